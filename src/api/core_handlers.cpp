@@ -1,0 +1,52 @@
+#include "api/core_handlers.h"
+
+#include <thread>
+
+#include "api/json_io.h"
+#include "host/app.h"
+#include "platform/platform.h"
+
+namespace yaro {
+
+void handlePing(App& app, const Request&, Reply& reply) {
+  {
+    std::lock_guard<std::mutex> lock(app.mu);
+    app.lastPing = Clock::now();
+  }
+  writeOK(reply);
+}
+
+long long uptimeSeconds(const App& app) {
+  return std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - app.started).count();
+}
+
+void handleInfo(App& app, const Request&, Reply& reply) {
+  ordered_json info;
+  info["ok"] = true;
+  info["os"] = platform::osName();
+  info["uptime"] = uptimeSeconds(app);
+  info["version"] = "1.0";
+  writeJSON(reply, info);
+}
+
+void handleQuit(App& app, const Request&, Reply& reply) {
+  writeOK(reply);
+  // The reply is written when the handler returns; the signal follows 150 ms later.
+  std::thread([&app] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    app.quit.raise();
+  }).detach();
+}
+
+void handleOpen(App&, const Request& req, Reply& reply) {
+  std::string url;
+  const bool ok = readJSONBody(req, kSmallBodyLimit, {{"url", &url}});
+  if (!ok || (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)) {
+    errorReply(reply, "bad url", 400);
+    return;
+  }
+  platform::openInDefaultBrowser(url);
+  writeOK(reply);
+}
+
+}  // namespace yaro

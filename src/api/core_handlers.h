@@ -1,0 +1,15 @@
+#pragma once
+// The heartbeat, information, quit and open endpoints.
+#include "host/http_types.h"
+
+namespace yaro {
+
+void handlePing(App& app, const Request& req, Reply& reply);
+void handleInfo(App& app, const Request& req, Reply& reply);
+void handleQuit(App& app, const Request& req, Reply& reply);
+void handleOpen(App& app, const Request& req, Reply& reply);
+
+// The whole seconds since start-up, truncated toward zero.
+long long uptimeSeconds(const App& app);
+
+}  // namespace yaro

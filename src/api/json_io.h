@@ -1,0 +1,50 @@
+#pragma once
+// How every endpoint reads JSON bodies and writes JSON and plain-text replies.
+#include <cstddef>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "host/http_types.h"
+
+namespace yaro {
+
+using ordered_json = nlohmann::ordered_json;
+
+// Compact JSON with one closing line feed; "<", ">", "&", U+2028 and U+2029 escaped and
+// invalid UTF-8 replaced by U+FFFD. Objects keep their stored member order: build map-like
+// replies with nlohmann::json (keys sorted by byte) and records with ordered_json.
+std::string encodeJSON(const ordered_json& value);
+std::string encodeJSON(const nlohmann::json& value);
+
+// Sets the JSON content type and writes the value as the body with status 200.
+void writeJSON(Reply& reply, const ordered_json& value);
+void writeJSON(Reply& reply, const nlohmann::json& value);
+
+// The reply {"ok":true}.
+void writeOK(Reply& reply);
+
+// Plain-text error: the status, the message and a line feed, nosniff, no content length.
+void errorReply(Reply& reply, const std::string& message, int status);
+
+// One member of a request record: its JSON key and where its value goes.
+struct JsonField {
+  std::string_view key;
+  std::variant<std::string*, bool*> target;
+};
+
+// Decodes a body leniently into the fields: names match without regard to case (an exact
+// match preferred), unknown members are ignored, the later of a repeated member wins, null
+// leaves a member as it was. Fails on empty or invalid JSON, trailing bytes after the value,
+// a top-level value other than an object or null, and a member of the wrong JSON type.
+bool decodeLenient(std::string_view body, std::initializer_list<JsonField> fields);
+
+// Reads the body through `limit` and decodes it as above.
+bool readJSONBody(const Request& req, std::size_t limit, std::initializer_list<JsonField> fields);
+
+constexpr std::size_t kSmallBodyLimit = 16 * 1024;
+constexpr std::size_t kAskBodyLimit = 64 * 1024;
+
+}  // namespace yaro

@@ -1,0 +1,21 @@
+#include "host/routes.h"
+
+#include "api/ask_handler.h"
+#include "api/core_handlers.h"
+#include "host/app.h"
+
+namespace yaro {
+
+std::vector<Route> buildRoutes() {
+  return {
+      {"/api/ask", handleAsk},
+      {"/api/heartbeat", handlePing},
+      {"/api/quit", handleQuit},
+      {"/api/info", handleInfo},
+      {"/api/open", handleOpen},
+  };
+}
+
+void registerOperations(App&) {}
+
+}  // namespace yaro

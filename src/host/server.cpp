@@ -1,0 +1,263 @@
+#include "host/server.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <thread>
+
+#include "api/json_io.h"
+#include "common/utf8.h"
+#include "host/static_files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#endif
+
+namespace yaro {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+struct Listener {
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+};
+
+namespace {
+
+// Children must never inherit a socket: a browser holding the listener would keep the
+// port bound after this process ends.
+template <class Socket>
+void noInherit(Socket& s) {
+#ifdef _WIN32
+  SetHandleInformation(reinterpret_cast<HANDLE>(s.native_handle()), HANDLE_FLAG_INHERIT, 0);
+#else
+  const int fd = s.native_handle();
+  ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+#endif
+}
+
+std::string lowerAscii(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+constexpr std::size_t kDrainLimit = 256 * 1024;  // unread body bytes skipped to keep a connection
+
+class Connection {
+ public:
+  Connection(tcp::socket sock, App& app, const std::vector<Route>& routes,
+             const std::string& listenAddr)
+      : sock_(std::move(sock)), app_(app), routes_(routes), listenAddr_(listenAddr) {}
+
+  void run() {
+    beast::error_code ec;
+    while (true) {
+      http::request_parser<http::buffer_body> parser;
+      parser.body_limit(boost::none);
+      parser.header_limit(64 * 1024);
+      http::read_header(sock_, buf_, parser, ec);
+      if (ec == http::error::end_of_stream || ec == asio::error::eof ||
+          ec == asio::error::connection_reset)
+        break;
+      if (ec) {
+        sendBadRequest(ec == http::error::header_limit ? 431 : 400);
+        break;
+      }
+      if (!handleOne(parser)) break;
+    }
+    sock_.shutdown(tcp::socket::shutdown_send, ec);
+    sock_.close(ec);
+  }
+
+ private:
+  // Returns whether the connection stays open.
+  bool handleOne(http::request_parser<http::buffer_body>& parser) {
+    auto& msg = parser.get();
+    Request req;
+    req.method = std::string(msg.method_string());
+    req.target = std::string(msg.target());
+    for (const auto& f : msg) req.headers.emplace_back(f.name_string(), f.value());
+
+    std::string target = req.target;
+    if (target.rfind("http://", 0) == 0 || target.rfind("https://", 0) == 0) {
+      const std::size_t slash = target.find('/', target.find("//") + 2);
+      target = slash == std::string::npos ? "/" : target.substr(slash);
+    }
+    const std::size_t q = target.find('?');
+    const std::string rawPath = target.substr(0, q);
+    if (q != std::string::npos) req.query = target.substr(q + 1);
+    const bool badTarget = rawPath.empty() || rawPath[0] != '/' || !unescapePath(rawPath, req.path);
+
+    bool sentContinue = false;
+    const bool wantsContinue = lowerAscii(req.header("Expect")) == "100-continue";
+    req.readBody = [&](std::size_t limit) {
+      std::string body;
+      if (wantsContinue && !sentContinue && !parser.is_done()) {
+        sentContinue = true;
+        beast::error_code ec;
+        asio::write(sock_, asio::buffer("HTTP/1.1 100 Continue\r\n\r\n", 25), ec);
+      }
+      readInto(parser, body, limit);
+      return body;
+    };
+
+    Reply reply;
+    if (badTarget) {
+      errorReply(reply, "400 Bad Request", 400);
+    } else {
+      dispatch(app_, routes_, listenAddr_, req, reply);
+    }
+
+    // Skip what the handler left unread, within a bound; otherwise close after replying.
+    bool keepAlive = msg.keep_alive();
+    if (!parser.is_done()) {
+      if (wantsContinue && !sentContinue) {
+        keepAlive = false;  // the client never sent the body; don't wait for it
+      } else {
+        std::string rest;
+        readInto(parser, rest, kDrainLimit);
+        if (!parser.is_done()) keepAlive = false;
+      }
+    }
+    return write(reply, msg.version(), keepAlive, req.method == "HEAD") && keepAlive;
+  }
+
+  void readInto(http::request_parser<http::buffer_body>& parser, std::string& out,
+                std::size_t limit) {
+    char chunk[16 * 1024];
+    while (!parser.is_done() && out.size() < limit) {
+      const std::size_t want = std::min(sizeof chunk, limit - out.size());
+      parser.get().body().data = chunk;
+      parser.get().body().size = want;
+      beast::error_code ec;
+      http::read(sock_, buf_, parser, ec);
+      if (ec == http::error::need_buffer) ec = {};
+      out.append(chunk, want - parser.get().body().size);
+      if (ec) {
+        failed_ = true;
+        break;
+      }
+    }
+  }
+
+  bool write(const Reply& reply, unsigned version, bool keepAlive, bool head) {
+    if (failed_) return false;
+    beast::error_code ec;
+    http::response<http::string_body> res{static_cast<http::status>(reply.status), version};
+    for (const auto& [k, v] : reply.headers) res.insert(k, v);
+    res.keep_alive(keepAlive);
+    if (head) {
+      http::response<http::empty_body> h{res.result(), version};
+      for (const auto& f : res) h.insert(f.name_string(), f.value());
+      h.content_length(reply.body.size());
+      http::write(sock_, h, ec);
+    } else {
+      res.body() = reply.body;
+      res.prepare_payload();
+      http::write(sock_, res, ec);
+    }
+    return !ec;
+  }
+
+  void sendBadRequest(int status) {
+    Reply reply;
+    errorReply(reply, status == 431 ? "431 Request Header Fields Too Large" : "400 Bad Request",
+               status);
+    reply.set("Cache-Control", "no-store");
+    write(reply, 11, false, false);
+  }
+
+  tcp::socket sock_;
+  beast::flat_buffer buf_;
+  App& app_;
+  const std::vector<Route>& routes_;
+  const std::string& listenAddr_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+bool allowedRequest(const Request& req, const std::string& listenAddr) {
+  const std::string port = listenAddr.substr(listenAddr.rfind(':') + 1);
+  const std::string self = lowerAscii(listenAddr);
+  const std::string local = "localhost:" + port;
+  const std::string host = lowerAscii(req.header("Host"));
+  if (!host.empty() && host != self && host != local) return false;
+  const std::string origin = lowerAscii(req.header("Origin"));
+  if (!origin.empty() && origin != "http://" + self && origin != "http://" + local) return false;
+  const std::string site = lowerAscii(req.header("Sec-Fetch-Site"));
+  return site != "cross-site" && site != "same-site";
+}
+
+void dispatch(App& app, const std::vector<Route>& routes, const std::string& listenAddr,
+              const Request& req, Reply& reply) {
+  reply.set("Cache-Control", "no-store");
+  if (!allowedRequest(req, listenAddr)) {
+    errorReply(reply, "forbidden", 403);
+    return;
+  }
+  for (const auto& route : routes) {
+    if (route.path == req.path) {
+      route.handler(app, req, reply);
+      return;
+    }
+  }
+  serveStatic(req, reply);
+}
+
+Result<std::shared_ptr<Listener>> bindListener(const std::string& addr) {
+  const std::size_t colon = addr.rfind(':');
+  std::string host = addr.substr(0, colon);
+  if (host == "localhost") host = "127.0.0.1";
+  if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+  auto l = std::make_shared<Listener>();
+  beast::error_code ec;
+  const auto ip = asio::ip::make_address(host, ec);
+  if (ec) return failure<std::shared_ptr<Listener>>(ec.message());
+  const tcp::endpoint ep(ip, static_cast<unsigned short>(std::stoi(addr.substr(colon + 1))));
+  l->acceptor.open(ep.protocol(), ec);
+  if (ec) return failure<std::shared_ptr<Listener>>(ec.message());
+  noInherit(l->acceptor);
+#ifdef _WIN32
+  // Without exclusive use another program could bind the same port alongside us.
+  BOOL on = TRUE;
+  setsockopt(l->acceptor.native_handle(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+             reinterpret_cast<const char*>(&on), sizeof on);
+#else
+  l->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+#endif
+  l->acceptor.bind(ep, ec);
+  if (ec) return failure<std::shared_ptr<Listener>>(ec.message());
+  l->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return failure<std::shared_ptr<Listener>>(ec.message());
+  return success(std::move(l));
+}
+
+std::string serve(Listener& listener, App& app, const std::vector<Route>& routes,
+                  const std::string& listenAddr) {
+  while (true) {
+    beast::error_code ec;
+    tcp::socket sock(listener.io);
+    listener.acceptor.accept(sock, ec);
+    if (ec == asio::error::connection_aborted || ec == asio::error::connection_reset ||
+        ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
+        ec == asio::error::no_memory) {
+      // Passing conditions: back off briefly and keep serving.
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    if (ec) return ec.message();
+    noInherit(sock);
+    sock.set_option(tcp::no_delay(true), ec);
+    std::thread([s = std::move(sock), &app, &routes, &listenAddr]() mutable {
+      Connection(std::move(s), app, routes, listenAddr).run();
+    }).detach();
+  }
+}
+
+}  // namespace yaro

@@ -1,0 +1,58 @@
+#include "intent/normalize.h"
+
+#include "common/utf8.h"
+
+namespace yaro {
+namespace {
+
+// The letter folding and punctuation of one character; 0 drops it, ' ' makes it a space.
+char32_t fold(char32_t c) {
+  switch (c) {
+    case 0x0623: case 0x0625: case 0x0622: return 0x0627;  // alef forms
+    case 0x0649: return 0x064A;                            // alef maksura
+    case 0x0629: return 0x0647;                            // teh marbuta
+    case 0x0624: return 0x0648;                            // waw with hamza
+    case 0x0626: return 0x064A;                            // yeh with hamza
+    case 0x0640: return 0;                                 // tatweel
+    case '?': case '!': case 0x060C: case ',': case '.': case 0x061F: case '\n': case '\t':
+      return ' ';
+    default:
+      return (c >= 0x064B && c <= 0x0652) ? 0 : c;  // the eight vowel marks
+  }
+}
+
+}  // namespace
+
+std::string normalize(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool pendingSpace = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = fold(utf8::toLower(utf8::decode(text, pos)));
+    if (c == 0) continue;
+    if (utf8::isSpace(c)) {
+      pendingSpace = !out.empty();
+      continue;
+    }
+    if (pendingSpace) out += ' ';
+    pendingSpace = false;
+    utf8::append(out, c);
+  }
+  return out;
+}
+
+bool hasAny(std::string_view text, const std::vector<std::string>& phrases) {
+  for (const auto& p : phrases)
+    if (text.find(p) != std::string_view::npos) return true;
+  return false;
+}
+
+std::string stripAfter(std::string_view text, const std::vector<std::string>& phrases) {
+  for (const auto& p : phrases) {
+    const std::size_t at = text.find(p);
+    if (at != std::string_view::npos) return utf8::trim(text.substr(at + p.size()));
+  }
+  return "";
+}
+
+}  // namespace yaro

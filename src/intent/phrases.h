@@ -1,0 +1,25 @@
+#pragma once
+// The trigger phrases and fixed replies of the cascade, in normalised form.
+#include <string>
+#include <vector>
+
+namespace yaro::phrases {
+
+extern const std::vector<std::string> kQuit, kShutdown, kRestart, kVolumeUp, kVolumeDown, kMute,
+    kLock, kScreenshot, kTime, kDate, kWeather, kIdentity, kHelp, kStopMusic, kOpenFile, kOpen,
+    kWebSearch, kGreeting;
+
+extern const char* const kSayQuit;
+extern const char* const kAskShutdown;
+extern const char* const kAskRestart;
+extern const char* const kSayWeatherFailed;
+extern const char* const kSayIdentity;
+extern const char* const kSayHelp;
+extern const char* const kSayStopMusic;
+extern const char* const kSayMusicFailed;
+extern const char* const kSaySiteOpened;
+extern const char* const kSayFolderOpened;
+extern const char* const kSayFallbackFailed;
+extern const char* const kSayNothingHeard;
+
+}  // namespace yaro::phrases

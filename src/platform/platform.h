@@ -1,0 +1,73 @@
+#pragma once
+// The platform seam: everything that differs between the Windows and Linux back ends.
+// Logic above this header is plain code, built and tested on both.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace yaro::platform {
+
+// The platform's own name as the information endpoint reports it: "windows" or "linux".
+const char* osName();
+
+// An environment variable as UTF-8; empty when unset.
+std::string getEnv(const std::string& name);
+
+// Starts `program` hidden with `args` and does not wait. Returns the start error, or "".
+// A program without a folder is looked up along PATH (never in the current folder).
+std::string run(const std::string& program, const std::vector<std::string>& args);
+
+struct RunOutput {
+  std::string text;   // stdout and stderr in write order, trimmed of white space
+  std::string error;  // failed start or non-zero exit status; "" on success
+};
+// Runs `program` hidden with `args`, waits for it, and captures both output streams.
+RunOutput runOut(const std::string& program, const std::vector<std::string>& args);
+
+// True when `path` exists and is not a folder; any failure to query gives false.
+bool fileExists(const std::string& path);
+
+// The install roots in order: ProgramFiles, ProgramFiles(x86), LOCALAPPDATA (empty kept).
+std::vector<std::string> pf();
+
+// The full path of a well-known program file, or "".
+std::string resolveExe(const std::string& name);
+
+struct ExePath {
+  const char* name;                     // lower-case program file name
+  std::vector<const char*> candidates;  // install-relative paths, backslash separated
+};
+const std::vector<ExePath>& exePaths();
+
+// The per-user data folder (LOCALAPPDATA; on Linux also XDG_DATA_HOME or ~/.local/share),
+// or "" when none is known.
+std::string dataDir();
+
+// Opens a web address in the user's default browser; returns the start error, or "".
+std::string openInDefaultBrowser(const std::string& url);
+
+// Shows `url` in a chromeless browser window; failures are not reported.
+void openAppWindow(const std::string& url);
+
+// Ends the process at once with `status`, without running destructors.
+[[noreturn]] void exitNow(int status);
+
+// Installed once at start: a crash ends the process with a non-zero status.
+void installCrashHandler();
+
+// Paths: UTF-8 text in and out of std::filesystem, whatever the platform's native encoding.
+std::filesystem::path toPath(const std::string& utf8);
+std::string fromPath(const std::filesystem::path& p);
+
+constexpr char kPathSep =
+#ifdef _WIN32
+    '\\';
+#else
+    '/';
+#endif
+
+// Joins the parts with the path separator, dropping empty parts, and cleans the result
+// (doubled separators, "." and ".." elements).
+std::string joinPath(const std::vector<std::string>& parts);
+
+}  // namespace yaro::platform

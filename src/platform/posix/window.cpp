@@ -1,0 +1,18 @@
+// The Linux back end: the application window and the default browser.
+#include "platform/app_window.h"
+#include "platform/platform.h"
+#include "platform/posix/process.h"
+
+namespace yaro::platform {
+
+std::string openInDefaultBrowser(const std::string& url) { return run("xdg-open", {url}); }
+
+void openAppWindow(const std::string& url) {
+  for (const char* browser : {"google-chrome", "chromium", "microsoft-edge"}) {
+    if (lookPath(browser).empty()) continue;
+    if (run(browser, appWindowArgs(url)).empty()) return;
+  }
+  openInDefaultBrowser(url);
+}
+
+}  // namespace yaro::platform

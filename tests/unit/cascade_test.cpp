@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "intent/cascade.h"
+#include "intent/phrases.h"
+
+namespace yaro {
+namespace {
+
+// Records every operation the cascade calls; catalogue look-ups answer from small tables.
+struct Recorder {
+  std::mutex mu;
+  std::vector<std::string> calls;
+  void note(const std::string& s) {
+    std::lock_guard<std::mutex> lock(mu);
+    calls.push_back(s);
+  }
+};
+
+CascadeOps fullOps(Recorder& rec) {
+  CascadeOps ops;
+  ops.addPending = [&](const std::string& kind, const std::string& arg, const std::string& say) {
+    rec.note("pending " + kind + "|" + arg + "|" + say);
+    return std::string("p120000-1");
+  };
+  ops.runAction = [&](const std::string& kind, const std::string& arg) {
+    rec.note("run " + kind + "|" + arg);
+    return "did " + kind;
+  };
+  ops.timeLine = [] { return std::string("time"); };
+  ops.dateLine = [] { return std::string("date"); };
+  ops.greetingLine = [] { return std::string("greeting"); };
+  ops.weatherReport = [] { return success(std::string("weather")); };
+  ops.isMusicRequest = [](const std::string& n) {
+    return n.rfind("شغل", 0) == 0 && n.find("الحاسبه") == std::string::npos;
+  };
+  ops.extractMusicQuery = [](const std::string& n) { return n.substr(std::string("شغل ").size()); };
+  ops.searchYouTube = [&](const std::string& q) {
+    rec.note("search " + q);
+    return success(std::vector<Video>{});
+  };
+  ops.embeddable = [](const std::string&) { return true; };
+  ops.findApp = [](const std::string& n) -> std::optional<appSpec> {
+    if (n.find("الحاسبه") != std::string::npos) return appSpec{"الآلة الحاسبة", "calc.exe"};
+    return std::nullopt;
+  };
+  ops.findSite = [](const std::string& n) -> std::optional<std::string> {
+    if (n.find("يوتيوب") != std::string::npos) return std::string("https://www.youtube.com");
+    return std::nullopt;
+  };
+  ops.findFolder = [](const std::string& n) -> std::optional<std::string> {
+    if (n.find("التحميلات") != std::string::npos) return std::string("downloads");
+    return std::nullopt;
+  };
+  ops.llmReply = [&](const std::string& u) {
+    rec.note("llm " + u);
+    return success(std::string("llm"));
+  };
+  return ops;
+}
+
+TEST(Cascade, RuleOrderAndReplies) {
+  struct Case {
+    const char* utterance;
+    const char* say;
+    const char* state;
+  } cases[] = {
+      {"اقفل يارو", phrases::kSayQuit, "quit"},
+      {"اقفل الاغنيه", phrases::kSayStopMusic, "done"},  // stop music, not quit
+      {"الساعه كام والجو عامل ايه", "time", "done"},
+      {"what time does the clock show", "did lock", "done"},
+      {"فين الجوال", "weather", "done"},
+      {"unmute", "did mute", "done"},
+      {"ارفع الصوت", "did volume_up", "done"},
+      {"VOLUME DOWN", "did volume_down", "done"},
+      {"خد لقطه للشاشه", "did screenshot", "done"},
+      {"النهارده التاريخ", "date", "done"},
+      {"انت مين", phrases::kSayIdentity, "done"},
+      {"help", phrases::kSayHelp, "done"},
+      {"hi there", "greeting", "done"},
+      {"hi", "llm", "done"},
+      {"افتح ملف", "llm", "done"},
+      {"ابحث عن", "llm", "done"},
+      {"افتح ملف التقرير", "did file", "done"},
+      {"افتح الحاسبه", "did app", "done"},
+      {"شغل الحاسبه", "did app", "done"},
+      {"افتح التحميلات", phrases::kSayFolderOpened, "done"},
+      {"؟", "llm", "done"},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    const AskResponse r = ask(fullOps(rec), c.utterance);
+    EXPECT_EQ(r.Say, c.say) << c.utterance;
+    EXPECT_EQ(r.State, c.state) << c.utterance;
+  }
+}
+
+TEST(Cascade, ShutdownAndRestartFileAPendingAction) {
+  for (const auto& [u, question, kind] :
+       {std::tuple{"SHUTDOWN!", phrases::kAskShutdown, "shutdown"},
+        {"إعادة تشغيل", phrases::kAskRestart, "restart"}}) {
+    Recorder rec;
+    const AskResponse r = ask(fullOps(rec), u);
+    EXPECT_EQ(r.Say, question);
+    EXPECT_EQ(r.Pending, "p120000-1");
+    EXPECT_EQ(r.State, "");
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_EQ(rec.calls[0], std::string("pending ") + kind + "||" + question);
+    EXPECT_EQ(encodeAskResponse(r).find("state"), std::string::npos);
+  }
+}
+
+TEST(Cascade, OpenSiteAndWebSearchSetOpen) {
+  Recorder rec;
+  AskResponse r = ask(fullOps(rec), "افتح يوتيوب");
+  EXPECT_EQ(r.Say, phrases::kSaySiteOpened);
+  EXPECT_EQ(r.Open, "https://www.youtube.com");
+  r = ask(fullOps(rec), "ابحث عن مطاعم في إسكندرية!");
+  EXPECT_EQ(r.Say, "ببحث لك عن مطاعم في اسكندريه على جوجل.");
+  EXPECT_EQ(r.Open,
+            "https://www.google.com/search?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
+            "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87");
+  EXPECT_EQ(rec.calls.back(), "run url|" + r.Open);
+}
+
+TEST(Cascade, MusicFileRequestGoesToSearchBeforeOpenFile) {
+  Recorder rec;
+  const AskResponse r = ask(fullOps(rec), "شغل ملف التقرير");
+  EXPECT_EQ(r.Say, phrases::kSayMusicFailed);  // the search found nothing
+  ASSERT_FALSE(rec.calls.empty());
+  EXPECT_EQ(rec.calls[0], "search ملف التقرير");
+}
+
+TEST(Cascade, MusicChoosesFirstEmbeddableOfFirstFourAndChipsFromHead) {
+  std::vector<Video> five;
+  for (int i = 1; i <= 5; ++i)
+    five.push_back({"id" + std::to_string(i) + "aaaaaaaa", "title " + std::to_string(i), "1:00", "t"});
+  five[0].Title = std::string(60, 'x');
+  for (const auto& [embeddableIndex, expectId] :
+       {std::pair{2, "id3aaaaaaaa"}, {-1, "id1aaaaaaaa"}, {4, "id1aaaaaaaa"}}) {
+    Recorder rec;
+    CascadeOps ops = fullOps(rec);
+    ops.searchYouTube = [&](const std::string&) { return success(five); };
+    std::atomic<int> probes{0};
+    ops.embeddable = [&, idx = embeddableIndex](const std::string& id) {
+      ++probes;
+      return idx >= 0 && id == five[idx].ID;
+    };
+    const AskResponse r = ask(ops, "شغل اغنيه البحر");
+    ASSERT_TRUE(r.Video);
+    EXPECT_EQ(r.Video->ID, expectId);
+    EXPECT_EQ(r.State, "");
+    EXPECT_EQ(probes.load(), 4);  // never the fifth result
+    ASSERT_EQ(r.Chips.size(), 3u);
+    EXPECT_EQ(r.Chips[0], std::string(55, 'x'));
+    EXPECT_EQ(r.Chips[2], "title 3");
+    if (r.Video->ID == "id1aaaaaaaa") {
+      EXPECT_EQ(r.Say, "بشغّل " + std::string(55, 'x') + ".");
+      EXPECT_EQ(r.Video->Title.size(), 60u);
+    }
+  }
+}
+
+TEST(Cascade, GreetingNeedsFewerThanFortyCharacters) {
+  Recorder rec;
+  const std::string exactly39 = "hello " + std::string(33, 'a');
+  const std::string exactly40 = "hello " + std::string(34, 'a');
+  EXPECT_EQ(ask(fullOps(rec), exactly39).Say, "greeting");
+  EXPECT_EQ(ask(fullOps(rec), exactly40).Say, "llm");
+}
+
+TEST(Cascade, FallbackGetsTheUtteranceAsGivenAndFailsWithItsSentence) {
+  Recorder rec;
+  CascadeOps ops = fullOps(rec);
+  ask(ops, "إزيك يا يارو؟ عامل إيه النهارده يا صاحبي يا حبيبي يا غالي");
+  EXPECT_EQ(rec.calls.back(), "llm إزيك يا يارو؟ عامل إيه النهارده يا صاحبي يا حبيبي يا غالي");
+  ops.llmReply = [](const std::string&) { return failure<std::string>("gemini failed"); };
+  EXPECT_EQ(ask(ops, "سؤال").Say, phrases::kSayFallbackFailed);
+  ops.llmReply = [](const std::string&) { return success(std::string()); };
+  EXPECT_EQ(ask(ops, "سؤال").Say, phrases::kSayFallbackFailed);
+}
+
+TEST(Cascade, UnregisteredRulesArePassedOver) {
+  CascadeOps none;
+  struct Case {
+    const char* utterance;
+    const char* say;
+  } cases[] = {
+      {"اقفل يارو", phrases::kSayQuit},
+      {"ارفع الصوت", phrases::kSayFallbackFailed},
+      {"اطفي الكمبيوتر", phrases::kSayFallbackFailed},
+      {"الساعه كام", phrases::kSayFallbackFailed},
+      {"الجو عامل ايه", phrases::kSayFallbackFailed},
+      {"اسمك ايه", phrases::kSayIdentity},
+      {"مساعده", phrases::kSayHelp},
+      {"stop music", phrases::kSayStopMusic},
+      {"شغل اغنيه", phrases::kSayFallbackFailed},
+      {"صباح الخير", phrases::kSayFallbackFailed},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ask(none, c.utterance).Say, c.say) << c.utterance;
+  EXPECT_TRUE(ask(none, "وقف الاغنيه").Stop);
+}
+
+TEST(Cascade, WeatherFailureSentence) {
+  Recorder rec;
+  CascadeOps ops = fullOps(rec);
+  ops.weatherReport = [] { return failure<std::string>("weather failed"); };
+  EXPECT_EQ(ask(ops, "الطقس").Say, phrases::kSayWeatherFailed);
+}
+
+TEST(EncodeAskResponse, OmitsEmptyMembersAndKeepsOrder) {
+  AskResponse r;
+  r.Say = "a";
+  EXPECT_EQ(encodeAskResponse(r), "{\"say\":\"a\"}\n");
+  r.State = "done";
+  r.Video = Video{"abcdefghijk", "t<", "1:00", "u"};
+  r.Open = "o";
+  r.Pending = "p";
+  r.Stop = true;
+  r.Chips = {"c1", "c2"};
+  EXPECT_EQ(encodeAskResponse(r),
+            "{\"say\":\"a\",\"state\":\"done\",\"video\":{\"id\":\"abcdefghijk\",\"title\":"
+            "\"t\\u003c\",\"duration\":\"1:00\",\"thumb\":\"u\"},\"open\":\"o\",\"pending\":\"p\","
+            "\"stop\":true,\"chips\":[\"c1\",\"c2\"]}\n");
+}
+
+TEST(EscapeQueryComponent, Bytes) {
+  EXPECT_EQ(escapeQueryComponent("a b-_.~/?&=+%é"), "a+b-_.~%2F%3F%26%3D%2B%25%C3%A9");
+}
+
+}  // namespace
+}  // namespace yaro

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/platform.h"
+#include "test_env.h"
+
+namespace yaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+void touch(const fs::path& p) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p) << "x";
+}
+
+fs::path rel(const char* backslashed) {
+  std::string s = backslashed;
+#ifndef _WIN32
+  for (auto& c : s)
+    if (c == '\\') c = '/';
+#endif
+  return platform::toPath(s);
+}
+
+TEST(ResolveExe, RootsBeforeCandidatesAndFoldersDoNotCount) {
+  TempDir tmp;
+  const fs::path pf = tmp.path / "pf", pf86 = tmp.path / "pf86", local = tmp.path / "local";
+  ScopedEnv a("ProgramFiles", platform::fromPath(pf));
+  ScopedEnv b("ProgramFiles(x86)", platform::fromPath(pf86));
+  ScopedEnv c("LOCALAPPDATA", platform::fromPath(local));
+
+  EXPECT_EQ(platform::resolveExe("chrome.exe"), "");
+  EXPECT_EQ(platform::resolveExe("mspaint.exe"), "");
+
+  // Word in the "root" layout under x86 and the plain layout under ProgramFiles: roots win.
+  touch(pf86 / rel("Microsoft Office\\root\\Office16\\WINWORD.EXE"));
+  touch(pf / rel("Microsoft Office\\Office16\\WINWORD.EXE"));
+  EXPECT_EQ(platform::resolveExe("WinWord.EXE"),
+            platform::fromPath(pf / rel("Microsoft Office\\Office16\\WINWORD.EXE")));
+  // Under one root the "root" layout comes first.
+  touch(pf / rel("Microsoft Office\\root\\Office16\\WINWORD.EXE"));
+  EXPECT_EQ(platform::resolveExe("winword.exe"),
+            platform::fromPath(pf / rel("Microsoft Office\\root\\Office16\\WINWORD.EXE")));
+
+  // A folder at the candidate path is not a program.
+  fs::create_directories(pf / rel("VideoLAN\\VLC\\vlc.exe"));
+  touch(local / rel("VideoLAN\\VLC\\vlc.exe"));
+  EXPECT_EQ(platform::resolveExe("VLC.EXE"), platform::fromPath(local / rel("VideoLAN\\VLC\\vlc.exe")));
+}
+
+TEST(ResolveExe, EmptyRootsAreSkipped) {
+  TempDir tmp;
+  ScopedEnv a("ProgramFiles", platform::fromPath(tmp.path / "pf"));
+  ScopedEnv b("ProgramFiles(x86)", "");
+  ScopedEnv c("LOCALAPPDATA", platform::fromPath(tmp.path / "local"));
+  touch(tmp.path / "local" / rel("Programs\\Microsoft VS Code\\Code.exe"));
+  EXPECT_EQ(platform::resolveExe("code.exe"),
+            platform::fromPath(tmp.path / "local" / rel("Programs\\Microsoft VS Code\\Code.exe")));
+}
+
+TEST(JoinPath, DropsEmptyPartsAndCleans) {
+  const char s = platform::kPathSep;
+  const std::string sep(1, s);
+  EXPECT_EQ(platform::joinPath({"", "Yaro", "Profile"}), "Yaro" + sep + "Profile");
+  EXPECT_EQ(platform::joinPath({"a" + sep + sep + "b" + sep, "." + sep + "c"}),
+            "a" + sep + "b" + sep + "c");
+  EXPECT_EQ(platform::joinPath({"a", "..", "b"}), "b");
+  EXPECT_EQ(platform::joinPath({}), "");
+}
+
+}  // namespace
+}  // namespace yaro
