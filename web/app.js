@@ -1,0 +1,725 @@
+'use strict';
+(() => {
+  // ---------- settings: public addresses of the outside services the page points at ----------
+  const VIDEO_SITE = 'https://www.youtube.com'; // embedded player, watch and home pages
+  const VIDEO_DOMAIN = 'youtube.com'; // player messages are trusted only from this domain
+  const CHROME_DOWNLOAD = 'https://www.google.com/chrome/';
+
+  // Shown by the "video" page parameter, which exists for screenshots.
+  const DEMO_TITLE = 'Amr Diab - Tamally Maak (Official Music Video)';
+  const DEMO_USER_MSG = 'شغل لي أغنية عمرو دياب';
+
+  const LABEL = {
+    idle: 'اضغط على المايك واتكلم',
+    listening: 'أنا سامعك…',
+    thinking: 'بفكر…',
+    speaking: 'بتكلم…',
+  };
+
+  const CHUNK_LIMIT = 165; // UTF-16 units per spoken chunk
+  const STATUS_LIMIT = 90; // characters of a reply shown in the status line
+  const WAVE_BARS = 84;
+
+  const $ = (id) => document.getElementById(id);
+  const ui = {};
+  for (const id of [
+    'statusText', 'replyText', 'textInput', 'micBtn', 'sendBtn', 'chatLog', 'chatPanel', 'chatBtn',
+    'closeChat', 'settingsBtn', 'settingsModal', 'settingsClose', 'convToggle', 'voiceToggle',
+    'autoListen', 'geminiInput', 'geminiSave', 'geminiState', 'srHint', 'player', 'plFrame',
+    'plTitle', 'plYT', 'plClose', 'confirmModal', 'confirmText', 'yesBtn', 'noBtn', 'voiceBanner',
+    'voiceBannerText', 'getChrome', 'bannerClose', 'toast', 'netPill', 'wave',
+  ]) ui[id] = $(id);
+
+  const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+  const textOf = (v) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '');
+  const JSON_HEADERS = { 'Content-Type': 'application/json' };
+
+  // A JSON object from the server, or an exception for anything else.
+  async function fetchJSON(url, init) {
+    const r = await fetch(url, init);
+    if (!r.ok) throw new Error('status ' + r.status);
+    const d = await r.json();
+    if (!isObj(d)) throw new Error('not an object');
+    return d;
+  }
+
+  function postJSON(url, body) {
+    return fetch(url, { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify(body) });
+  }
+
+  // ---------- conversation state ----------
+  let state = 'idle';
+  let quitting = false; // the quit reply was given: never listen again
+
+  function readSwitch(key) {
+    try { return localStorage.getItem(key) !== '0'; } catch { return true; }
+  }
+  function writeSwitch(key, on) {
+    try { localStorage.setItem(key, on ? '1' : '0'); } catch { /* storage may be off */ }
+  }
+  let convMode = readSwitch('yaro.conv');
+  let voiceOn = readSwitch('yaro.voice');
+  let autoListen = readSwitch('yaro.autolisten');
+
+  function setState(s, label) {
+    state = s;
+    document.body.dataset.state = s;
+    ui.micBtn.classList.toggle('on', s === 'listening');
+    if (label !== undefined && label !== null) ui.statusText.textContent = label;
+    if ((s === 'listening' || s === 'speaking') && !document.hidden) startWave();
+    else stopWave();
+  }
+
+  let toastTimer = null;
+  function toast(text) {
+    ui.toast.textContent = text;
+    ui.toast.classList.add('on');
+    clearTimeout(toastTimer);
+    toastTimer = setTimeout(() => ui.toast.classList.remove('on'), 3200);
+  }
+
+  function showVoiceBanner(text) {
+    if (text) ui.voiceBannerText.textContent = text;
+    ui.voiceBanner.classList.add('on');
+  }
+
+  function addMsg(who, text) {
+    const m = document.createElement('div');
+    m.className = 'msg ' + (who === 'user' ? 'user' : 'yaro');
+    m.textContent = text == null ? '' : String(text);
+    ui.chatLog.appendChild(m);
+    ui.chatLog.scrollTop = ui.chatLog.scrollHeight;
+  }
+
+  function showReply(text) {
+    ui.replyText.textContent = text;
+    ui.replyText.classList.add('on');
+    addMsg('yaro', text);
+  }
+
+  // ---------- speech recognition ----------
+  const SR = window.SpeechRecognition || window.webkitSpeechRecognition || null;
+  let sr = null;
+  let srWarned = false;
+  let listening = false;
+  let starting = false; // a start request is waiting for the microphone
+
+  function makeRecognition() {
+    const r = new SR();
+    r.lang = 'ar-EG';
+    r.continuous = false;
+    r.interimResults = true;
+    r.maxAlternatives = 1;
+    r.onstart = () => {
+      listening = true;
+      setState('listening');
+    };
+    r.onresult = (e) => {
+      let finalText = '';
+      let interim = '';
+      const results = (e && e.results) || [];
+      for (let i = (e && e.resultIndex) || 0; i < results.length; i++) {
+        const res = results[i];
+        const alt = res && res[0];
+        const t = alt && typeof alt.transcript === 'string' ? alt.transcript : '';
+        if (res && res.isFinal) finalText += t;
+        else interim += t;
+      }
+      if (interim.trim()) ui.statusText.textContent = interim.trim();
+      if (finalText.trim()) {
+        listening = false;
+        handleText(finalText.trim());
+      }
+    };
+    r.onerror = (e) => {
+      listening = false;
+      const code = e && e.error;
+      if (code === 'no-speech') {
+        setState('idle', 'مسمعتش حاجة، جرّب تاني');
+      } else if (code === 'aborted') {
+        setState('idle');
+      } else if (code === 'network' || code === 'service-not-allowed' || code === 'not-allowed' ||
+                 code === 'language-not-supported') {
+        setState('idle', 'الصوت مش شغال في المتصفح ده');
+        if (!srWarned) {
+          srWarned = true;
+          toast('للتحكم بالصوت نزّل Google Chrome (مجاني) وشغّل «يارو» تاني');
+          showVoiceBanner('الصوت مش متاح في المتصفح ده — نزّل كروم مجاناً، أو اكتب أوامرك تحت');
+        }
+        ui.textInput.focus();
+      } else {
+        setState('idle', 'حصلت مشكلة في المايك');
+      }
+    };
+    r.onend = () => {
+      listening = false;
+      if (state === 'listening') setState('idle');
+      releaseMic();
+    };
+    return r;
+  }
+
+  async function startListening() {
+    if (state === 'thinking' || state === 'speaking') return;
+    if (!SR) {
+      toast('المتصفح ده مش بيدعم الصوت — اكتب في الخانة أو نزّل Chrome');
+      ui.textInput.focus();
+      return;
+    }
+    // A session already running (or about to) is left alone rather than restarted.
+    if (listening || starting) return;
+    starting = true;
+    try {
+      await micTap();
+    } finally {
+      starting = false;
+    }
+    if (state === 'thinking' || state === 'speaking') { // a turn began while the microphone was asked for
+      releaseMic();
+      return;
+    }
+    try {
+      if (!sr) sr = makeRecognition();
+      setState('listening');
+      sr.start();
+    } catch {
+      setState('idle');
+    }
+  }
+
+  function stopListening() {
+    if (sr && listening) {
+      try { sr.stop(); } catch { /* already stopping */ }
+    }
+  }
+
+  // ---------- microphone tap ----------
+  let micStream = null;
+  let audioCtx = null;
+  let analyser = null;
+
+  async function micTap() {
+    try {
+      if (!micStream) {
+        micStream = await navigator.mediaDevices.getUserMedia({
+          audio: { echoCancellation: true, noiseSuppression: true },
+        });
+      }
+      if (!audioCtx) audioCtx = new (window.AudioContext || window.webkitAudioContext)();
+      if (audioCtx.state === 'suspended') await audioCtx.resume();
+      const src = audioCtx.createMediaStreamSource(micStream);
+      const a = audioCtx.createAnalyser();
+      a.fftSize = 512;
+      a.smoothingTimeConstant = 0.75;
+      src.connect(a);
+      analyser = a;
+    } catch {
+      // No microphone: recognition still runs and the waveform draws its idle pattern.
+    }
+  }
+
+  function releaseMic() {
+    if (micStream) {
+      for (const t of micStream.getTracks()) {
+        try { t.stop(); } catch { /* ignore */ }
+      }
+    }
+    micStream = null;
+    analyser = null;
+  }
+
+  // ---------- waveform ----------
+  const canvas = ui.wave;
+  const ctx2d = canvas.getContext('2d');
+  let rafId = null;
+  let t0 = 0;
+  let bins = null;
+
+  function sizeCanvas() {
+    const ratio = Math.min(window.devicePixelRatio || 1, 2);
+    const w = Math.round(canvas.clientWidth * ratio);
+    const h = Math.round(canvas.clientHeight * ratio);
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+    return ratio;
+  }
+
+  function drawFrame(now) {
+    const ratio = sizeCanvas();
+    const w = canvas.width;
+    const h = canvas.height;
+    ctx2d.clearRect(0, 0, w, h);
+    const cx = w / 2;
+    const cy = h / 2;
+    const r0 = 0.38 * Math.min(w, h);
+    const t = (now - t0) / 1000;
+    let data = null;
+    if (analyser) {
+      if (!bins || bins.length !== analyser.frequencyBinCount) bins = new Uint8Array(analyser.frequencyBinCount);
+      analyser.getByteFrequencyData(bins);
+      data = bins;
+    }
+    ctx2d.lineWidth = 2.2 * ratio;
+    ctx2d.lineCap = 'round';
+    for (let i = 0; i < WAVE_BARS; i++) {
+      const amp = data ? (data[i % 256] || 0) / 255 : 0.35 + 0.35 * Math.sin(3 * t + 0.7 * i);
+      const angle = (i / WAVE_BARS) * Math.PI * 2 - Math.PI / 2;
+      const len = (4 + 52 * amp) * ratio * 0.55;
+      const cos = Math.cos(angle);
+      const sin = Math.sin(angle);
+      const x1 = cx + cos * r0;
+      const y1 = cy + sin * r0;
+      const x2 = cx + cos * (r0 + len);
+      const y2 = cy + sin * (r0 + len);
+      const g = ctx2d.createLinearGradient(x1, y1, x2, y2);
+      g.addColorStop(0, 'rgba(53,224,255,' + (0.25 + 0.6 * amp) + ')');
+      g.addColorStop(1, 'rgba(43,108,255,' + (0.05 + 0.35 * amp) + ')');
+      ctx2d.strokeStyle = g;
+      ctx2d.beginPath();
+      ctx2d.moveTo(x1, y1);
+      ctx2d.lineTo(x2, y2);
+      ctx2d.stroke();
+    }
+  }
+
+  function waveLoop(now) {
+    drawFrame(now);
+    rafId = requestAnimationFrame(waveLoop);
+  }
+
+  function startWave() {
+    if (rafId !== null) return;
+    t0 = performance.now();
+    drawFrame(t0);
+    rafId = requestAnimationFrame(waveLoop);
+  }
+
+  function stopWave() {
+    if (rafId === null) return;
+    cancelAnimationFrame(rafId);
+    rafId = null;
+    ctx2d.clearRect(0, 0, canvas.width, canvas.height);
+  }
+
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) stopWave();
+    else if (state === 'listening' || state === 'speaking') startWave();
+  });
+
+  // ---------- reply speech ----------
+  let audioEl = null;
+  // Each reply owns the voice under a number; starting a newer reply or turn bumps the number,
+  // and the older reply stops at its next step, so two replies never talk over each other.
+  let speechTurn = 0;
+  let cutChunk = null; // settles the chunk that is sounding now
+
+  function hushSpeech() {
+    speechTurn++;
+    if (audioEl) {
+      try { audioEl.pause(); } catch { /* ignore */ }
+    }
+    if (cutChunk) {
+      const cut = cutChunk;
+      cutChunk = null;
+      cut();
+    }
+    if (window.speechSynthesis) {
+      try { window.speechSynthesis.cancel(); } catch { /* ignore */ }
+    }
+  }
+
+  function splitChunks(text) {
+    const pieces = text.split(/(?<=[.!؟،:\n])\s*/);
+    const out = [];
+    let buf = '';
+    for (const p of pieces) {
+      if ((buf + p).length > CHUNK_LIMIT) {
+        if (buf.trim()) out.push(buf.trim());
+        buf = p;
+      } else {
+        buf += p;
+      }
+    }
+    if (buf.trim()) out.push(buf.trim());
+    return out.length ? out : [text];
+  }
+
+  // Plays one chunk with the server voice; resolves true when it was heard (or cut off),
+  // false when the local voice should say it instead.
+  async function playChunk(chunk, turn) {
+    let blob;
+    try {
+      const r = await fetch('/api/tts?text=' + encodeURIComponent(chunk));
+      if (!r.ok) return false;
+      blob = await r.blob();
+    } catch {
+      return false;
+    }
+    if (!blob || blob.size === 0) return false;
+    if (turn !== speechTurn) return true;
+    const url = URL.createObjectURL(blob);
+    return new Promise((resolve) => {
+      let done = false;
+      const finish = (ok) => {
+        if (done) return;
+        done = true;
+        if (cutChunk === cut) cutChunk = null;
+        URL.revokeObjectURL(url);
+        resolve(ok);
+      };
+      const cut = () => finish(true);
+      cutChunk = cut;
+      try {
+        const a = new Audio(url);
+        audioEl = a;
+        a.onended = () => finish(true);
+        a.onerror = () => finish(false);
+        const p = a.play();
+        if (p && typeof p.then === 'function') p.catch(() => finish(false));
+      } catch {
+        finish(false);
+      }
+    });
+  }
+
+  function localSpeak(chunk) {
+    const synth = window.speechSynthesis;
+    if (!synth || typeof window.SpeechSynthesisUtterance !== 'function') return Promise.resolve();
+    return new Promise((resolve) => {
+      let done = false;
+      const finish = () => {
+        if (done) return;
+        done = true;
+        if (cutChunk === finish) cutChunk = null;
+        resolve();
+      };
+      try {
+        const u = new window.SpeechSynthesisUtterance(chunk);
+        const voices = synth.getVoices() || [];
+        const v = voices.find((x) => x && /ar/i.test(x.lang || ''));
+        if (v) {
+          u.voice = v;
+          u.lang = v.lang;
+        } else {
+          u.lang = 'ar-EG';
+        }
+        u.rate = 0.98;
+        u.onend = finish;
+        u.onerror = finish;
+        cutChunk = finish;
+        synth.speak(u);
+      } catch {
+        finish();
+      }
+    });
+  }
+
+  async function speak(text) {
+    if (!voiceOn || !text) {
+      finishTurn();
+      return;
+    }
+    hushSpeech();
+    const turn = speechTurn;
+    setState('speaking');
+    for (const chunk of splitChunks(text)) {
+      const heard = await playChunk(chunk, turn);
+      if (turn !== speechTurn) return; // a newer turn took over; the rest of this reply is dropped
+      if (!heard) {
+        await localSpeak(chunk);
+        if (turn !== speechTurn) return;
+      }
+    }
+    finishTurn();
+  }
+
+  // ---------- the conversation turn ----------
+  function finishTurn() {
+    setState('idle');
+    if (convMode && autoListen && SR && !quitting) {
+      setTimeout(() => {
+        if (state === 'idle' && !quitting) startListening();
+      }, 350);
+    }
+  }
+
+  async function handleText(text) {
+    text = text == null ? '' : String(text).trim();
+    if (!text) return;
+    stopListening();
+    hushSpeech();
+    addMsg('user', text);
+    ui.replyText.classList.remove('on');
+    setState('thinking');
+    let d;
+    try {
+      d = await fetchJSON('/api/ask', { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify({ text }) });
+    } catch {
+      setState('idle', 'النت مش متاح');
+      toast('مش قادر أوصل للسيرفر');
+      return;
+    }
+    applyReply(d);
+  }
+
+  function stripScheme(url) {
+    return url.replace(/^https?:\/\//i, '');
+  }
+
+  function applyReply(d) {
+    if (!isObj(d)) d = {};
+    const text = textOf(d.say);
+    if (d.video) playVideo(d.video);
+    if (d.stop) closePlayer();
+    const pending = textOf(d.pending);
+    if (pending) {
+      currentPending = pending;
+      ui.confirmText.textContent = text;
+      ui.confirmModal.classList.add('on');
+    }
+    const open = textOf(d.open);
+    if (open) toast('فتحت: ' + stripScheme(open));
+    showReply(text);
+    const cps = Array.from(text);
+    ui.statusText.textContent = cps.length > STATUS_LIMIT ? cps.slice(0, STATUS_LIMIT).join('') + '…' : text;
+    if (d.state === 'quit') {
+      quitting = true;
+      speak(text).then(() => {
+        fetch('/api/quit', { method: 'POST' }).catch(() => {});
+        setTimeout(() => window.close(), 1200);
+      });
+      return;
+    }
+    speak(text);
+  }
+
+  // ---------- confirmation ----------
+  let currentPending = null;
+
+  async function answerConfirm(yes) {
+    ui.confirmModal.classList.remove('on');
+    if (!currentPending) return;
+    const id = currentPending;
+    currentPending = null;
+    setState('thinking');
+    let d;
+    try {
+      d = await fetchJSON('/api/confirm', { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify({ id, yes: !!yes }) });
+    } catch {
+      setState('idle');
+      return;
+    }
+    const text = textOf(d.say);
+    showReply(text);
+    speak(text);
+  }
+
+  // ---------- video player ----------
+  let currentVideo = null;
+  let ytTimer = null;
+  let ytStop = null;
+
+  const watchUrl = (id) => VIDEO_SITE + '/watch?v=' + encodeURIComponent(id);
+
+  function openUrl(url) {
+    postJSON('/api/open', { url }).catch(() => {});
+  }
+
+  function playVideo(v) {
+    if (!isObj(v)) return;
+    const id = textOf(v.id);
+    if (!id) return;
+    const title = textOf(v.title);
+    currentVideo = { id, title };
+    ui.plTitle.textContent = title || 'بيشتغل…';
+    ui.plFrame.src = VIDEO_SITE + '/embed/' + encodeURIComponent(id) +
+      '?autoplay=1&rel=0&modestbranding=1&playsinline=1&enablejsapi=1&origin=' +
+      encodeURIComponent(location.origin);
+    ui.player.classList.add('on');
+    startHandshake();
+  }
+
+  // The embedded player reports its events only after it has heard this greeting.
+  function startHandshake() {
+    clearInterval(ytTimer);
+    clearTimeout(ytStop);
+    const hello = JSON.stringify({ event: 'listening', id: 'yaro', channel: 'widget' });
+    const post = () => {
+      try { ui.plFrame.contentWindow.postMessage(hello, '*'); } catch { /* frame gone */ }
+    };
+    post();
+    ytTimer = setInterval(post, 900);
+    ytStop = setTimeout(() => {
+      clearInterval(ytTimer);
+      ytTimer = null;
+    }, 8000);
+  }
+
+  function closePlayer() {
+    ui.plFrame.src = 'about:blank';
+    ui.player.classList.remove('on');
+    currentVideo = null;
+  }
+
+  function fromVideoSite(origin) {
+    let host;
+    try { host = new URL(origin).hostname.toLowerCase(); } catch { return false; }
+    return host === VIDEO_DOMAIN || host.endsWith('.' + VIDEO_DOMAIN);
+  }
+
+  function videoFallback() {
+    if (!currentVideo) return;
+    openUrl(watchUrl(currentVideo.id));
+    toast('الفيديو ده مش بيشتغل جوه التطبيق — فتحته في يوتيوب');
+    closePlayer();
+  }
+
+  window.addEventListener('message', (e) => {
+    if (!fromVideoSite(e.origin)) return;
+    let d = e.data;
+    if (typeof d === 'string') {
+      try { d = JSON.parse(d); } catch { return; }
+    }
+    if (!isObj(d)) return;
+    const info = isObj(d.info) ? d.info : null;
+    if (d.event === 'onError' || (d.event === 'infoDelivery' && info && (info.errorCode || info.error === 150))) {
+      videoFallback();
+    }
+  });
+
+  // ---------- settings ----------
+  function bindSwitch(box, key, get, set) {
+    box.checked = get();
+    box.addEventListener('change', () => {
+      set(box.checked);
+      writeSwitch(key, box.checked);
+    });
+  }
+  bindSwitch(ui.convToggle, 'yaro.conv', () => convMode, (v) => { convMode = v; });
+  bindSwitch(ui.voiceToggle, 'yaro.voice', () => voiceOn, (v) => { voiceOn = v; });
+  bindSwitch(ui.autoListen, 'yaro.autolisten', () => autoListen, (v) => { autoListen = v; });
+
+  async function saveKey() {
+    const key = ui.geminiInput.value.trim();
+    let d;
+    try {
+      d = await fetchJSON('/api/config', { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify({ gemini_key: key }) });
+    } catch {
+      toast('مش قادر أحفظ المفتاح');
+      return;
+    }
+    if (d.gemini === true) {
+      ui.geminiState.textContent = 'اتحفظ ✓ (' + textOf(d.hint) + ')';
+      toast('مفتاح Gemini اتحفظ على الجهاز');
+    } else {
+      ui.geminiState.textContent = 'اتشال';
+      toast('اتشال المفتاح');
+    }
+    ui.geminiInput.value = '';
+  }
+
+  // ---------- controls ----------
+  function sendTyped() {
+    const text = ui.textInput.value.trim();
+    if (!text) return;
+    ui.textInput.value = '';
+    handleText(text);
+  }
+
+  ui.micBtn.addEventListener('click', () => {
+    if (state === 'listening') stopListening();
+    else startListening();
+  });
+  ui.sendBtn.addEventListener('click', sendTyped);
+  ui.textInput.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' && !e.isComposing) {
+      e.preventDefault();
+      sendTyped();
+    }
+  });
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') {
+      ui.confirmModal.classList.remove('on');
+      ui.settingsModal.classList.remove('on');
+      return;
+    }
+    if ((e.code === 'Space' || e.key === ' ') && document.activeElement !== ui.textInput) {
+      e.preventDefault();
+      if (!e.repeat) startListening(); // a held key is one press
+    }
+  });
+  for (const chip of document.querySelectorAll('.chip')) {
+    chip.addEventListener('click', () => handleText(chip.dataset.cmd));
+  }
+  ui.chatBtn.addEventListener('click', () => ui.chatPanel.classList.toggle('open'));
+  ui.closeChat.addEventListener('click', () => ui.chatPanel.classList.remove('open'));
+  ui.settingsBtn.addEventListener('click', () => ui.settingsModal.classList.add('on'));
+  ui.settingsClose.addEventListener('click', () => ui.settingsModal.classList.remove('on'));
+  ui.yesBtn.addEventListener('click', () => answerConfirm(true));
+  ui.noBtn.addEventListener('click', () => answerConfirm(false));
+  ui.plClose.addEventListener('click', closePlayer);
+  ui.plYT.addEventListener('click', () => openUrl(currentVideo ? watchUrl(currentVideo.id) : VIDEO_SITE + '/'));
+
+  // ---------- page hook for an outside driver (screenshots) ----------
+  function demo(s, text) {
+    if (Object.prototype.hasOwnProperty.call(LABEL, s)) setState(s, LABEL[s]);
+    if (text) showReply(String(text));
+  }
+  window.__yaro = { setState, addMsg, applyReply, playVideo, demo };
+
+  // ---------- boot ----------
+  async function boot() {
+    try {
+      const info = await fetchJSON('/api/info');
+      ui.netPill.textContent = info.os === 'windows' ? 'متصل' : 'وضع تجربة';
+    } catch {
+      ui.netPill.textContent = 'غير متصل';
+    }
+
+    fetchJSON('/api/config').then((d) => {
+      ui.geminiState.textContent = d.gemini === true
+        ? 'مفتاح متسجل ✓ ' + textOf(d.hint)
+        : 'مفيش مفتاح — بيستخدم الموديل المجاني';
+    }).catch(() => {});
+
+    setInterval(() => {
+      fetch('/api/heartbeat', { method: 'POST' }).catch(() => {});
+    }, 15000);
+
+    ui.getChrome.addEventListener('click', () => openUrl(CHROME_DOWNLOAD));
+    ui.geminiSave.addEventListener('click', saveKey);
+    ui.bannerClose.addEventListener('click', () => ui.voiceBanner.classList.remove('on'));
+
+    if (!SR) {
+      showVoiceBanner('التحكم بالصوت محتاج Google Chrome (مجاني) — اكتب أوامرك دلوقتي أو نزّل كروم');
+      const short = CHROME_DOWNLOAD.replace(/^https?:\/\/(www\.)?/i, '').replace(/\/+$/, '');
+      ui.srHint.textContent = 'المتصفح ده مش بيدعم التعرف على الصوت. نزّل Google Chrome (مجاني) من ' +
+        short + ' وشغّل «يارو» تاني — ولو حبيت اكتب في الخانة تحت.';
+    }
+
+    const q = new URLSearchParams(location.search);
+    const param = (k) => q.get(k) || '';
+    if (param('panel')) ui.chatPanel.classList.add('open');
+    if (param('video')) playVideo({ id: param('video'), title: DEMO_TITLE });
+    if (param('confirm')) {
+      currentPending = 'demo';
+      ui.confirmText.textContent = param('confirm');
+      ui.confirmModal.classList.add('on');
+    }
+    if (param('state')) {
+      // The question goes into the chat before the answer that demo adds.
+      if (param('say')) addMsg('user', DEMO_USER_MSG);
+      demo(param('state'), param('say'));
+      return;
+    }
+
+    setTimeout(() => {
+      const greeting = (new Date().getHours() < 12 ? 'صباح الخير' : 'مساء الخير') +
+        ' يا مستر دابيل، أنا يارو. تحت أمرك.';
+      showReply(greeting);
+      speak(greeting);
+    }, 700);
+  }
+
+  boot();
+})();
