@@ -3,6 +3,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cstdint>
 #include <thread>
 
 #include "api/json_io.h"
@@ -34,7 +35,8 @@ namespace {
 template <class Socket>
 void noInherit(Socket& s) {
 #ifdef _WIN32
-  SetHandleInformation(reinterpret_cast<HANDLE>(s.native_handle()), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(s.native_handle())),
+                       HANDLE_FLAG_INHERIT, 0);
 #else
   const int fd = s.native_handle();
   ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);

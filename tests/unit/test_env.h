@@ -49,3 +49,18 @@ struct TempDir {
 };
 
 }  // namespace yaro
+
+namespace yaro {
+
+// The full path of a helper program built next to the test binary.
+inline std::string testProgram(const std::string& name) {
+#ifdef _WIN32
+  wchar_t buf[MAX_PATH];
+  GetModuleFileNameW(nullptr, buf, MAX_PATH);
+  return platform::fromPath(std::filesystem::path(buf).parent_path() / (name + ".exe"));
+#else
+  return platform::fromPath(std::filesystem::read_symlink("/proc/self/exe").parent_path() / name);
+#endif
+}
+
+}  // namespace yaro

@@ -1,0 +1,66 @@
+// Starts the real yaro binary on a free loopback port with a private data folder.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+export const yaroBin = process.env.YARO_BIN ? resolve(process.env.YARO_BIN) : join(repoRoot, 'build/linux/yaro');
+
+function freePort() {
+  return new Promise((ok, fail) => {
+    const s = createServer();
+    s.on('error', fail);
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => ok(port));
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function startServer() {
+  const port = await freePort();
+  const dataDir = mkdtempSync(join(tmpdir(), 'yaro-page-'));
+  const env = { ...process.env, YARO_ADDR: `127.0.0.1:${port}`, YARO_NO_WINDOW: '1', LOCALAPPDATA: dataDir };
+  delete env.GEMINI_API_KEY;
+  const proc = spawn(yaroBin, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  proc.stdout.on('data', (b) => { output += b; });
+  proc.stderr.on('data', (b) => { output += b; });
+  const exited = new Promise((ok) => proc.on('exit', (code, signal) => ok({ code, signal })));
+  let gone = null;
+  exited.then((x) => { gone = x; });
+  const url = `http://127.0.0.1:${port}`;
+  for (let i = 0; ; i++) {
+    if (gone) throw new Error(`yaro exited at start (${JSON.stringify(gone)}): ${output}`);
+    try {
+      const r = await fetch(url + '/api/info');
+      if (r.ok) break;
+    } catch { /* not up yet */ }
+    if (i > 200) {
+      proc.kill('SIGKILL');
+      throw new Error('yaro did not answer within 10 s: ' + output);
+    }
+    await sleep(50);
+  }
+  return {
+    url,
+    port,
+    proc,
+    exited,
+    get exitStatus() { return gone; },
+    async stop() {
+      if (!gone) {
+        proc.kill('SIGTERM');
+        await Promise.race([exited, sleep(2000)]);
+        if (!gone) proc.kill('SIGKILL');
+        await exited;
+      }
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}

@@ -1,0 +1,421 @@
+// Listening, the microphone tap, the waveform and the spoken reply, through the stand-ins.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { launchBrowser, openPage, sleep } from './lib/page.mjs';
+import { startServer } from './lib/server.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+const IDLE_LABEL = 'اضغط على المايك واتكلم';
+
+async function listen(h) {
+  await h.page.click('#micBtn');
+  await h.waitState('listening');
+}
+
+describe('recognition', () => {
+  test('a final result starts a turn with the settings and microphone the page asked for', async () => {
+    const h = await openPage(browser, server);
+    await listen(h);
+    const rec = await h.fake(() => {
+      const r = window.__fake.recs[0];
+      return { n: window.__fake.recs.length, lang: r.lang, continuous: r.continuous, interim: r.interimResults, alts: r.maxAlternatives };
+    });
+    assert.deepEqual(rec, { n: 1, lang: 'ar-EG', continuous: false, interim: true, alts: 1 });
+    assert.deepEqual(await h.fake(() => window.__fake.micRequests), [{ audio: { echoCancellation: true, noiseSuppression: true } }]);
+    assert.equal(await h.page.getAttribute('#micBtn', 'class'), 'mic on');
+
+    await h.fake(() => window.__fake.srResult('  انت  ', false));
+    assert.equal(await h.status(), 'انت');
+    assert.equal(await h.state(), 'listening');
+
+    const asked = h.page.waitForResponse((r) => r.url().endsWith('/api/ask'));
+    await h.fake(() => window.__fake.srResult(' انت مين ', true));
+    assert.equal(await h.state(), 'thinking');
+    assert.equal(await h.page.getAttribute('#micBtn', 'class'), 'mic');
+    // the end that follows a final result leaves the turn alone
+    await h.fake(() => window.__fake.srEnd());
+    const res = await asked;
+    assert.equal(res.request().postData(), JSON.stringify({ text: 'انت مين' }));
+    const reply = await res.json();
+    await h.waitState('idle');
+    assert.equal(await h.reply(), reply.say);
+    assert.deepEqual((await h.chat()).slice(-2), [['user', 'انت مين'], ['yaro', reply.say]]);
+    // the second session reuses the one recognition object
+    await listen(h);
+    assert.equal(await h.fake(() => window.__fake.recs.length), 1);
+    await h.done();
+  });
+
+  test('errors give their labels; the voice warning shows once per page, the label every time', async () => {
+    const h = await openPage(browser, server);
+    const cases = [
+      // [error code, status label or null for unchanged, warning shown]
+      ['no-speech', 'مسمعتش حاجة، جرّب تاني', false],
+      ['aborted', null, false],
+      ['not-allowed', 'الصوت مش شغال في المتصفح ده', true],
+      ['not-allowed', 'الصوت مش شغال في المتصفح ده', false],
+      ['network', 'الصوت مش شغال في المتصفح ده', false],
+      ['service-not-allowed', 'الصوت مش شغال في المتصفح ده', false],
+      ['language-not-supported', 'الصوت مش شغال في المتصفح ده', false],
+      ['audio-capture', 'حصلت مشكلة في المايك', false],
+      ['something-new', 'حصلت مشكلة في المايك', false],
+    ];
+    for (const [code, label, warns] of cases) {
+      await h.fake(() => {
+        const t = document.getElementById('toast');
+        t.textContent = '';
+        t.classList.remove('on');
+        document.getElementById('voiceBanner').classList.remove('on');
+        document.activeElement.blur();
+      });
+      await listen(h);
+      await h.fake(() => window.__fake.srResult('كلام ناقص', false));
+      await h.fake((c) => window.__fake.srError(c), code);
+      assert.equal(await h.state(), 'idle', code);
+      assert.equal(await h.status(), label ?? 'كلام ناقص', code);
+      const seen = await h.fake(() => ({
+        toast: document.getElementById('toast').textContent,
+        banner: document.getElementById('voiceBanner').classList.contains('on'),
+        bannerText: document.getElementById('voiceBannerText').textContent,
+        focus: document.activeElement.id,
+      }));
+      if (warns) {
+        assert.equal(seen.toast, 'للتحكم بالصوت نزّل Google Chrome (مجاني) وشغّل «يارو» تاني');
+        assert.equal(seen.banner, true);
+        assert.equal(seen.bannerText, 'الصوت مش متاح في المتصفح ده — نزّل كروم مجاناً، أو اكتب أوامرك تحت');
+      } else {
+        assert.equal(seen.toast, '', code);
+        assert.equal(seen.banner, false, code);
+      }
+      const denied = ['not-allowed', 'network', 'service-not-allowed', 'language-not-supported'].includes(code);
+      assert.equal(seen.focus === 'textInput', denied, code + ' focus');
+    }
+    await h.done();
+  });
+
+  test('the microphone button stops a running session; the end without a result returns to idle', async () => {
+    const h = await openPage(browser, server);
+    await listen(h);
+    await h.page.click('#micBtn');
+    await h.waitState('idle');
+    assert.deepEqual((await h.log()).filter((x) => x.startsWith('sr.')), ['sr.start', 'sr.stop']);
+    assert.equal(await h.status(), IDLE_LABEL);
+    // Space starts listening outside the text field, and never stops a running session
+    await h.page.keyboard.press('Space');
+    await h.waitState('listening');
+    await h.page.keyboard.press('Space');
+    await sleep(100);
+    assert.equal(await h.state(), 'listening');
+    assert.deepEqual((await h.log()).filter((x) => x.startsWith('sr.')), ['sr.start', 'sr.stop', 'sr.start']);
+    await h.fake(() => window.__fake.srEnd());
+    await h.waitState('idle');
+    // inside the text field Space is an ordinary character
+    await h.page.click('#textInput');
+    await h.page.keyboard.press('Space');
+    await sleep(100);
+    assert.equal(await h.state(), 'idle');
+    assert.equal(await h.page.inputValue('#textInput'), ' ');
+    await h.done();
+  });
+
+  test('listening is ignored while thinking or speaking', async () => {
+    const h = await openPage(browser, server);
+    for (const s of ['thinking', 'speaking']) {
+      await h.fake((x) => window.__yaro.setState(x), s);
+      await h.page.click('#micBtn');
+      await sleep(50);
+      assert.equal(await h.state(), s);
+    }
+    assert.equal(await h.fake(() => window.__fake.recs.length), 0);
+    await h.done();
+  });
+});
+
+describe('microphone tap', () => {
+  const analyserReads = () => window.__fake.reads;
+  const countReads = () => {
+    window.__fake.reads = 0;
+    const orig = AnalyserNode.prototype.getByteFrequencyData;
+    AnalyserNode.prototype.getByteFrequencyData = function (a) {
+      window.__fake.reads++;
+      return orig.call(this, a);
+    };
+  };
+
+  test('a granted microphone feeds the waveform while listening and is released at the end', async () => {
+    const h = await openPage(browser, server);
+    await h.fake(countReads);
+    await listen(h);
+    await h.page.waitForFunction(() => window.__fake.reads > 3);
+    assert.equal(await h.fake(() => window.__fake.stream.getTracks().every((t) => t.readyState === 'live')), true);
+    await h.fake(() => window.__fake.srEnd());
+    await h.waitState('idle');
+    assert.equal(await h.fake(() => window.__fake.stream.getTracks().every((t) => t.readyState === 'ended')), true);
+    // speaking draws the idle pattern: the microphone is no longer read
+    await h.fake(() => window.__yaro.setState('speaking'));
+    const before = await h.fake(analyserReads);
+    await sleep(200);
+    assert.equal(await h.fake(analyserReads), before);
+    assert.equal(await h.fake(() => window.__fake.waveRunning()), 1);
+    await h.done();
+  });
+
+  test('a refused microphone still lets recognition run, with the idle pattern drawn', async () => {
+    const h = await openPage(browser, server, { mic: 'refuse' });
+    await h.fake(countReads);
+    await listen(h);
+    await sleep(150);
+    assert.equal(await h.fake(analyserReads), 0);
+    assert.equal(await h.fake(() => window.__fake.waveRunning()), 1);
+    const painted = await h.fake(() => {
+      const c = document.getElementById('wave');
+      const px = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 3; i < px.length; i += 4) if (px[i]) n++;
+      return n;
+    });
+    assert.ok(painted > 500, 'the idle pattern is drawn');
+    await h.done();
+  });
+});
+
+describe('waveform', () => {
+  test('runs exactly while listening or speaking on a visible page, one loop at a time', async () => {
+    const h = await openPage(browser, server);
+    const running = () => h.fake(() => window.__fake.waveRunning());
+    const blank = () => h.fake(() => {
+      const c = document.getElementById('wave');
+      return c.getContext('2d').getImageData(0, 0, c.width, c.height).data.every((v) => v === 0);
+    });
+    assert.equal(await running(), 0);
+    for (const s of ['listening', 'speaking', 'listening']) {
+      await h.fake((x) => { window.__yaro.setState(x); window.__yaro.setState(x); }, s);
+      for (let i = 0; i < 5; i++) {
+        assert.equal(await running(), 1, s);
+        await sleep(30);
+      }
+    }
+    assert.equal(await blank(), false);
+    for (const s of ['thinking', 'idle']) {
+      await h.fake((x) => window.__yaro.setState('listening') || window.__yaro.setState(x), s);
+      await sleep(50);
+      assert.equal(await running(), 0, s);
+      assert.equal(await blank(), true, s);
+    }
+    // hidden: stopped, and it stays stopped while the state changes underneath
+    await listen(h);
+    await h.fake(() => window.__fake.setHidden(true));
+    assert.equal(await running(), 0);
+    await h.fake(() => window.__yaro.setState('speaking'));
+    assert.equal(await running(), 0);
+    await h.fake(() => window.__yaro.setState('listening'));
+    await sleep(50);
+    assert.equal(await running(), 0);
+    assert.equal(await h.state(), 'listening', 'hiding does not stop recognition');
+    assert.ok(!(await h.log()).includes('sr.stop'));
+    await h.fake(() => window.__fake.setHidden(false));
+    assert.equal(await running(), 1);
+    // shown again while idle: nothing starts
+    await h.fake(() => { window.__fake.setHidden(true); window.__yaro.setState('idle'); window.__fake.setHidden(false); });
+    assert.equal(await running(), 0);
+    await h.done();
+  });
+
+  for (const [scale, expected] of [[1, 600], [3, 1200]]) {
+    test(`the drawing buffer follows the displayed size at device pixel ratio ${scale}, capped at 2`, async () => {
+      const h = await openPage(browser, server, { deviceScaleFactor: scale });
+      await h.fake(() => window.__yaro.setState('listening'));
+      await sleep(50);
+      const size = await h.fake(() => {
+        const c = document.getElementById('wave');
+        return [c.width, c.height, c.clientWidth];
+      });
+      assert.deepEqual(size, [expected, expected, 600]);
+      await h.done();
+    });
+  }
+});
+
+describe('reply speech', () => {
+  const ttsTexts = (h) => h.sent('/api/tts').map((r) => new URL(r.url).searchParams.get('text'));
+  const say = (h, d) => h.fake((x) => window.__yaro.applyReply(x), d);
+
+  const sentence = (n, mark) => 'ك'.repeat(n - 1) + mark;
+
+  const chunkCases = [
+    {
+      name: 'three short sentences share one chunk, the spaces after the marks gone',
+      text: 'أهلاً يا دابيل. إزيك؟ أنا تمام',
+      chunks: ['أهلاً يا دابيل.إزيك؟أنا تمام'],
+    },
+    {
+      name: 'every split mark and a line feed',
+      text: 'أ، ب: ج! د.\nه\nو',
+      chunks: ['أ،ب:ج!د.ه\nو'],
+    },
+    {
+      name: '400 characters without a split mark stay one chunk',
+      text: 'ب'.repeat(400),
+      chunks: ['ب'.repeat(400)],
+    },
+    {
+      name: '400 characters in sentences of 100 become chunks of at most 165',
+      text: [1, 2, 3, 4].map(() => sentence(99, '.')).join(' '),
+      chunks: [1, 2, 3, 4].map(() => sentence(99, '.')),
+    },
+    {
+      name: 'short sentences fill a chunk up to 165 units exactly',
+      text: Array.from({ length: 6 }, () => sentence(55, '،')).join(' '),
+      chunks: [sentence(55, '،').repeat(3), sentence(55, '،').repeat(3)],
+    },
+    {
+      name: 'a long piece between short ones is not cut',
+      text: 'قصيرة. ' + 'ط'.repeat(200) + '. آخر',
+      chunks: ['قصيرة.', 'ط'.repeat(200) + '.', 'آخر'],
+    },
+  ];
+  for (const c of chunkCases) {
+    test('chunks: ' + c.name, async () => {
+      const h = await openPage(browser, server, { tts: 'ok' });
+      const before = ttsTexts(h).length;
+      await say(h, { say: c.text });
+      await h.waitState('idle');
+      assert.deepEqual(ttsTexts(h).slice(before), c.chunks);
+      const played = (await h.log()).filter((x) => x.startsWith('play:')).slice(-c.chunks.length);
+      assert.deepEqual(played, c.chunks.map((x) => 'play:MP3:' + x));
+      assert.equal((await h.fake(() => window.__fake.utterances.length)), 0, 'no local voice needed');
+      await h.done();
+    });
+  }
+
+  const failures = [
+    ['a failing status', { tts: (route) => route.fulfill({ status: 502, body: 'tts failed\n' }) }],
+    ['an empty body', { tts: (route) => route.fulfill({ status: 200, contentType: 'audio/mpeg', body: '' }) }],
+    ['a network error', { tts: (route) => route.abort('connectionrefused') }],
+    ['refused playback', { tts: 'ok', audioMode: 'refuse' }],
+    ['a media error', { tts: 'ok', audioMode: 'error' }],
+  ];
+  for (const [name, opt] of failures) {
+    test(`the server voice failing with ${name} falls back to the local voice for that chunk only`, async () => {
+      const first = sentence(120, '.');
+      const second = sentence(120, '؟');
+      let calls = 0;
+      const base = opt.tts;
+      const tts = async (route, text) => {
+        calls++;
+        if (text === first) {
+          if (typeof base === 'function') return base(route, text);
+          return route.fulfill({ status: 200, contentType: 'audio/mpeg', body: 'MP3:' + text });
+        }
+        return route.fulfill({ status: 200, contentType: 'audio/mpeg', body: 'MP3:' + text });
+      };
+      const h = await openPage(browser, server, { ...opt, audioOnly: first, tts, wait: false });
+      await h.page.waitForFunction(() => document.querySelectorAll('#chatLog .msg').length === 1);
+      await h.waitState('idle');
+      // playback failures apply to the first chunk only: switch to ending normally after it
+      await h.fake(() => { window.__fake.utterances.length = 0; });
+      const callsBefore = calls;
+      await say(h, { say: first + ' ' + second });
+      await h.waitState('idle');
+      assert.equal(calls - callsBefore, 2, 'each chunk tries the server voice');
+      const spoken = await h.fake(() => window.__fake.utterances.map((u) => u.text));
+      assert.deepEqual(spoken, [first]);
+      assert.ok((await h.log()).includes('play:MP3:' + second));
+      await h.done();
+    });
+  }
+
+  test('the local voice takes the first Arabic voice listed, else ar-EG with the default voice', async () => {
+    const voices = [
+      { name: 'English', lang: 'en-US' },
+      { name: 'Arabic Saudi', lang: 'AR-sa' },
+      { name: 'Arabic Egypt', lang: 'ar-EG' },
+    ];
+    for (const [list, voice, lang] of [[voices, 'Arabic Saudi', 'AR-sa'], [[], null, 'ar-EG'], [voices.slice(0, 1), null, 'ar-EG']]) {
+      const h = await openPage(browser, server, { voices: list });
+      const u = await h.fake(() => window.__fake.utterances[0]);
+      assert.deepEqual(u, { text: u.text, lang, rate: 0.98, voice });
+      await h.done();
+    }
+  });
+
+  test('voice off, an empty reply, or no speech synthesis: the turn finishes without sound', async () => {
+    const cases = [
+      [{ storage: { 'yaro.voice': '0', 'yaro.autolisten': '0' } }, 'صباح الخير'],
+      [{}, ''],
+      [{ synthesis: false }, 'أهلاً'],
+    ];
+    for (const [opt, text] of cases) {
+      const h = await openPage(browser, server, opt);
+      const before = h.sent('/api/tts').length;
+      await say(h, { say: text });
+      await h.waitState('idle', 2000);
+      const spoken = await h.fake(() => window.__fake.utterances.length);
+      if (opt.synthesis === false) {
+        assert.equal(h.sent('/api/tts').length, before + 1, 'the server voice is still tried');
+      } else {
+        assert.equal(h.sent('/api/tts').length, opt.storage ? 0 : before);
+        assert.equal(spoken, opt.storage ? 0 : 1, 'only the greeting, if anything, was said');
+      }
+      await h.done();
+    }
+  });
+
+  test('a new turn drops the rest of a reply that is still being spoken', async () => {
+    // server voice: the first chunk plays and is cut off; its later chunks are never asked for
+    const a = [sentence(150, '.'), sentence(150, '.'), sentence(150, '.')];
+    const h = await openPage(browser, server, { tts: 'ok', audioMode: 'hold', wait: false });
+    await h.page.waitForFunction(() => window.__fake.log.some((x) => x.startsWith('play:')));
+    await h.fake(() => window.__fake.audioEnd());
+    await h.waitState('idle');
+    await h.fake(() => window.__fake.log.splice(0));
+    await say(h, { say: a.join(' ') });
+    await h.page.waitForFunction((x) => window.__fake.log.includes('play:MP3:' + x), a[0]);
+    const asked = h.page.waitForResponse((r) => r.url().endsWith('/api/ask'));
+    await h.page.fill('#textInput', 'انت مين');
+    await h.page.press('#textInput', 'Enter');
+    const reply = await (await asked).json();
+    await h.page.waitForFunction(() => window.__fake.log.some((x) => x.startsWith('play:MP3:أنا')));
+    await h.fake(() => window.__fake.audioEnd());
+    await h.waitState('idle');
+    await sleep(200);
+    const log = await h.log();
+    const spokenReply = reply.say.replace(/([.!؟،:\n])\s+/g, '$1');
+    assert.deepEqual(log.filter((x) => x.startsWith('play:') || x === 'pause'), ['play:MP3:' + a[0], 'pause', 'play:MP3:' + spokenReply]);
+    const texts = ttsTexts(h);
+    assert.ok(!texts.includes(a[1]) && !texts.includes(a[2]), 'the dropped chunks are not fetched');
+    await h.done();
+  });
+
+  test('a new turn cuts a local-voice chunk and nothing of the old reply follows', async () => {
+    const a = [sentence(150, '.'), sentence(150, '.')];
+    const h = await openPage(browser, server, { speechMs: null, wait: false });
+    await h.page.waitForFunction(() => window.__fake.utterances.length === 1);
+    await h.fake(() => window.__fake.speechEnd());
+    await h.waitState('idle');
+    await say(h, { say: a.join(' ') });
+    await h.page.waitForFunction((x) => window.__fake.utterances.some((u) => u.text === x), a[0]);
+    await h.page.fill('#textInput', 'انت مين');
+    await h.page.press('#textInput', 'Enter');
+    await h.page.waitForFunction(() => window.__fake.utterances.length === 3);
+    assert.ok((await h.fake(() => window.__fake.cancels)) >= 1);
+    await h.fake(() => window.__fake.speechEnd());
+    await h.waitState('idle');
+    await sleep(200);
+    const spoken = await h.fake(() => window.__fake.utterances.map((u) => u.text));
+    assert.equal(spoken[1], a[0]);
+    assert.ok(spoken[2].startsWith('أنا يارو'));
+    assert.equal(spoken.length, 3, 'the second chunk of the old reply is never said');
+    await h.done();
+  });
+});
