@@ -250,7 +250,7 @@ describe('reply speech', () => {
   const ttsTexts = (h) => h.sent('/api/tts').map((r) => new URL(r.url).searchParams.get('text'));
   const say = (h, d) => h.fake((x) => window.__yaro.applyReply(x), d);
 
-  const sentence = (n, mark) => 'ك'.repeat(n - 1) + mark;
+  const sentence = (n, mark, letter = 'ك') => letter.repeat(n - 1) + mark;
 
   const chunkCases = [
     {
@@ -373,7 +373,7 @@ describe('reply speech', () => {
 
   test('a new turn drops the rest of a reply that is still being spoken', async () => {
     // server voice: the first chunk plays and is cut off; its later chunks are never asked for
-    const a = [sentence(150, '.'), sentence(150, '.'), sentence(150, '.')];
+    const a = [sentence(150, '.', 'ا'), sentence(150, '.', 'ب'), sentence(150, '.', 'ت')];
     const h = await openPage(browser, server, { tts: 'ok', audioMode: 'hold', wait: false });
     await h.page.waitForFunction(() => window.__fake.log.some((x) => x.startsWith('play:')));
     await h.fake(() => window.__fake.audioEnd());
@@ -398,7 +398,7 @@ describe('reply speech', () => {
   });
 
   test('a new turn cuts a local-voice chunk and nothing of the old reply follows', async () => {
-    const a = [sentence(150, '.'), sentence(150, '.')];
+    const a = [sentence(150, '.', 'ا'), sentence(150, '.', 'ب')];
     const h = await openPage(browser, server, { speechMs: null, wait: false });
     await h.page.waitForFunction(() => window.__fake.utterances.length === 1);
     await h.fake(() => window.__fake.speechEnd());
