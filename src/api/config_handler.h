@@ -1,0 +1,10 @@
+#pragma once
+#include "host/http_types.h"
+
+namespace yaro {
+
+// "/api/config": a POST saves or removes the Gemini key; every method then reports whether a
+// key is set and its short hint, never the key.
+void handleConfig(App& app, const Request& req, Reply& reply);
+
+}  // namespace yaro

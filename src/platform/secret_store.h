@@ -1,0 +1,25 @@
+#pragma once
+// Keeping one small secret (the Gemini key) in a file of the current user. Windows protects it
+// with the Data Protection API in the user's scope. Linux hands it to the desktop's Secret
+// Service when the session offers one and keeps only a marker in the file; otherwise the file
+// holds the key itself, readable by its owner only. The file is always replaced atomically.
+#include <optional>
+#include <string>
+
+namespace yaro::platform {
+
+// Saves `secret` under the file `path` (whose folder exists). Returns "" or an error.
+std::string saveSecret(const std::string& path, const std::string& secret);
+
+// The secret saved under `path`; a file that holds the secret in plain text is read as it is.
+// nullopt when the file cannot be read or its protected secret is gone.
+std::optional<std::string> loadSecret(const std::string& path);
+
+// Removes the file and any protected copy; failures (a missing file) are ignored.
+void removeSecret(const std::string& path);
+
+// Writes `bytes` to a new file in the folder of `path`, then renames it over `path`, so a
+// crash leaves either the old or the new content. The file is readable by its owner only.
+std::string writeFileAtomic(const std::string& path, const std::string& bytes);
+
+}  // namespace yaro::platform

@@ -1,0 +1,96 @@
+// The Windows key store: the key protected with the Data Protection API for the current user.
+#include <windows.h>
+
+#include "platform/secret_store.h"
+// wincrypt.h needs windows.h before it.
+#include <wincrypt.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/platform.h"
+
+namespace yaro::platform {
+namespace {
+
+DATA_BLOB blobOf(const std::string& bytes) {
+  DATA_BLOB b;
+  b.cbData = static_cast<DWORD>(bytes.size());
+  b.pbData = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()));
+  return b;
+}
+
+std::optional<std::string> protect(const std::string& plain) {
+  DATA_BLOB in = blobOf(plain);
+  DATA_BLOB out{};
+  if (!CryptProtectData(&in, L"yaro", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    return std::nullopt;
+  std::string sealed(reinterpret_cast<const char*>(out.pbData), out.cbData);
+  SecureZeroMemory(out.pbData, out.cbData);
+  LocalFree(out.pbData);
+  return sealed;
+}
+
+std::optional<std::string> unprotect(const std::string& sealed) {
+  DATA_BLOB in = blobOf(sealed);
+  DATA_BLOB out{};
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    return std::nullopt;
+  std::string plain(reinterpret_cast<const char*>(out.pbData), out.cbData);
+  SecureZeroMemory(out.pbData, out.cbData);
+  LocalFree(out.pbData);
+  return plain;
+}
+
+std::wstring tempNameFor(const std::wstring& target) {
+  static std::atomic<unsigned> counter{0};
+  return target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(++counter);
+}
+
+}  // namespace
+
+std::string writeFileAtomic(const std::string& path, const std::string& bytes) {
+  const std::wstring target = toPath(path).wstring();
+  const std::wstring temp = tempNameFor(target);
+  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "create temporary file failed";
+  DWORD written = 0;
+  const bool ok = bytes.empty() || (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()),
+                                              &written, nullptr) &&
+                                    written == bytes.size());
+  const bool flushed = ok && FlushFileBuffers(h);
+  CloseHandle(h);
+  if (!flushed || !MoveFileExW(temp.c_str(), target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(temp.c_str());
+    return "write key file failed";
+  }
+  return "";
+}
+
+std::string saveSecret(const std::string& path, const std::string& secret) {
+  const auto sealed = protect(secret);
+  if (!sealed) return "protect failed";
+  return writeFileAtomic(path, *sealed);
+}
+
+std::optional<std::string> loadSecret(const std::string& path) {
+  std::ifstream in(toPath(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  // A key file left in plain text from earlier is still read.
+  if (auto plain = unprotect(content)) return plain;
+  return content;
+}
+
+void removeSecret(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(toPath(path), ec);
+}
+
+}  // namespace yaro::platform
