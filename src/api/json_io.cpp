@@ -14,16 +14,36 @@ void writeString(std::string& out, std::string_view s) {
   for (std::size_t pos = 0; pos < s.size();) {
     const char32_t cp = utf8::decode(s, pos);
     switch (cp) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '<': out += "\\u003c"; break;
-      case '>': out += "\\u003e"; break;
-      case '&': out += "\\u0026"; break;
-      case 0x2028: out += "\\u2028"; break;
-      case 0x2029: out += "\\u2029"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '<':
+        out += "\\u003c";
+        break;
+      case '>':
+        out += "\\u003e";
+        break;
+      case '&':
+        out += "\\u0026";
+        break;
+      case 0x2028:
+        out += "\\u2028";
+        break;
+      case 0x2029:
+        out += "\\u2029";
+        break;
       default:
         if (cp < 0x20) {
           out += "\\u00";
@@ -78,9 +98,7 @@ void setJSON(Reply& reply, std::string body) {
   reply.body = std::move(body);
 }
 
-bool matches(std::string_view a, std::string_view b) {
-  return utf8::lower(a) == utf8::lower(b);
-}
+bool matches(std::string_view a, std::string_view b) { return utf8::lower(a) == utf8::lower(b); }
 
 }  // namespace
 
@@ -119,8 +137,7 @@ bool decodeLenient(std::string_view body, std::initializer_list<JsonField> field
   nlohmann::json top;
   try {
     top = nlohmann::json::parse(
-        text,
-        [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        text, [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
           if (depth == 1 && event == nlohmann::json::parse_event_t::key) {
             key = parsed.get<std::string>();
           } else if (depth == 1 && (event == nlohmann::json::parse_event_t::value ||

@@ -18,7 +18,7 @@ struct Request {
   // Set by the server; tests may provide their own.
   std::function<std::string(std::size_t limit)> readBody;
 
-  std::string header(const std::string& name) const;  // case-insensitive; "" when absent
+  std::string header(const std::string& name) const;     // case-insensitive; "" when absent
   std::string queryParam(const std::string& key) const;  // first value, decoded; "" when absent
 };
 

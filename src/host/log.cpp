@@ -6,8 +6,8 @@
 #include <mutex>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,8 +25,9 @@ std::FILE* openAppend(const std::string& path) {
 #ifdef _WIN32
   std::FILE* f = _wfopen(platform::toPath(path).c_str(), L"ab");
   // Children started later must not inherit the log's handle.
-  if (f) SetHandleInformation(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))),
-                              HANDLE_FLAG_INHERIT, 0);
+  if (f)
+    SetHandleInformation(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))), HANDLE_FLAG_INHERIT,
+                         0);
   return f;
 #else
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);

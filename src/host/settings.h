@@ -16,7 +16,7 @@ struct Settings {
   std::string textServiceDomain;  // YARO_TEXT_SERVICE_DOMAIN
   std::string ttsHost;            // YARO_TTS_SITE
   std::string weatherApiHost;     // YARO_WEATHER_API
-  std::string webSearchUrl;       // YARO_WEB_SEARCH; a search address is this + "?q=" + escaped text
+  std::string webSearchUrl;  // YARO_WEB_SEARCH; a search address is this + "?q=" + escaped text
 };
 
 constexpr const char* kDefaultListenAddr = "127.0.0.1:8791";

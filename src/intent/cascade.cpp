@@ -18,7 +18,9 @@ constexpr std::size_t kProbes = 4;
 constexpr std::size_t kChips = 3;
 constexpr std::size_t kGreetingMax = 40;
 
-AskResponse done(std::string say) { return AskResponse{std::move(say), "done", {}, {}, {}, false, {}}; }
+AskResponse done(std::string say) {
+  return AskResponse{std::move(say), "done", {}, {}, {}, false, {}};
+}
 
 // The first of the first four results that may be embedded, else the first. The probes run
 // at once; the choice still follows result order.
@@ -53,7 +55,8 @@ std::optional<AskResponse> musicRule(const CascadeOps& ops, const std::string& n
 }
 
 std::optional<AskResponse> openRule(const CascadeOps& ops, const std::string& n) {
-  if (const auto app = ops.findApp(n)) return done(ops.runAction("app", app->Exec + "|" + app->Name));
+  if (const auto app = ops.findApp(n))
+    return done(ops.runAction("app", app->Exec + "|" + app->Name));
   if (const auto site = ops.findSite(n)) {
     ops.runAction("url", *site);
     AskResponse r = done(kSaySiteOpened);

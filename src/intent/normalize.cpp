@@ -8,13 +8,28 @@ namespace {
 // The letter folding and punctuation of one character; 0 drops it, ' ' makes it a space.
 char32_t fold(char32_t c) {
   switch (c) {
-    case 0x0623: case 0x0625: case 0x0622: return 0x0627;  // alef forms
-    case 0x0649: return 0x064A;                            // alef maksura
-    case 0x0629: return 0x0647;                            // teh marbuta
-    case 0x0624: return 0x0648;                            // waw with hamza
-    case 0x0626: return 0x064A;                            // yeh with hamza
-    case 0x0640: return 0;                                 // tatweel
-    case '?': case '!': case 0x060C: case ',': case '.': case 0x061F: case '\n': case '\t':
+    case 0x0623:
+    case 0x0625:
+    case 0x0622:
+      return 0x0627;  // alef forms
+    case 0x0649:
+      return 0x064A;  // alef maksura
+    case 0x0629:
+      return 0x0647;  // teh marbuta
+    case 0x0624:
+      return 0x0648;  // waw with hamza
+    case 0x0626:
+      return 0x064A;  // yeh with hamza
+    case 0x0640:
+      return 0;  // tatweel
+    case '?':
+    case '!':
+    case 0x060C:
+    case ',':
+    case '.':
+    case 0x061F:
+    case '\n':
+    case '\t':
       return ' ';
     default:
       return (c >= 0x064B && c <= 0x0652) ? 0 : c;  // the eight vowel marks

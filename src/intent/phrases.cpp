@@ -7,10 +7,10 @@ const std::vector<std::string> kQuit = {"اقفل يارو", "اقفل التط�
 const std::vector<std::string> kShutdown = {"اقفل الكمبيوتر", "اطفي الكمبيوتر", "اغلق الجهاز",
                                             "shutdown"};
 const std::vector<std::string> kRestart = {"ريستارت", "اعاده تشغيل", "restart"};
-const std::vector<std::string> kVolumeUp = {"ارفع الصوت", "علي الصوت", "زود الصوت",
-                                            "الصوت اعلي", "volume up"};
-const std::vector<std::string> kVolumeDown = {"وطي الصوت", "اخفض الصوت", "قلل الصوت",
-                                              "الصوت اوطي", "volume down"};
+const std::vector<std::string> kVolumeUp = {"ارفع الصوت", "علي الصوت", "زود الصوت", "الصوت اعلي",
+                                            "volume up"};
+const std::vector<std::string> kVolumeDown = {"وطي الصوت", "اخفض الصوت", "قلل الصوت", "الصوت اوطي",
+                                              "volume down"};
 const std::vector<std::string> kMute = {"اكتم الصوت", "اسكت", "mute", "من غير صوت"};
 const std::vector<std::string> kLock = {"اقفل الشاشه", "قفل الشاشه", "lock"};
 const std::vector<std::string> kScreenshot = {"سكرين شوت", "صور الشاشه", "screenshot", "خد لقطه"};
@@ -24,10 +24,10 @@ const std::vector<std::string> kStopMusic = {"وقف الاغنيه", "اقفل 
                                              "اقفل الاغنيه", "stop music"};
 const std::vector<std::string> kOpenFile = {"افتح ملف", "شغل ملف", "open file"};
 const std::vector<std::string> kOpen = {"افتح", "شغل", "شغلي", "ابدا", "open", "run"};
-const std::vector<std::string> kWebSearch = {"ابحث عن", "ابحث لي عن", "دور علي",
-                                             "دور لي علي", "بحث عن", "search for"};
+const std::vector<std::string> kWebSearch = {"ابحث عن",    "ابحث لي عن", "دور علي",
+                                             "دور لي علي", "بحث عن",     "search for"};
 const std::vector<std::string> kGreeting = {"السلام عليكم", "صباح الخير", "مساء الخير", "ازيك",
-                                            "اهلا", "هاي", "hello", "hi "};
+                                            "اهلا",         "هاي",        "hello",      "hi "};
 
 const char* const kSayQuit = "تحت أمرك يا دابيل، تصبح على خير.";
 const char* const kAskShutdown = "متأكد إنك عايز تقفل الجهاز؟";

@@ -10,7 +10,8 @@ const std::vector<ExePath>& exePaths() {
       {"chrome.exe", {"Google\\Chrome\\Application\\chrome.exe"}},
       {"msedge.exe", {"Microsoft\\Edge\\Application\\msedge.exe"}},
       {"winword.exe",
-       {"Microsoft Office\\root\\Office16\\WINWORD.EXE", "Microsoft Office\\Office16\\WINWORD.EXE"}},
+       {"Microsoft Office\\root\\Office16\\WINWORD.EXE",
+        "Microsoft Office\\Office16\\WINWORD.EXE"}},
       {"excel.exe",
        {"Microsoft Office\\root\\Office16\\EXCEL.EXE", "Microsoft Office\\Office16\\EXCEL.EXE"}},
       {"powerpnt.exe",
@@ -19,7 +20,8 @@ const std::vector<ExePath>& exePaths() {
       {"vlc.exe", {"VideoLAN\\VLC\\vlc.exe"}},
       {"code.exe", {"Programs\\Microsoft VS Code\\Code.exe"}},
       {"photoshop.exe",
-       {"Adobe\\Adobe Photoshop 2024\\Photoshop.exe", "Adobe\\Adobe Photoshop 2023\\Photoshop.exe"}},
+       {"Adobe\\Adobe Photoshop 2024\\Photoshop.exe",
+        "Adobe\\Adobe Photoshop 2023\\Photoshop.exe"}},
       {"notepad.exe", {"notepad.exe"}},
   };
   return table;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 int main(int argc, char** argv) {

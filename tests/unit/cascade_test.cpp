@@ -1,9 +1,10 @@
+#include "intent/cascade.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
 
-#include "intent/cascade.h"
 #include "intent/phrases.h"
 
 namespace yaro {
@@ -136,7 +137,8 @@ TEST(Cascade, MusicFileRequestGoesToSearchBeforeOpenFile) {
 TEST(Cascade, MusicChoosesFirstEmbeddableOfFirstFourAndChipsFromHead) {
   std::vector<Video> five;
   for (int i = 1; i <= 5; ++i)
-    five.push_back({"id" + std::to_string(i) + "aaaaaaaa", "title " + std::to_string(i), "1:00", "t"});
+    five.push_back(
+        {"id" + std::to_string(i) + "aaaaaaaa", "title " + std::to_string(i), "1:00", "t"});
   five[0].Title = std::string(60, 'x');
   for (const auto& [embeddableIndex, expectId] :
        {std::pair{2, "id3aaaaaaaa"}, {-1, "id1aaaaaaaa"}, {4, "id1aaaaaaaa"}}) {

@@ -61,7 +61,8 @@ TEST(Settings, ServiceOriginsDefaultToPublicAddresses) {
   EXPECT_FALSE(s.noWindow);
 }
 
-Request req(const std::string& path, std::vector<std::pair<std::string, std::string>> headers = {}) {
+Request req(const std::string& path,
+            std::vector<std::pair<std::string, std::string>> headers = {}) {
   Request r;
   r.method = "GET";
   r.target = r.path = path;
@@ -95,7 +96,8 @@ TEST(Guard, ForeignSitesAreForbidden) {
     App app;
     Reply reply;
     dispatch(app, buildRoutes(), addr, req("/api/info", c.headers), reply);
-    EXPECT_EQ(reply.status, c.allowed ? 200 : 403) << (c.headers.empty() ? "" : c.headers[0].second);
+    EXPECT_EQ(reply.status, c.allowed ? 200 : 403)
+        << (c.headers.empty() ? "" : c.headers[0].second);
     EXPECT_EQ(reply.get("Cache-Control"), "no-store");
     if (!c.allowed) EXPECT_EQ(reply.body, "forbidden\n");
   }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "api/json_io.h"
+
+#include <gtest/gtest.h>
 
 namespace yaro {
 namespace {
@@ -18,7 +18,9 @@ TEST(EncodeJSON, EscapesAndOrder) {
   map["m"] = nlohmann::json::array({"x"});
   EXPECT_EQ(encodeJSON(map), "{\"a\":true,\"m\":[\"x\"],\"z\":1}\n");
   ordered_json bad;
-  bad["t"] = std::string("a\xFF" "b");
+  bad["t"] = std::string(
+      "a\xFF"
+      "b");
   EXPECT_EQ(encodeJSON(bad), "{\"t\":\"a\uFFFDb\"}\n");
 }
 
@@ -55,7 +57,7 @@ TEST(DecodeLenient, Table) {
       {R"({"text":"hi"})", true, "hi", false},
       {R"({"TEXT":"hi"})", true, "hi", false},
       {R"({"Text":"a","text":"b"})", true, "b", false},
-      {R"({"text":"a","TEXT":"b"})", true, "b", false},         // the later one wins
+      {R"({"text":"a","TEXT":"b"})", true, "b", false},  // the later one wins
       {R"({"text":"a","TEXT":"b","text":"c"})", true, "c", false},
       {R"({"text":null})", true, "", false},
       {"null", true, "", false},

@@ -1,7 +1,8 @@
+#include "intent/normalize.h"
+
 #include <gtest/gtest.h>
 
 #include "common/utf8.h"
-#include "intent/normalize.h"
 
 namespace yaro {
 namespace {
@@ -15,12 +16,12 @@ TEST(Normalize, FoldsLettersMarksPunctuationAndSpaces) {
       {"إعادة تشغيل", "اعاده تشغيل"},
       {"SHUTDOWN!", "shutdown"},
       {"آ أ إ ى ة ؤ ئ", "ا ا ا ي ه و ي"},
-      {"مـــرحبا", "مرحبا"},                                      // tatweel
+      {"مـــرحبا", "مرحبا"},                                       // tatweel
       {"\u064Bب\u064C\u064D\u064E\u064F\u0650\u0651\u0652", "ب"},  // the eight vowel marks
       {"ب\u0653\u0670", "ب\u0653\u0670"},                          // other marks stay
       {"a?b!c،d,e.f؟g\nh\ti", "a b c d e f g h i"},
       {"  x \u00A0\u2003\u3000 y\u2028z\u0085 ", "x y z"},  // Unicode white space runs
-      {"ΑΒΓ ÀÉ ДЖ İ", "αβγ àé дж i"},                 // Greek, Latin, Cyrillic upper case
+      {"ΑΒΓ ÀÉ ДЖ İ", "αβγ àé дж i"},                       // Greek, Latin, Cyrillic upper case
       {"؟", ""},
       {"", ""},
       {"a;b", "a;b"},  // punctuation not in the table stays

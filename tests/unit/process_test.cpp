@@ -13,10 +13,20 @@
 namespace yaro {
 namespace {
 
-const std::vector<std::string> kTrickyArgs = {
-    "plain", "", "two words", "tab\there", "quote\"inside", "\"quoted\"", "trail\\", "trail space\\",
-    "a\\\\b", "a\\\"b", "\\\\server\\share\\", "عربي وكلام", "url.dll,FileProtocolHandler",
-    "x&y|z<w>^%PATH%"};
+const std::vector<std::string> kTrickyArgs = {"plain",
+                                              "",
+                                              "two words",
+                                              "tab\there",
+                                              "quote\"inside",
+                                              "\"quoted\"",
+                                              "trail\\",
+                                              "trail space\\",
+                                              "a\\\\b",
+                                              "a\\\"b",
+                                              "\\\\server\\share\\",
+                                              "عربي وكلام",
+                                              "url.dll,FileProtocolHandler",
+                                              "x&y|z<w>^%PATH%"};
 
 TEST(QuoteArg, Table) {
   struct Case {
@@ -82,10 +92,12 @@ TEST(Run, NeverTakesAProgramFromTheCurrentFolder) {
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(tmp.path);
 #ifdef _WIN32
-  std::filesystem::copy_file(platform::toPath(testProgram("yaro_echo_args")), tmp.path / "yaro_local_tool.exe");
+  std::filesystem::copy_file(platform::toPath(testProgram("yaro_echo_args")),
+                             tmp.path / "yaro_local_tool.exe");
   ScopedEnv path("PATH", platform::getEnv("PATH"));
 #else
-  std::filesystem::copy_file(platform::toPath(testProgram("yaro_echo_args")), tmp.path / "yaro_local_tool");
+  std::filesystem::copy_file(platform::toPath(testProgram("yaro_echo_args")),
+                             tmp.path / "yaro_local_tool");
   ScopedEnv path("PATH", ":" + platform::getEnv("PATH") + ":.");  // empty and relative entries
 #endif
   EXPECT_NE(platform::run("yaro_local_tool", {}), "");

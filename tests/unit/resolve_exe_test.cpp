@@ -49,7 +49,8 @@ TEST(ResolveExe, RootsBeforeCandidatesAndFoldersDoNotCount) {
   // A folder at the candidate path is not a program.
   fs::create_directories(pf / rel("VideoLAN\\VLC\\vlc.exe"));
   touch(local / rel("VideoLAN\\VLC\\vlc.exe"));
-  EXPECT_EQ(platform::resolveExe("VLC.EXE"), platform::fromPath(local / rel("VideoLAN\\VLC\\vlc.exe")));
+  EXPECT_EQ(platform::resolveExe("VLC.EXE"),
+            platform::fromPath(local / rel("VideoLAN\\VLC\\vlc.exe")));
 }
 
 TEST(ResolveExe, EmptyRootsAreSkipped) {

@@ -29,7 +29,8 @@ inline void setEnv(const std::string& name, const std::string& value) {
 // Sets a variable for the life of the object and restores the old value afterwards.
 struct ScopedEnv {
   std::string name, old;
-  ScopedEnv(std::string n, const std::string& value) : name(std::move(n)), old(platform::getEnv(name)) {
+  ScopedEnv(std::string n, const std::string& value)
+      : name(std::move(n)), old(platform::getEnv(name)) {
     setEnv(name, value);
   }
   ~ScopedEnv() { setEnv(name, old); }

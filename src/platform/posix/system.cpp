@@ -1,6 +1,7 @@
 // The Linux back end: environment, folders and process end.
-#include <cstdlib>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/platform.h"
 

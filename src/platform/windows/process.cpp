@@ -38,7 +38,8 @@ std::vector<std::string> pathExts() {
 std::string findExecutable(const std::string& file, const std::vector<std::string>& exts) {
   const std::string lowerFile = utf8::lower(file);
   for (const auto& e : exts) {
-    if (lowerFile.size() > e.size() && lowerFile.compare(lowerFile.size() - e.size(), e.size(), e) == 0) {
+    if (lowerFile.size() > e.size() &&
+        lowerFile.compare(lowerFile.size() - e.size(), e.size(), e) == 0) {
       if (fileExists(file)) return file;
       break;
     }
@@ -70,7 +71,8 @@ Result<std::string> lookPath(const std::string& program) {
   const auto exts = pathExts();
   if (hasSep(program)) {
     std::string found = findExecutable(program, exts);
-    if (found.empty()) return failure<std::string>("exec: \"" + program + "\": file does not exist");
+    if (found.empty())
+      return failure<std::string>("exec: \"" + program + "\": file does not exist");
     return success(found);
   }
   std::string inPath;
@@ -112,8 +114,8 @@ Result<HANDLE> startHidden(const std::string& path, const std::string& argv0,
   si.hStdInput = nulIn;
   si.hStdOutput = childOut;
   si.hStdError = childOut;
-  const BOOL ok = CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, TRUE,
-                                 CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+  const BOOL ok = CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                 nullptr, nullptr, &si, &pi);
   const DWORD err = GetLastError();
   if (out) SetHandleInformation(out, HANDLE_FLAG_INHERIT, 0);
   if (nulIn != INVALID_HANDLE_VALUE) CloseHandle(nulIn);

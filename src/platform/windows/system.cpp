@@ -13,7 +13,8 @@ std::string getEnv(const std::string& name) {
   std::wstring buf(256, L'\0');
   while (true) {
     SetLastError(0);
-    const DWORD got = GetEnvironmentVariableW(n.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
+    const DWORD got =
+        GetEnvironmentVariableW(n.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
     if (got == 0) return "";
     if (got < buf.size()) {
       buf.resize(got);

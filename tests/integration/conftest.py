@@ -1,0 +1,225 @@
+"""Starts the real yaro binary for integration tests: the Linux build, or the Windows .exe
+under wine (--target windows). Each server gets its own loopback port and data folder."""
+import http.client
+import json
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+import pytest
+
+ROOT = Path(__file__).resolve().parents[2]
+WINE = "/usr/lib/wine/wine64"
+
+
+def pytest_addoption(parser):
+    parser.addoption("--target", default="linux", choices=["linux", "windows"])
+    parser.addoption("--yaro-bin", default=None, help="path of yaro or yaro.exe")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Wine:
+    """One wine prefix for the whole session, with its server kept warm."""
+
+    def __init__(self, prefix):
+        self.prefix = prefix
+        self.env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEARCH="win64")
+        self.env.pop("DISPLAY", None)
+        # A persistent wineserver with every descriptor redirected, so nothing holds our pipes.
+        subprocess.run([WINE, "wineboot", "-i"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        subprocess.Popen(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.folders = {name: self.unix_path(self.windows_env(name))
+                        for name in ("LOCALAPPDATA", "USERPROFILE", "APPDATA", "ProgramData",
+                                     "ProgramFiles")}
+
+    def windows_env(self, name):
+        out = subprocess.run([WINE, "cmd", "/c", "echo %" + name + "%"], env=self.env,
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        return out.stdout.decode("utf-8", "replace").strip()
+
+    def unix_path(self, windows_path):
+        out = subprocess.run([WINE, "winepath", "-u", windows_path], env=self.env,
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        return Path(out.stdout.decode().strip())
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+@pytest.fixture(scope="session")
+def target(request):
+    return request.config.getoption("--target")
+
+
+@pytest.fixture(scope="session")
+def yaro_bin(request, target):
+    given = request.config.getoption("--yaro-bin")
+    if given:
+        return Path(given).resolve()
+    return ROOT / ("build/windows/yaro.exe" if target == "windows" else "build/linux/yaro")
+
+
+@pytest.fixture(scope="session")
+def wine(target, tmp_path_factory):
+    if target != "windows":
+        yield None
+        return
+    w = Wine(str(tmp_path_factory.mktemp("wineprefix")))
+    yield w
+    w.close()
+
+
+class Yaro:
+    """A running server and what a test needs to talk to it."""
+
+    def __init__(self, bin_path, wine, env=None, addr=None, data_dir=None, wait=True):
+        self.wine = wine
+        self.addr = addr or "127.0.0.1:%d" % free_port()
+        self.port = int(self.addr.rsplit(":", 1)[1])
+        base_env = wine.env if wine else os.environ
+        self.env = dict(base_env, YARO_ADDR=self.addr, YARO_NO_WINDOW="1")
+        if wine:
+            # Under wine the per-user folders come from the prefix, not from our environment.
+            self.data_dir = wine.folders["LOCALAPPDATA"]
+            self.user_dir = wine.folders["USERPROFILE"]
+            self.cmd = [WINE, str(bin_path)]
+        else:
+            self.data_dir = Path(data_dir or tempfile.mkdtemp(prefix="yaro-data-"))
+            self.user_dir = self.data_dir / "user"
+            self.user_dir.mkdir(exist_ok=True)
+            self.env["LOCALAPPDATA"] = str(self.data_dir)
+            self.env["USERPROFILE"] = str(self.user_dir)
+            self.cmd = [str(bin_path)]
+        self.env.update(env or {})
+        self.log_path = self.data_dir / "Yaro" / "yaro.log"
+        self.proc = subprocess.Popen(self.cmd, env=self.env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if wait:
+            self.wait_ready()
+
+    @property
+    def url(self):
+        return "http://" + self.addr
+
+    def wait_ready(self, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.proc.poll() is not None:
+                raise RuntimeError("yaro exited with %s: %s" % (
+                    self.proc.returncode, self.proc.stderr.read().decode(errors="replace")))
+            try:
+                self.request("GET", "/api/info", timeout=2)
+                return
+            except OSError:
+                time.sleep(0.05)
+        raise RuntimeError("yaro did not answer within %ss" % timeout)
+
+    def request(self, method, path, body=None, headers=None, timeout=30):
+        """Returns (status, headers dict with lower-case names, body bytes)."""
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+        try:
+            if isinstance(body, (dict, list)):
+                body = json.dumps(body, ensure_ascii=False).encode()
+            elif isinstance(body, str):
+                body = body.encode()
+            conn.request(method, path, body=body, headers=headers or {})
+            resp = conn.getresponse()
+            data = resp.read()
+            return resp.status, {k.lower(): v for k, v in resp.getheaders()}, data
+        finally:
+            conn.close()
+
+    def ask(self, text, timeout=30):
+        status, _, data = self.request("POST", "/api/ask", {"text": text}, timeout=timeout)
+        assert status == 200
+        return json.loads(data)
+
+    def log_lines(self):
+        try:
+            return self.log_path.read_text(encoding="utf-8").splitlines()
+        except FileNotFoundError:
+            return []
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(timeout=30)
+
+
+@pytest.fixture
+def start_yaro(yaro_bin, wine):
+    """Starts servers on demand: start_yaro(env={...}); all are stopped after the test."""
+    started = []
+    if wine:
+        # Every test starts from an empty data folder of the shared prefix.
+        shutil.rmtree(wine.folders["LOCALAPPDATA"] / "Yaro", ignore_errors=True)
+
+    def start(**kwargs):
+        y = Yaro(yaro_bin, wine, **kwargs)
+        started.append(y)
+        return y
+
+    yield start
+    for y in started:
+        y.stop()
+
+
+@pytest.fixture
+def yaro(start_yaro):
+    """A running server with default settings."""
+    return start_yaro()
+
+
+class FakeTools:
+    """Copies of the argument recorder under the names of desktop tools, found first on the
+    server's search path (PATH on Linux, WINEPATH under wine)."""
+
+    def __init__(self, build_dir, folder, wine):
+        self.build_dir = build_dir
+        self.folder = Path(folder)
+        self.folder.mkdir(parents=True, exist_ok=True)
+        self.wine = wine
+
+    def add(self, name):
+        ext = ".exe" if self.wine else ""
+        shutil.copy(self.build_dir / ("yaro_record_args" + ext), self.folder / (name + ext))
+
+    def calls(self, name):
+        path = self.folder / (name + ".calls")
+        if not path.exists():
+            return []
+        return [json.loads(line) for line in path.read_text(encoding="utf-8").splitlines()]
+
+    def env(self):
+        if self.wine:
+            win = subprocess.run([WINE, "winepath", "-w", str(self.folder)], env=self.wine.env,
+                                 stdin=subprocess.DEVNULL, capture_output=True).stdout.decode().strip()
+            return {"WINEPATH": win}
+        return {"PATH": str(self.folder) + ":" + os.environ.get("PATH", "")}
+
+
+@pytest.fixture
+def fake_tools(yaro_bin, wine, tmp_path):
+    return FakeTools(yaro_bin.parent, tmp_path / "tools", wine)
+
+
+def wait_for(predicate, timeout=10.0, step=0.02):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
