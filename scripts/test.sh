@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Sets up, builds both targets, and runs every test suite: unit tests natively and under
+# wine, the integration suites against both binaries, and the page in headless Chromium.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh test
+bash scripts/build.sh all
+
+failed=()
+step() {
+  local name=$1
+  shift
+  echo "== $name"
+  if "$@"; then echo "== $name: ok"; else echo "== $name: FAILED"; failed+=("$name"); fi
+}
+
+export WINEDEBUG=-all WINEARCH=win64
+WINEPREFIX=$(mktemp -d /tmp/yaro-wine.XXXXXX)
+export WINEPREFIX
+wine64=/usr/lib/wine/wine64
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+# Create the prefix and keep its server warm, with no descriptor of ours held open.
+$wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
+wineserver -p </dev/null >/dev/null 2>&1 &
+
+windows_unit() {
+  local out
+  # An unhandled crash can exit 0 under wine, so the summary line must be there too.
+  out=$(cd build/windows && $wine64 ./yaro_unit.exe </dev/null 2>&1 | tr -d '\r') || { echo "$out" | tail -40; return 1; }
+  echo "$out" | grep -E '^\[  (PASSED|FAILED)  \]|FAILED TEST' || true
+  echo "$out" | grep -q '^\[  PASSED  \]' && ! echo "$out" | grep -q '^\[  FAILED  \]'
+}
+
+step "unit tests (linux)" build/linux/yaro_unit --gtest_brief=1
+step "unit tests (windows, wine)" windows_unit
+step "integration (linux)" /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/integration \
+  --target linux --yaro-bin build/linux/yaro
+step "integration (windows, wine)" /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/integration \
+  --target windows --yaro-bin build/windows/yaro.exe
+if [ -x tests/browser/run.sh ] || [ -f tests/browser/run.sh ]; then
+  step "page in headless chromium" env YARO_BIN="$PWD/build/linux/yaro" bash tests/browser/run.sh
+fi
+
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "all test suites passed"
