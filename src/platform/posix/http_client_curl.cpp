@@ -1,0 +1,154 @@
+// The outbound HTTP client on libcurl. Easy handles live in a small shared pool rather than
+// one per thread: the server runs each connection and each embeddability probe on a thread
+// of its own, so per-thread handles would rarely meet a second request and reuse nothing.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/http_client.h"
+#include "platform/platform.h"
+
+namespace yaro::platform {
+namespace {
+
+constexpr long kTotalTimeoutMs = 18000;
+constexpr long kConnectTimeoutMs = 10000;
+constexpr long kMaxRedirects = 10;
+constexpr std::size_t kMaxIdleHandles = 16;
+
+struct HandlePool {
+  std::mutex mu;
+  std::vector<CURL*> idle;
+};
+
+HandlePool& pool() {
+  static HandlePool* p = new HandlePool;  // never destroyed: threads may still use it at exit
+  return *p;
+}
+
+CURL* takeHandle() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  {
+    std::lock_guard<std::mutex> lock(pool().mu);
+    if (!pool().idle.empty()) {
+      CURL* h = pool().idle.back();
+      pool().idle.pop_back();
+      return h;
+    }
+  }
+  return curl_easy_init();
+}
+
+// Resetting keeps the handle's live connections, DNS and TLS session caches.
+void giveBack(CURL* h) {
+  curl_easy_reset(h);
+  {
+    std::lock_guard<std::mutex> lock(pool().mu);
+    if (pool().idle.size() < kMaxIdleHandles) {
+      pool().idle.push_back(h);
+      return;
+    }
+  }
+  curl_easy_cleanup(h);
+}
+
+struct Sink {
+  std::string body;
+  std::size_t max = 0;
+  bool truncated = false;
+};
+
+// Keeps the body up to its limit; one byte more aborts the transfer.
+std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const std::size_t n = size * count;
+  const std::size_t room = sink->max - sink->body.size();
+  if (n > room) {
+    sink->body.append(data, room);
+    sink->truncated = true;
+    return 0;
+  }
+  sink->body.append(data, n);
+  return n;
+}
+
+// Loopback addresses never go through a proxy, whatever the environment says, so local
+// stand-ins and the browser's own server stay reachable.
+std::string noProxyList() {
+  std::string list = getEnv("no_proxy");
+  if (list.empty()) list = getEnv("NO_PROXY");
+  if (!list.empty()) list += ",";
+  return list + "localhost,127.0.0.0/8,::1";
+}
+
+struct SlistGuard {
+  curl_slist* list = nullptr;
+  ~SlistGuard() { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+Result<HttpResponse> httpFetch(const HttpRequest& req) {
+  CURL* h = takeHandle();
+  if (!h) return failure<HttpResponse>("http client unavailable");
+  Sink sink;
+  sink.max = req.maxBody;
+  SlistGuard headers;
+  // "Expect: 100-continue" would cost a round trip on larger bodies.
+  headers.list = curl_slist_append(headers.list, "Expect:");
+  for (const auto& [name, value] : req.headers) {
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    headers.list = curl_slist_append(headers.list, line.c_str());
+  }
+  const std::string noProxy = noProxyList();
+  char errbuf[CURL_ERROR_SIZE] = {};
+
+  curl_easy_setopt(h, CURLOPT_URL, req.url.c_str());
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onData);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  if (req.method == "GET") {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else if (req.method == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  } else {
+    if (req.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, req.body.data());
+  }
+
+  const CURLcode rc = curl_easy_perform(h);
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  std::string err;
+  if (rc == CURLE_OPERATION_TIMEDOUT) {
+    err = "http timeout";
+  } else if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && sink.truncated)) {
+    err = std::string("http: ") + (errbuf[0] ? errbuf : curl_easy_strerror(rc));
+  }
+  giveBack(h);
+  if (!err.empty()) return failure<HttpResponse>(err);
+  HttpResponse resp;
+  resp.status = static_cast<int>(status);
+  resp.body = std::move(sink.body);
+  resp.truncated = sink.truncated;
+  return success(std::move(resp));
+}
+
+}  // namespace yaro::platform
