@@ -256,9 +256,14 @@ std::string serve(Listener& listener, App& app, const std::vector<Route>& routes
     if (ec) return ec.message();
     noInherit(sock);
     sock.set_option(tcp::no_delay(true), ec);
-    std::thread([s = std::move(sock), &app, &routes, &listenAddr]() mutable {
-      Connection(std::move(s), app, routes, listenAddr).run();
-    }).detach();
+    try {
+      std::thread([s = std::move(sock), &app, &routes, &listenAddr]() mutable {
+        Connection(std::move(s), app, routes, listenAddr).run();
+      }).detach();
+    } catch (const std::system_error&) {
+      // Out of threads: this connection is dropped (its socket closes); others go on.
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 }
 
