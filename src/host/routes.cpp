@@ -1,6 +1,8 @@
 #include "host/routes.h"
 
+#include "actions/registration.h"
 #include "api/ask_handler.h"
+#include "api/confirm_handler.h"
 #include "api/core_handlers.h"
 #include "host/app.h"
 
@@ -9,6 +11,7 @@ namespace yaro {
 std::vector<Route> buildRoutes() {
   return {
       {"/api/ask", handleAsk},
+      {"/api/confirm", handleConfirm},
       {"/api/heartbeat", handlePing},
       {"/api/quit", handleQuit},
       {"/api/info", handleInfo},
@@ -16,6 +19,6 @@ std::vector<Route> buildRoutes() {
   };
 }
 
-void registerOperations(App&) {}
+void registerOperations(App& app) { registerDesktop(app); }
 
 }  // namespace yaro

@@ -1,0 +1,83 @@
+#include "api/confirm_handler.h"
+
+#include <cstdio>
+
+#include "actions/desktop.h"
+#include "actions/dispatcher.h"
+#include "api/json_io.h"
+
+namespace yaro {
+namespace {
+
+std::tm localNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &t);
+#else
+  localtime_r(&t, &local);
+#endif
+  return local;
+}
+
+}  // namespace
+
+std::string pendingId(const std::tm& local, std::int64_t seq) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "p%02d%02d%02d-%lld", local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<long long>(seq));
+  return buf;
+}
+
+std::string addPendingAt(App& app, const std::string& kind, const std::string& arg,
+                         const std::string& say, const std::tm& local, Clock::time_point now) {
+  std::lock_guard<std::mutex> lock(app.mu);
+  const std::string id = pendingId(local, ++app.seq);
+  app.pending[id] =
+      std::make_shared<pendingAction>(pendingAction{id, kind, arg, say, now + kPendingLifetime});
+  return id;
+}
+
+std::string addPending(App& app, const std::string& kind, const std::string& arg,
+                       const std::string& say) {
+  const std::tm local = localNow();
+  return addPendingAt(app, kind, arg, say, local, Clock::now());
+}
+
+ConfirmOutcome confirmPending(App& app, const std::string& id, bool yes, Clock::time_point now,
+                              const ActionRunner& runAction) {
+  std::shared_ptr<pendingAction> entry;
+  {
+    std::lock_guard<std::mutex> lock(app.mu);
+    if (const auto it = app.pending.find(id); it != app.pending.end()) {
+      entry = it->second;
+      app.pending.erase(it);
+    }
+  }
+  if (!entry || now > entry->Until) return {"الطلب ده انتهت صلاحيته، قولّي تاني.", false};
+  if (!yes) return {"تمام، لغيت الموضوع.", false};
+  return {runAction(entry->Kind, entry->Arg), true};
+}
+
+void handleConfirm(App& app, const Request& req, Reply& reply) {
+  std::string id;
+  bool yes = false;
+  if (!readJSONBody(req, kSmallBodyLimit, {{"id", &id}, {"yes", &yes}})) {
+    ordered_json bad;
+    bad["say"] = "حصل خطأ بسيط.";
+    writeJSON(reply, bad);
+    return;
+  }
+  const ActionRunner runner = app.ops.runAction
+                                  ? app.ops.runAction
+                                  : ActionRunner([](const std::string& k, const std::string& a) {
+                                      return runAction(systemDesktop(), k, a);
+                                    });
+  const ConfirmOutcome outcome = confirmPending(app, id, yes, Clock::now(), runner);
+  ordered_json out;
+  if (outcome.done) out["done"] = true;
+  out["say"] = outcome.say;
+  writeJSON(reply, out);
+}
+
+}  // namespace yaro

@@ -1,0 +1,38 @@
+#pragma once
+// The part of the platform seam that the desktop actions use. The Windows back end acts; the
+// Linux back end lists folders but starts nothing yet, so its actions only answer.
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "platform/platform.h"
+
+namespace yaro::platform {
+
+// Starts a desktop program hidden without waiting; the start error, or "".
+std::string desktopRun(const std::string& program, const std::vector<std::string>& args);
+// Runs a desktop program hidden, waits for it and captures its output.
+RunOutput desktopRunOut(const std::string& program, const std::vector<std::string>& args);
+
+// Opens a file with the shell's default action for its type, the path handed over whole
+// (no command interpreter parses it). The error, or "".
+std::string shellOpen(const std::string& path);
+
+// The user's profile folder, or "" when unknown.
+std::string userProfile();
+
+enum class EntryKind { missing, file, folder, link, other };
+
+struct FolderEntry {
+  std::string name;                   // UTF-8
+  EntryKind kind = EntryKind::other;  // a link is never reported as a folder
+};
+
+// The entries of a folder in no particular order, without "." and "..". Fails when the folder
+// cannot be read.
+Result<std::vector<FolderEntry>> listFolder(const std::string& path);
+
+// What a path names, following a link at the path itself.
+EntryKind pathKind(const std::string& path);
+
+}  // namespace yaro::platform

@@ -1,0 +1,29 @@
+// Opening a found file the way a double click in the file manager does.
+#include <objbase.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include "platform/desktop.h"
+#include "platform/windows/wide.h"
+
+namespace yaro::platform {
+
+std::string shellOpen(const std::string& path) {
+  // Shell extensions that handle the verb may need a single-threaded apartment; request
+  // threads have none of their own.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const std::wstring file = widen(path);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  // The request thread may end right after this call: finish the hand-over before returning.
+  info.fMask = SEE_MASK_NOASYNC;
+  info.lpVerb = L"open";
+  info.lpFile = file.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  const bool ok = ShellExecuteExW(&info);
+  const DWORD code = ok ? 0 : GetLastError();
+  if (SUCCEEDED(com)) CoUninitialize();
+  return ok ? "" : "shell open: error " + std::to_string(code);
+}
+
+}  // namespace yaro::platform
