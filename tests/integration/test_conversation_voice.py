@@ -1,0 +1,537 @@
+"""The reply chain, the Gemini key store and the speech proxy through the real binary, with
+recording stand-ins in place of Gemini, the free text service and the online voice."""
+import json
+import os
+import shutil
+import socket
+import stat
+import subprocess
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from pathlib import Path
+from urllib.parse import parse_qs, quote, quote_plus, urlsplit
+
+import pytest
+
+from conftest import ROOT
+
+FAILED = ("مش قادر أوصل للمخ دلوقتي يا دابيل، بس الأوامر شغالة عادي. "
+          "جرّب تسألني تاني بعد شوية.")
+# Reaches the fallback: no rule of the cascade fires on it. Kept as the user typed it.
+UTTERANCE = "إيه رأيك في الفلسفة الوجودية / يعني إيه؟ Explain & more"
+DOMAIN = "textservice.test"
+CATALOGUE = (ROOT.parent / "shared" / "fixtures" / "gemini" /
+             "models_list_v1beta_2025-10.json").read_bytes()
+RANKED = ["gemini-flash-latest", "gemini-flash-lite-latest", "gemini-2.5-flash",
+          "gemini-2.0-flash", "gemini-2.0-flash-001"]
+DEFAULTS = ["gemini-2.5-flash", "gemini-2.0-flash", "gemini-1.5-flash"]
+USER_AGENT = ("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+              "Chrome/131.0.0.0 Safari/537.36")
+TTS_QUERY = "ie=UTF-8&client=tw-ob&tl=ar&ttsspeed=0.92&q="
+
+
+class Recorded:
+    def __init__(self, service, handler, body):
+        self.service = service
+        self.method = handler.command
+        self.target = handler.path
+        parts = urlsplit(handler.path)
+        self.path, self.query = parts.path, parts.query
+        self.headers = {k.lower(): v for k, v in handler.headers.items()}
+        self.body = body
+
+    def json(self):
+        return json.loads(self.body)
+
+    def __repr__(self):
+        return "%s %s %s" % (self.service, self.method, self.target[:80])
+
+
+class StandIns:
+    """One loopback server per online service; every request lands in one shared log, in
+    arrival order. A route answers (status, body[, headers]) or None to never answer."""
+
+    def __init__(self):
+        self.log = []
+        self.lock = threading.Lock()
+        self.routes = {}
+        self.release = threading.Event()
+        self.servers = {name: self._serve(name) for name in ("gemini", "text", "tts")}
+
+    def _serve(self, name):
+        stand_ins = self
+
+        class Handler(BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def _answer(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                rec = Recorded(name, self, self.rfile.read(length) if length else b"")
+                with stand_ins.lock:
+                    stand_ins.log.append(rec)
+                    route = stand_ins.routes.get(name)
+                answer = route(rec) if route else (404, b"no route")
+                if answer is None:
+                    stand_ins.release.wait(60)
+                    return
+                status, body = answer[0], answer[1]
+                headers = answer[2] if len(answer) > 2 else {}
+                self.send_response(status)
+                for k, v in headers.items():
+                    self.send_header(k, v)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                try:
+                    self.wfile.write(body)
+                except OSError:
+                    pass  # the client stopped reading at its body limit
+
+            do_GET = do_POST = do_PUT = _answer
+
+        server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        server.daemon_threads = True
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        return server
+
+    def origin(self, name):
+        return "http://127.0.0.1:%d" % self.servers[name].server_address[1]
+
+    def env(self):
+        return {"YARO_GEMINI_API": self.origin("gemini"), "YARO_TEXT_SERVICE": self.origin("text"),
+                "YARO_TEXT_SERVICE_DOMAIN": DOMAIN, "YARO_TTS_SITE": self.origin("tts"),
+                "GEMINI_API_KEY": ""}
+
+    def take(self):
+        with self.lock:
+            taken, self.log = self.log, []
+        return taken
+
+    def close(self):
+        self.release.set()
+        for s in self.servers.values():
+            s.shutdown()
+            s.server_close()
+
+
+@pytest.fixture
+def stand_ins():
+    s = StandIns()
+    yield s
+    s.close()
+
+
+@pytest.fixture
+def server(start_yaro, stand_ins, target):
+    """Starts yaro against the stand-ins; extra settings as keyword arguments."""
+
+    def start(data_dir=None, **env):
+        settings = stand_ins.env()
+        if target == "linux":
+            settings["DBUS_SESSION_BUS_ADDRESS"] = ""  # no Secret Service: the owner-only file
+        settings.update(env)
+        return start_yaro(env=settings, data_dir=data_dir)
+
+    return start
+
+
+def key_file(y):
+    return y.data_dir / "Yaro" / "gemini.txt"
+
+
+def config(y, body=None, method=None):
+    if method is None:
+        method = "GET" if body is None else "POST"
+    return y.request(method, "/api/config", body=body)
+
+
+def state(y, body=None, method=None):
+    """Status and body of a config request."""
+    status, _, data = config(y, body, method)
+    return status, data
+
+
+def gemini_answer(text):
+    return json.dumps({"candidates": [{"content": {"parts": [{"text": text}],
+                                                   "role": "model"}}]}).encode()
+
+
+def chat_answer(text):
+    return json.dumps({"choices": [{"message": {"role": "assistant",
+                                                "content": text}}]}).encode()
+
+
+def model_of(rec):
+    assert rec.path.startswith("/v1beta/models/") and rec.path.endswith(":generateContent")
+    return rec.path[len("/v1beta/models/"):-len(":generateContent")]
+
+
+# ---------------------------------------------------------------- the reply chain
+
+
+def test_without_a_key_the_chain_starts_with_the_chat_request(server, stand_ins):
+    stand_ins.routes["text"] = lambda r: (200, chat_answer("  **تمام** يا دابيل # ماشي  "))
+    y = server()
+    assert y.ask("   " + UTTERANCE + "  ") == {"say": "تمام يا دابيل  ماشي", "state": "done"}
+    [chat] = stand_ins.take()
+    assert (chat.service, chat.method, chat.target) == ("text", "POST", "/openai")
+    assert chat.headers["content-type"] == "application/json"
+    body = chat.json()
+    assert set(body) == {"model", "messages", "max_tokens"}
+    assert body["model"] == "openai" and body["max_tokens"] == 220
+    system, user = body["messages"]
+    assert user == {"role": "user", "content": UTTERANCE}  # trimmed, not normalised
+    assert system["role"] == "system" and set(system) == {"role", "content"}
+    persona = system["content"].split("\n")
+    assert len(persona) == 23 and persona[1] == persona[9] == ""
+    assert persona[0].startswith('انت "يارو"، مساعد دابيل')
+
+
+def test_models_are_tried_in_rank_order_until_one_answers(server, stand_ins):
+    answers = {
+        RANKED[0]: (500, gemini_answer("server error")),
+        RANKED[1]: (200, b'{"candidates":[{"content":{"parts":[{"text":"'
+                    + b"x" * (2 << 20) + b'"}]}}]}'),  # past the body limit
+        RANKED[2]: (200, b'{"candidates":[{"content":{"parts":[{"text":5}]}}]}'),
+        RANKED[3]: (200, b"<html>not json</html>"),
+        RANKED[4]: (200, gemini_answer("\n **أهلاً** يا #دابيل ")),
+    }
+
+    def gemini(rec):
+        if rec.path == "/v1beta/models":
+            return 200, CATALOGUE
+        return answers[model_of(rec)]
+
+    stand_ins.routes["gemini"] = gemini
+    y = server(GEMINI_API_KEY="  test-key-0123456789 \t")
+    assert y.ask(UTTERANCE)["say"] == "أهلاً يا دابيل"
+    log = stand_ins.take()
+    assert [r.service for r in log] == ["gemini"] * 6
+    catalogue = log[0]
+    assert (catalogue.method, catalogue.path, catalogue.query) == ("GET", "/v1beta/models",
+                                                                  "pageSize=100")
+    assert [model_of(r) for r in log[1:]] == RANKED
+    for r in log:
+        assert r.headers["x-goog-api-key"] == "test-key-0123456789"
+    for r in log[1:]:
+        assert r.method == "POST" and r.headers["content-type"] == "application/json"
+        assert r.body == log[1].body, "the same body goes to every model"
+    body = log[1].json()
+    assert set(body) == {"system_instruction", "contents", "generationConfig"}
+    assert body["contents"] == [{"role": "user", "parts": [{"text": UTTERANCE}]}]
+    assert body["generationConfig"] == {"maxOutputTokens": 300, "temperature": 0.9}
+    [part] = body["system_instruction"]["parts"]
+    assert len(part["text"].split("\n")) == 23
+
+    # The ranked list is cached for the key: the next turn goes straight to the models.
+    answers[RANKED[0]] = (200, gemini_answer("تاني"))
+    assert y.ask(UTTERANCE)["say"] == "تاني"
+    assert [(r.path, r.query) for r in stand_ins.take()] == [
+        ("/v1beta/models/%s:generateContent" % RANKED[0], "")]
+
+
+def test_every_source_failing_walks_the_whole_chain(server, stand_ins):
+    stand_ins.routes["gemini"] = lambda r: (
+        (400, b'{"error":{"code":400,"message":"API key not valid"}}')
+        if r.path == "/v1beta/models" else (503, b"unavailable"))
+
+    def text(rec):
+        if rec.path == "/openai":
+            return 200, chat_answer("   \n ")
+        return 429, b"{\"error\": \"queue full\"}"
+
+    stand_ins.routes["text"] = text
+    y = server(GEMINI_API_KEY="key-abcdefghij")
+    assert y.ask(UTTERANCE)["say"] == FAILED
+    log = stand_ins.take()
+    assert [(r.service, r.method) for r in log] == (
+        [("gemini", "GET")] + [("gemini", "POST")] * 3 + [("text", "POST"), ("text", "GET")])
+    assert [model_of(r) for r in log[1:4]] == DEFAULTS
+    persona = log[4].json()["messages"][0]["content"]
+    plain = log[5]
+    # The utterance is one path segment; the persona travels as a query component.
+    assert plain.target == "/" + quote(UTTERANCE, safe="$&+:=@") + "?model=openai&system=" + \
+        quote_plus(persona, safe="")
+    assert "content-type" not in plain.headers
+    # No usable model was found, so nothing was cached: the catalogue is asked again.
+    y.ask(UTTERANCE)
+    assert [r.path for r in stand_ins.take()][0] == "/v1beta/models"
+
+
+@pytest.mark.parametrize("status,plain,say", [
+    (200, "", FAILED),
+    (200, "  {\"error\":\"x\"}", FAILED),
+    (200, "⚠️ Free limit reached for today", FAILED),
+    (200, "جواب جميل، شوف " + DOMAIN + "/docs", FAILED),
+    (200, "انا **يارو** {مش json}", "انا يارو {مش json}"),
+    (500, "\n رد من غير # علامات \n", "رد من غير  علامات"),
+    (200, "ب" * 400, "ب" * 320),
+])
+def test_plain_answers_are_refused_or_cleaned(server, stand_ins, status, plain, say):
+    stand_ins.routes["text"] = lambda r: ((502, b"bad gateway") if r.path == "/openai"
+                                          else (status, plain.encode()))
+    y = server()
+    assert y.ask(UTTERANCE) == {"say": say, "state": "done"}
+    assert [r.service for r in stand_ins.take()] == ["text", "text"]
+
+
+def test_answers_emptied_by_cleaning(server, stand_ins):
+    stand_ins.routes["gemini"] = lambda r: ((200, CATALOGUE) if r.path == "/v1beta/models"
+                                            else (200, gemini_answer("** # *")))
+    stand_ins.routes["text"] = lambda r: ((200, chat_answer("*#*")) if r.path == "/openai"
+                                          else (200, b"never asked"))
+    y = server(GEMINI_API_KEY="key-abcdefghij")
+    # A Gemini answer of marks only counts as none: the chat follows, and its own answer of
+    # marks only ends the chain with an empty reply, which the cascade turns into its sentence.
+    assert y.ask(UTTERANCE)["say"] == FAILED
+    log = stand_ins.take()
+    assert [(r.service, r.path) for r in log] == [
+        ("gemini", "/v1beta/models"),
+        ("gemini", "/v1beta/models/%s:generateContent" % RANKED[0]),
+        ("text", "/openai")]
+
+
+def test_unreachable_text_service_gives_the_failure_sentence(server, stand_ins):
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        closed = "http://127.0.0.1:%d" % s.getsockname()[1]
+    y = server(YARO_TEXT_SERVICE=closed)
+    assert y.ask(UTTERANCE)["say"] == FAILED
+    assert y.request("GET", "/api/info")[0] == 200
+
+
+def test_model_cache_is_per_key_and_emptied_by_a_saved_key(server, stand_ins):
+    stand_ins.routes["gemini"] = lambda r: ((200, CATALOGUE) if r.path == "/v1beta/models"
+                                            else (200, gemini_answer("تمام")))
+    y = server()
+
+    def turn():
+        assert y.ask(UTTERANCE)["say"] == "تمام"
+        return [(r.path == "/v1beta/models", r.headers["x-goog-api-key"])
+                for r in stand_ins.take()]
+
+    assert config(y, {"gemini_key": "key-one-123456"})[0] == 200
+    assert turn() == [(True, "key-one-123456"), (False, "key-one-123456")]
+    assert turn() == [(False, "key-one-123456")]
+    assert config(y, {"gemini_key": "key-one-123456"})[0] == 200  # same key: still emptied
+    assert turn() == [(True, "key-one-123456"), (False, "key-one-123456")]
+    assert config(y, {"gemini_key": "key-two-abcdef"})[0] == 200
+    assert turn() == [(True, "key-two-abcdef"), (False, "key-two-abcdef")]
+    assert turn() == [(False, "key-two-abcdef")]
+    # A refused POST leaves the cache as it was.
+    assert config(y, b"{not json")[0] == 400
+    assert turn() == [(False, "key-two-abcdef")]
+
+
+# ---------------------------------------------------------------- the key store
+
+
+def check_stored(y, target, key, keyring=False):
+    """The key file exists and, where the platform can protect it, does not hold the key."""
+    path = key_file(y)
+    data = path.read_bytes()
+    if target == "windows" or keyring:
+        assert key.encode() not in data and data
+    else:
+        assert data == key.encode()
+        assert stat.S_IMODE(path.stat().st_mode) == 0o600
+        assert stat.S_IMODE(path.parent.stat().st_mode) == 0o700
+    assert [p.name for p in path.parent.iterdir() if p.name.startswith((".gemini", "gemini"))] \
+        == ["gemini.txt"], "no temporary file left behind"
+
+
+def test_config_saves_reports_and_removes_the_key(server, target):
+    y = server()
+    key = "AIzaSyTestKey0123456789xyz"
+    assert state(y) == (200, b'{"gemini":false,"hint":""}\n')
+    status, headers, data = config(y, {"gemini_key": "  \t" + key + "\n "})
+    assert (status, data) == (200, '{"gemini":true,"hint":"AIza…xyz"}\n'.encode())
+    assert headers["content-type"] == "application/json; charset=utf-8"
+    assert headers["cache-control"] == "no-store"
+    check_stored(y, target, key)
+    assert config(y)[2] == '{"gemini":true,"hint":"AIza…xyz"}\n'.encode()
+
+    # Anything but an exact "POST" only reports.
+    for method in ("post", "PUT", "DELETE"):
+        assert config(y, {"gemini_key": ""}, method=method)[2] == \
+            '{"gemini":true,"hint":"AIza…xyz"}\n'.encode()
+    assert key_file(y).exists()
+
+    # Bad bodies change nothing.
+    for body in (b"{not json", b"[1]", b'{"gemini_key":5}',
+                 b'{"gemini_key":"' + b"k" * 16400 + b'"}'):
+        status, headers, data = config(y, body)
+        assert (status, data) == (400, b"bad json\n"), body[:20]
+        assert headers["content-type"] == "text/plain; charset=utf-8"
+    check_stored(y, target, key)
+
+    # The hint hides keys of 8 bytes and shows 4 + 3 bytes of longer ones.
+    assert config(y, {"GEMINI_KEY": "12345678"})[2] == b'{"gemini":true,"hint":""}\n'
+    assert config(y, {"gemini_key": "123456789"})[2] == '{"gemini":true,"hint":"1234…789"}\n'.encode()
+
+    # An empty, blank or missing key removes the file; removing it twice is no error.
+    for body in ({"gemini_key": ""}, {"gemini_key": " \n "}, {}, {"other": "x"}):
+        assert state(y, body) == (200, b'{"gemini":false,"hint":""}\n')
+        assert not key_file(y).exists()
+    assert key not in "\n".join(y.log_lines())
+
+
+def test_the_environment_key_wins_over_the_file(server):
+    y = server(GEMINI_API_KEY=" env-key-0123456789 ")
+    assert config(y)[2] == '{"gemini":true,"hint":"env-…789"}\n'.encode()
+    assert config(y, {"gemini_key": "file-key-abcdefgh"})[2] == \
+        '{"gemini":true,"hint":"env-…789"}\n'.encode()
+    assert key_file(y).exists()
+    assert config(y, {"gemini_key": ""})[2] == '{"gemini":true,"hint":"env-…789"}\n'.encode()
+    assert not key_file(y).exists()
+
+
+def test_a_plain_text_key_file_is_read_and_replaced_by_a_saved_key(server, stand_ins, target):
+    y = server()
+    key_file(y).parent.mkdir(parents=True, exist_ok=True)
+    key_file(y).write_bytes(b"\n  plain-key-from-before  \r\n")
+    assert config(y)[2] == '{"gemini":true,"hint":"plai…ore"}\n'.encode()
+    stand_ins.routes["gemini"] = lambda r: ((200, CATALOGUE) if r.path == "/v1beta/models"
+                                            else (200, gemini_answer("تمام")))
+    y.ask(UTTERANCE)
+    assert {r.headers["x-goog-api-key"] for r in stand_ins.take()} == {"plain-key-from-before"}
+    config(y, {"gemini_key": "the-new-key-0123"})
+    check_stored(y, target, "the-new-key-0123")
+
+
+def test_a_failed_write_answers_500_and_keeps_the_state(server, target):
+    y = server()
+    key_file(y).mkdir(parents=True)  # a folder where the file belongs
+    (key_file(y) / "keep").write_text("x")
+    status, headers, data = config(y, {"gemini_key": "key-0123456789"})
+    assert (status, data) == (500, b"write failed\n")
+    assert headers["x-content-type-options"] == "nosniff"
+    assert (key_file(y) / "keep").read_text() == "x"
+    assert config(y)[0] == 200
+
+
+def test_without_a_data_folder_the_key_goes_to_the_home_folder(server, target, tmp_path):
+    if target == "windows":
+        pytest.skip("under wine the per-user folders come from the prefix")
+    home = tmp_path / "home"
+    home.mkdir()
+    y = server(LOCALAPPDATA="", USERPROFILE=str(home), HOME=str(home))
+    assert config(y, {"gemini_key": "home-key-0123456"})[2] == \
+        '{"gemini":true,"hint":"home…456"}\n'.encode()
+    assert (home / ".yaro" / "gemini.txt").read_bytes() == b"home-key-0123456"
+    assert not key_file(y).exists()
+
+
+@pytest.fixture
+def keyring(tmp_path, target):
+    """A private D-Bus session with an unlocked GNOME keyring serving the Secret Service."""
+    if target == "windows":
+        pytest.skip("the Secret Service is the Linux store")
+    for tool in ("dbus-daemon", "gnome-keyring-daemon"):
+        assert shutil.which(tool), tool + " is needed (Debian packages dbus-daemon, gnome-keyring)"
+    env = dict(os.environ, HOME=str(tmp_path), XDG_RUNTIME_DIR=str(tmp_path),
+               XDG_DATA_HOME=str(tmp_path / "data"))
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+    keyring = subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"],
+                             input=b"test-password", env=env, capture_output=True, timeout=30)
+    assert keyring.returncode == 0, keyring.stderr
+    yield {k: env[k] for k in ("DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_RUNTIME_DIR",
+                               "XDG_DATA_HOME")}
+    pids = [line.split("=", 1)[1] for line in keyring.stdout.decode().splitlines()
+            if line.startswith("GNOME_KEYRING_PID=")]
+    for pid in pids:
+        os.kill(int(pid), 15)
+    bus.terminate()
+    bus.wait(timeout=10)
+
+
+def test_linux_keeps_the_key_in_the_secret_service_when_offered(server, stand_ins, keyring):
+    key = "AIzaKeyringKey0123456789"
+    y = server(**keyring)
+    assert config(y, {"gemini_key": key})[2] == '{"gemini":true,"hint":"AIza…789"}\n'.encode()
+    check_stored(y, "linux", key, keyring=True)
+    stand_ins.routes["gemini"] = lambda r: ((200, CATALOGUE) if r.path == "/v1beta/models"
+                                            else (200, gemini_answer("تمام")))
+    assert y.ask(UTTERANCE)["say"] == "تمام"
+    assert {r.headers["x-goog-api-key"] for r in stand_ins.take()} == {key}
+    # A second start finds the key again; removing it empties the keyring entry too, so a
+    # marker file left without its entry means no key.
+    y.stop()
+    y2 = server(data_dir=y.data_dir, **keyring)
+    assert state(y2) == (200, '{"gemini":true,"hint":"AIza…789"}\n'.encode())
+    marker = key_file(y2).read_bytes()
+    assert state(y2, {"gemini_key": ""}) == (200, b'{"gemini":false,"hint":""}\n')
+    assert not key_file(y2).exists()
+    key_file(y2).write_bytes(marker)
+    assert state(y2) == (200, b'{"gemini":false,"hint":""}\n')
+
+
+# ---------------------------------------------------------------- the speech proxy
+
+
+def tts_request(y, query, method="GET"):
+    return y.request(method, "/api/tts?" + query)
+
+
+def test_tts_request_shape_and_audio_reply(server, stand_ins):
+    audio = bytes(range(256)) * 4  # 1024 bytes
+    stand_ins.routes["tts"] = lambda r: (200, audio, {"Content-Type": "text/html",
+                                                       "Cache-Control": "max-age=600"})
+    y = server()
+    text = "  " + "صباح الخير يا دابيل " * 20 + "  "  # 400 characters with the spaces
+    status, headers, body = tts_request(y, "text=" + quote_plus(text) + "&text=second")
+    assert (status, body) == (200, audio)
+    assert headers["content-type"] == "audio/mpeg"
+    assert headers["cache-control"] == "no-store"
+    [rec] = stand_ins.take()
+    assert (rec.method, rec.path) == ("GET", "/translate_tts")
+    assert rec.query == TTS_QUERY + quote_plus(text.strip()[:190], safe="")
+    assert rec.headers["user-agent"] == USER_AGENT
+    assert rec.headers["referer"] == stand_ins.origin("tts") + "/"
+    assert rec.body == b""
+
+    # POST behaves like GET; invalid bytes count one character each and travel as U+FFFD.
+    status, _, body = tts_request(y, "text=" + "a" * 189 + "%FF%FE", method="POST")
+    assert (status, body) == (200, audio)
+    [rec] = stand_ins.take()
+    assert rec.method == "GET"
+    assert parse_qs(rec.query)["q"] == ["a" * 189 + "\ufffd"]
+    assert rec.query.endswith("%EF%BF%BD")
+
+
+@pytest.mark.parametrize("answer,status,size", [
+    ((200, b"x" * 499), 502, None),
+    ((200, b"x" * 500), 200, 500),
+    ((200, b""), 502, None),
+    ((404, b"x" * 5000), 502, None),
+    ((200, b"y" * ((4 << 20) + 1000)), 200, 4 << 20),
+])
+def test_tts_sizes_and_statuses(server, stand_ins, answer, status, size):
+    stand_ins.routes["tts"] = lambda r: answer
+    y = server()
+    got, headers, body = tts_request(y, "text=hi")
+    assert got == status
+    if status == 200:
+        assert len(body) == size and body == answer[1][:size]
+        assert headers["content-type"] == "audio/mpeg"
+    else:
+        assert body == b"tts failed\n"
+        assert headers["content-type"] == "text/plain; charset=utf-8"
+
+
+def test_tts_without_text_or_voice(server, stand_ins):
+    y = server()
+    for query in ("", "text=", "text=+%20%0A", "other=x"):
+        assert tts_request(y, query)[2] == b"no text\n"
+        assert tts_request(y, query)[0] == 400
+    assert stand_ins.take() == []
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        closed = "http://127.0.0.1:%d" % s.getsockname()[1]
+    y2 = server(YARO_TTS_SITE=closed)
+    assert tts_request(y2, "text=hi")[:3:2] == (502, b"tts failed\n")
