@@ -28,10 +28,9 @@ enum class Role {
 struct Frame {
   json value;
   Role role = Role::Plain;
-  bool inLockup = false;    // firstDuration searches the whole lockup entry
-  bool keepAlways = false;  // runs[0] decides whether a title exists, whatever it holds
-  std::string key;          // the member being read, for objects
-  std::size_t index = 0;    // elements seen so far, for arrays
+  bool inLockup = false;  // firstDuration searches the whole lockup entry
+  std::string key;        // the member being read, for objects
+  std::size_t index = 0;  // elements seen so far (kept or not), for arrays
 };
 
 // A SAX consumer that builds the pruned tree. Members that no walk reads are dropped as soon
@@ -102,8 +101,9 @@ class TreeBuilder {
   // Whether a scalar in the current container is read by any walk.
   bool scalarNeeded(const std::string* text) const {
     const Frame& p = stack_.back();
-    if (p.value.is_array()) return p.role == Role::RendererRuns && p.index == 0;
-    if (!text) return false;  // every member read below must be a text
+    // Only texts in objects are read. runs[0] keeps its role by its place in the page, so a
+    // dropped first element never lets a later one pass for it.
+    if (p.value.is_array() || !text) return false;
     const std::string& k = p.key;
     switch (p.role) {
       case Role::Lockup:
@@ -148,7 +148,6 @@ class TreeBuilder {
     if (stack_.size() >= kMaxJsonDepth) return false;
     Frame f;
     f.role = childRole(isObject);
-    f.keepAlways = f.role == Role::RendererRun0;
     f.inLockup = f.role == Role::Lockup || (!stack_.empty() && stack_.back().inLockup);
     f.value = std::move(value);
     stack_.push_back(std::move(f));
@@ -158,7 +157,7 @@ class TreeBuilder {
   bool close() {
     Frame f = std::move(stack_.back());
     stack_.pop_back();
-    const bool keep = f.keepAlways || !f.value.empty();
+    const bool keep = !f.value.empty();
     if (stack_.empty()) {
       result = keep ? std::move(f.value) : json();
     } else {
@@ -167,6 +166,73 @@ class TreeBuilder {
     return true;
   }
 };
+
+std::optional<json> buildTree(std::string_view object) {
+  TreeBuilder builder;
+  try {
+    if (!json::sax_parse(object.data(), object.data() + object.size(), &builder)) {
+      return std::nullopt;
+    }
+  } catch (const json::exception&) {
+    return std::nullopt;
+  }
+  return std::move(builder.result);
+}
+
+int hexValue(std::string_view s, std::size_t at) {
+  if (at + 4 > s.size()) return -1;
+  int v = 0;
+  for (std::size_t i = at; i < at + 4; ++i) {
+    const char c = s[i];
+    const int d = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// Copies `in` with every "\u" escape of an unpaired surrogate replaced by "\ufffd"; false when
+// there was none. A backslash outside a string is invalid JSON anyway, so strings need no
+// tracking here.
+bool mendLoneSurrogates(std::string_view in, std::string& out) {
+  bool changed = false;
+  out.clear();
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\\' || i + 1 >= in.size()) {
+      out += in[i];
+      continue;
+    }
+    if (in[i + 1] != 'u') {
+      out.append(in.substr(i, 2));
+      ++i;
+      continue;
+    }
+    const int v = hexValue(in, i + 2);
+    const bool high = v >= 0xD800 && v <= 0xDBFF;
+    const bool low = v >= 0xDC00 && v <= 0xDFFF;
+    if (high && in.substr(i + 6, 2) == "\\u") {
+      const int next = hexValue(in, i + 8);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        out.append(in.substr(i, 12));
+        i += 11;
+        continue;
+      }
+    }
+    if (high || low) {
+      out += "\\ufffd";
+      changed = true;
+      i += 5;
+      continue;
+    }
+    out.append(in.substr(i, 2));
+    ++i;
+  }
+  return changed;
+}
 
 const json* member(const json& obj, const char* name) {
   if (!obj.is_object()) return nullptr;
@@ -243,15 +309,12 @@ std::optional<nlohmann::json> loadVideoTree(std::string_view object) {
     fixed = utf8::sanitize(object);
     object = fixed;
   }
-  TreeBuilder builder;
-  try {
-    if (!json::sax_parse(object.data(), object.data() + object.size(), &builder)) {
-      return std::nullopt;
-    }
-  } catch (const json::exception&) {
-    return std::nullopt;
-  }
-  return std::move(builder.result);
+  if (auto tree = buildTree(object)) return tree;
+  // JSON's grammar allows an escaped lone surrogate, which the parser refuses; one odd title
+  // should not lose the page, so such escapes become U+FFFD and the parse is tried again.
+  std::string mended;
+  if (!mendLoneSurrogates(object, mended)) return std::nullopt;
+  return buildTree(mended);
 }
 
 std::string firstDuration(const nlohmann::json& value) {

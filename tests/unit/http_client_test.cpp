@@ -1,0 +1,186 @@
+// The real outbound client (libcurl here, WinHTTP in the Windows build) against loopback
+// stand-ins.
+#include "platform/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "loopback_server.h"
+
+namespace yaro {
+namespace {
+
+using platform::httpFetch;
+using platform::HttpRequest;
+using testing::httpResponse;
+using testing::LoopbackServer;
+using testing::SeenRequest;
+
+// A gzip member of stored (uncompressed) deflate blocks: enough to exercise the client's
+// decoding without a compression library in the test.
+std::string gzip(const std::string& data) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : data) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc = ~crc;
+  auto le32 = [](std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+  std::size_t pos = 0;
+  do {
+    const std::size_t n = std::min<std::size_t>(65535, data.size() - pos);
+    out += static_cast<char>(pos + n == data.size() ? 1 : 0);
+    out += static_cast<char>(n & 0xFF);
+    out += static_cast<char>(n >> 8);
+    out += static_cast<char>(~n & 0xFF);
+    out += static_cast<char>((~n >> 8) & 0xFF);
+    out.append(data, pos, n);
+    pos += n;
+  } while (pos < data.size());
+  le32(out, crc);
+  le32(out, static_cast<std::uint32_t>(data.size()));
+  return out;
+}
+
+std::string pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + i % 26);
+  return s;
+}
+
+TEST(HttpClient, SendsMethodTargetHeadersAndBodyAndPassesAnyStatusBack) {
+  LoopbackServer server([](const SeenRequest& r) {
+    return httpResponse(r.method == "POST" ? 503 : 201, "answer to " + r.method);
+  });
+  HttpRequest get;
+  get.url = server.origin() + "/path/x?a=%D8%A8+c&b=1";
+  get.headers = {{"User-Agent", "yaro-test/1"}, {"Accept-Language", "ar,en;q=0.8"}};
+  auto r = httpFetch(get);
+  ASSERT_TRUE(r.ok()) << r.err;
+  EXPECT_EQ(r.value.status, 201);
+  EXPECT_EQ(r.value.body, "answer to GET");
+  EXPECT_FALSE(r.value.truncated);
+
+  HttpRequest post;
+  post.method = "POST";
+  post.url = server.origin() + "/submit";
+  post.headers = {{"Content-Type", "application/json"}};
+  post.body = R"({"text":"صباح الخير"})";
+  r = httpFetch(post);
+  ASSERT_TRUE(r.ok()) << r.err;
+  EXPECT_EQ(r.value.status, 503);  // a status is not an error
+  EXPECT_EQ(r.value.body, "answer to POST");
+
+  const auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].method, "GET");
+  EXPECT_EQ(seen[0].target, "/path/x?a=%D8%A8+c&b=1");  // sent byte for byte
+  EXPECT_EQ(seen[0].header("User-Agent"), "yaro-test/1");
+  EXPECT_EQ(seen[0].header("Accept-Language"), "ar,en;q=0.8");
+  EXPECT_EQ(seen[1].method, "POST");
+  EXPECT_EQ(seen[1].body, post.body);
+  EXPECT_EQ(seen[1].header("Content-Type"), "application/json");
+}
+
+TEST(HttpClient, KeepsTheBodyUpToTheLimitAndStopsThere) {
+  const std::string big = pattern(300 * 1024);
+  LoopbackServer server([&](const SeenRequest&) { return httpResponse(200, big); });
+  struct Case {
+    std::size_t limit;
+    bool truncated;
+  } cases[] = {{1000, true},
+               {big.size() - 1, true},
+               {big.size(), false},
+               {big.size() + 1, false},
+               {0, true}};
+  for (const auto& c : cases) {
+    HttpRequest req;
+    req.url = server.origin() + "/big";
+    req.maxBody = c.limit;
+    const auto r = httpFetch(req);
+    ASSERT_TRUE(r.ok()) << c.limit << ": " << r.err;
+    EXPECT_EQ(r.value.status, 200);
+    EXPECT_EQ(r.value.truncated, c.truncated) << c.limit;
+    EXPECT_EQ(r.value.body, big.substr(0, c.limit)) << c.limit;
+  }
+}
+
+TEST(HttpClient, DecompressesBeforeCountingTheLimit) {
+  const std::string page = pattern(200 * 1024);
+  LoopbackServer server([&](const SeenRequest& r) {
+    if (r.header("Accept-Encoding").find("gzip") == std::string::npos)
+      return httpResponse(200, page);
+    return httpResponse(200, gzip(page), "Content-Encoding: gzip\r\n");
+  });
+  HttpRequest req;
+  req.url = server.origin() + "/zipped";
+  req.maxBody = page.size();
+  auto r = httpFetch(req);
+  ASSERT_TRUE(r.ok()) << r.err;
+  EXPECT_EQ(r.value.body, page);
+  EXPECT_FALSE(r.value.truncated);
+  EXPECT_NE(server.seen().at(0).header("Accept-Encoding").find("gzip"), std::string::npos);
+
+  req.maxBody = 5000;
+  r = httpFetch(req);
+  ASSERT_TRUE(r.ok()) << r.err;
+  EXPECT_EQ(r.value.body, page.substr(0, 5000));
+  EXPECT_TRUE(r.value.truncated);
+}
+
+TEST(HttpClient, FollowsRedirectsAndKeepsNoCookies) {
+  LoopbackServer server([](const SeenRequest& r) {
+    if (r.target == "/old")
+      return httpResponse(302, "", "Location: /new\r\nSet-Cookie: session=abc; Path=/\r\n");
+    return httpResponse(200, "moved here");
+  });
+  HttpRequest req;
+  req.url = server.origin() + "/old";
+  for (int round = 0; round < 2; ++round) {
+    const auto r = httpFetch(req);
+    ASSERT_TRUE(r.ok()) << r.err;
+    EXPECT_EQ(r.value.status, 200);
+    EXPECT_EQ(r.value.body, "moved here");
+  }
+  const auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[1].target, "/new");
+  for (const auto& s : seen) EXPECT_EQ(s.header("Cookie"), "") << s.target;
+}
+
+TEST(HttpClient, TransportFailuresAreErrors) {
+  // Nothing listens on a port just released.
+  std::string closedOrigin;
+  {
+    LoopbackServer gone([](const SeenRequest&) { return std::string(); });
+    closedOrigin = gone.origin();
+  }
+  HttpRequest req;
+  req.url = closedOrigin + "/x";
+  EXPECT_FALSE(httpFetch(req).ok());
+
+  // Headers promise more than arrives before the connection closes.
+  LoopbackServer cut([](const SeenRequest&) {
+    return std::string("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nshort");
+  });
+  req.url = cut.origin() + "/cut";
+  EXPECT_FALSE(httpFetch(req).ok());
+
+  // Not HTTP at all.
+  LoopbackServer junk([](const SeenRequest&) { return std::string("\x01\x02junk\r\n\r\n"); });
+  req.url = junk.origin() + "/junk";
+  EXPECT_FALSE(httpFetch(req).ok());
+
+  req.url = "ftp://127.0.0.1/file";
+  EXPECT_FALSE(httpFetch(req).ok());
+  req.url = "not an address";
+  EXPECT_FALSE(httpFetch(req).ok());
+}
+
+}  // namespace
+}  // namespace yaro
