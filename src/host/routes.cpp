@@ -5,7 +5,10 @@
 #include "api/config_handler.h"
 #include "api/confirm_handler.h"
 #include "api/core_handlers.h"
+#include "api/weather_handler.h"
+#include "api/yt_handler.h"
 #include "host/app.h"
+#include "net/everyday_ops.h"
 #include "net/llm_reply.h"
 #include "net/tts.h"
 
@@ -17,6 +20,8 @@ std::vector<Route> buildRoutes() {
       {"/api/confirm", handleConfirm},
       {"/api/heartbeat", handlePing},
       {"/api/tts", handleTTS},
+      {"/api/yt", handleYT},
+      {"/api/weather", handleWeather},
       {"/api/quit", handleQuit},
       {"/api/info", handleInfo},
       {"/api/open", handleOpen},
@@ -27,6 +32,8 @@ std::vector<Route> buildRoutes() {
 void registerOperations(App& app) {
   registerDesktop(app);
   registerConversation(app.ops);
+  // After registerDesktop: the music veto copies the catalogue look-ups registered there.
+  registerEverydayOps(app.ops);
 }
 
 }  // namespace yaro
