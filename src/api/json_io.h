@@ -44,7 +44,7 @@ bool decodeLenient(std::string_view body, std::initializer_list<JsonField> field
 // Reads the body through `limit` and decodes it as above.
 bool readJSONBody(const Request& req, std::size_t limit, std::initializer_list<JsonField> fields);
 
-constexpr std::size_t kSmallBodyLimit = 16 * 1024;
-constexpr std::size_t kAskBodyLimit = 64 * 1024;
+constexpr std::size_t kSmallBodyLimit = std::size_t{16} * 1024;
+constexpr std::size_t kAskBodyLimit = std::size_t{64} * 1024;
 
 }  // namespace yaro

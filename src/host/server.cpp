@@ -48,7 +48,7 @@ std::string lowerAscii(std::string s) {
   return s;
 }
 
-constexpr std::size_t kDrainLimit = 256 * 1024;  // unread body bytes skipped to keep a connection
+constexpr std::size_t kDrainLimit = std::size_t{256} * 1024;  // unread body bytes skipped to keep a connection
 
 class Connection {
  public:

@@ -44,7 +44,7 @@ std::string resolveExe(const std::string& name) {
 #ifndef _WIN32
       std::replace(rel.begin(), rel.end(), '\\', '/');
 #endif
-      const std::string full = joinPath({root, rel});
+      std::string full = joinPath({root, rel});
       if (fileExists(full)) return full;
     }
   }

@@ -84,7 +84,9 @@ std::string lookPath(const std::string& program) {
     const std::string dir = path.substr(start, end - start);
     start = end + 1;
     if (dir.empty() || dir[0] != '/') continue;  // never the current folder
-    const std::string full = dir + "/" + program;
+    std::string full = dir;
+    full += '/';
+    full += program;
     if (isExecutableFile(full)) return full;
   }
   return "";
