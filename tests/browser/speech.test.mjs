@@ -156,7 +156,7 @@ describe('microphone tap', () => {
     const h = await openPage(browser, server);
     await h.fake(countReads);
     await listen(h);
-    await h.page.waitForFunction(() => window.__fake.reads > 3);
+    await h.until(() => window.__fake.reads > 3);
     assert.equal(await h.fake(() => window.__fake.stream.getTracks().every((t) => t.readyState === 'live')), true);
     await h.fake(() => window.__fake.srEnd());
     await h.waitState('idle');
@@ -320,7 +320,7 @@ describe('reply speech', () => {
         return route.fulfill({ status: 200, contentType: 'audio/mpeg', body: 'MP3:' + text });
       };
       const h = await openPage(browser, server, { ...opt, audioOnly: first, tts, wait: false });
-      await h.page.waitForFunction(() => document.querySelectorAll('#chatLog .msg').length === 1);
+      await h.until(() => document.querySelectorAll('#chatLog .msg').length === 1);
       await h.waitState('idle');
       // playback failures apply to the first chunk only: switch to ending normally after it
       await h.fake(() => { window.__fake.utterances.length = 0; });
@@ -375,17 +375,17 @@ describe('reply speech', () => {
     // server voice: the first chunk plays and is cut off; its later chunks are never asked for
     const a = [sentence(150, '.', 'ا'), sentence(150, '.', 'ب'), sentence(150, '.', 'ت')];
     const h = await openPage(browser, server, { tts: 'ok', audioMode: 'hold', wait: false });
-    await h.page.waitForFunction(() => window.__fake.log.some((x) => x.startsWith('play:')));
+    await h.until(() => window.__fake.log.some((x) => x.startsWith('play:')));
     await h.fake(() => window.__fake.audioEnd());
     await h.waitState('idle');
     await h.fake(() => window.__fake.log.splice(0));
     await say(h, { say: a.join(' ') });
-    await h.page.waitForFunction((x) => window.__fake.log.includes('play:MP3:' + x), a[0]);
+    await h.until((x) => window.__fake.log.includes('play:MP3:' + x), a[0]);
     const asked = h.page.waitForResponse((r) => r.url().endsWith('/api/ask'));
     await h.page.fill('#textInput', 'انت مين');
     await h.page.press('#textInput', 'Enter');
     const reply = await (await asked).json();
-    await h.page.waitForFunction(() => window.__fake.log.some((x) => x.startsWith('play:MP3:أنا')));
+    await h.until(() => window.__fake.log.some((x) => x.startsWith('play:MP3:أنا')));
     await h.fake(() => window.__fake.audioEnd());
     await h.waitState('idle');
     await sleep(200);
@@ -400,14 +400,14 @@ describe('reply speech', () => {
   test('a new turn cuts a local-voice chunk and nothing of the old reply follows', async () => {
     const a = [sentence(150, '.', 'ا'), sentence(150, '.', 'ب')];
     const h = await openPage(browser, server, { speechMs: null, wait: false });
-    await h.page.waitForFunction(() => window.__fake.utterances.length === 1);
+    await h.until(() => window.__fake.utterances.length === 1);
     await h.fake(() => window.__fake.speechEnd());
     await h.waitState('idle');
     await say(h, { say: a.join(' ') });
-    await h.page.waitForFunction((x) => window.__fake.utterances.some((u) => u.text === x), a[0]);
+    await h.until((x) => window.__fake.utterances.some((u) => u.text === x), a[0]);
     await h.page.fill('#textInput', 'انت مين');
     await h.page.press('#textInput', 'Enter');
-    await h.page.waitForFunction(() => window.__fake.utterances.length === 3);
+    await h.until(() => window.__fake.utterances.length === 3);
     assert.ok((await h.fake(() => window.__fake.cancels)) >= 1);
     await h.fake(() => window.__fake.speechEnd());
     await h.waitState('idle');

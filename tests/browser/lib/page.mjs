@@ -28,11 +28,20 @@ export function launchBrowser(extraArgs = []) {
   });
 }
 
+// Tells its parent about every message it receives, so a test can count the handshake.
+const PLAYER_STAND_IN = `<!doctype html><title>player</title><script>
+let n = 0;
+addEventListener('message', (e) => {
+  n++;
+  parent.postMessage(JSON.stringify({ event: 'heard', n, data: e.data, at: Date.now() }), '*');
+});
+</script>`;
+
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /**
- * Opens the page of `server` in a fresh context.
- * opt: query (string without "?"), viewport, timezoneId, reducedMotion, stand-in options
+ * Opens the page of `server` in a fresh context (reduced motion unless asked otherwise).
+ * opt: query (string without "?"), viewport, timezoneId, reducedMotion, popup, stand-in options
  * (recognition, synthesis, voices, speechMs, audioMode, audioMs, mic, storage),
  * tts: 'fail' (default, the proxy's answer without a network), 'ok' or a function(route, text),
  * routes: extra [pattern, handler] pairs installed before loading,
@@ -43,38 +52,49 @@ export async function openPage(browser, server, opt = {}) {
   const context = await browser.newContext({
     viewport: opt.viewport || { width: 1240, height: 840 },
     timezoneId: opt.timezoneId || 'UTC',
-    reducedMotion: opt.reducedMotion || 'no-preference',
+    // The ambient loops cost a lot of frames in software rendering; behaviour does not depend on them.
+    reducedMotion: opt.reducedMotion || 'reduce',
     deviceScaleFactor: opt.deviceScaleFactor || 1,
   });
-  const page = await context.newPage();
   const errors = [];
-  page.on('pageerror', (e) => errors.push(e));
+  context.on('weberror', (e) => errors.push(e.error()));
   const requests = [];
-  page.on('request', (r) => {
+  context.on('request', (r) => {
     requests.push({ url: r.url(), method: r.method(), body: r.postData(), at: Date.now() });
   });
-  const standIn = {
-    speechMs: 10,
-    storage: { 'yaro.autolisten': '0' },
-    ...opt,
-  };
-  delete standIn.routes;
-  delete standIn.clock;
-  delete standIn.tts;
-  delete standIn.viewport;
-  await page.addInitScript(installStandIns, standIn);
+  const standIn = { speechMs: 10, storage: { 'yaro.autolisten': '0' } };
+  for (const k of ['recognition', 'synthesis', 'voices', 'speechMs', 'audioMode', 'audioMs', 'audioOnly', 'mic', 'storage']) {
+    if (k in opt) standIn[k] = opt[k];
+  }
+  await context.addInitScript(installStandIns, standIn);
 
   const tts = opt.tts || 'fail';
-  await page.route('**/api/tts?**', async (route) => {
+  await context.route('**/api/tts?**', async (route) => {
     const text = new URL(route.request().url()).searchParams.get('text');
     if (typeof tts === 'function') return tts(route, text);
     if (tts === 'ok') return route.fulfill({ status: 200, contentType: 'audio/mpeg', body: 'MP3:' + text });
     return route.fulfill({ status: 502, contentType: 'text/plain; charset=utf-8', body: 'tts failed\n' });
   });
-  for (const [pattern, handler] of opt.routes || []) await page.route(pattern, handler);
-  if (opt.clock) await opt.clock(page);
+  // The embedded player: a small page in place of the video site that echoes what it hears.
+  await context.route(/^https:\/\/[^/]*youtube\.com\//, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: PLAYER_STAND_IN }));
+  for (const [pattern, handler] of opt.routes || []) await context.route(pattern, handler);
 
-  await page.goto(server.url + '/' + (opt.query ? '?' + opt.query : ''));
+  const url = server.url + '/' + (opt.query ? '?' + opt.query : '');
+  let page;
+  if (opt.popup) {
+    // a window opened by a script may close itself, as the application window may
+    // (from the server's own origin: it refuses navigations that come from another site)
+    const opener = await context.newPage();
+    await opener.goto(server.url + '/api/info');
+    if (opt.clock) await opt.clock(opener);
+    [page] = await Promise.all([context.waitForEvent('page'), opener.evaluate(() => { window.open('about:blank'); })]);
+    await page.goto(url);
+  } else {
+    page = await context.newPage();
+    if (opt.clock) await opt.clock(page);
+    await page.goto(url);
+  }
 
   const h = {
     page,
@@ -88,7 +108,9 @@ export async function openPage(browser, server, opt = {}) {
     chat: () => page.$$eval('#chatLog .msg', (ms) => ms.map((m) => [m.classList.contains('user') ? 'user' : 'yaro', m.textContent])),
     log: () => page.evaluate(() => window.__fake.log.slice()),
     sent: (path) => requests.filter((r) => new URL(r.url).pathname === path),
-    waitState: (s, timeout = 5000) => page.waitForFunction((x) => document.body.dataset.state === x, s, { timeout }),
+    // polled on a timer: a page busy with its background animation paints few frames headless
+    until: (fn, arg, timeout = 5000) => page.waitForFunction(fn, arg, { timeout, polling: 15 }),
+    waitState: (s, timeout = 5000) => page.waitForFunction((x) => document.body.dataset.state === x, s, { timeout, polling: 15 }),
     async done() {
       assert.deepEqual(errors.map((e) => String(e)), [], 'uncaught page errors');
       await context.close();
@@ -100,8 +122,8 @@ export async function openPage(browser, server, opt = {}) {
 
 // The greeting is shown 700 ms after boot and spoken; the page is back at rest after it.
 export async function waitGreeting(h) {
-  await h.page.waitForFunction(() => document.querySelectorAll('#chatLog .msg.yaro').length >= 1, null, { timeout: 5000 });
-  await h.page.waitForFunction(() => document.body.dataset.state !== 'speaking', null, { timeout: 5000 });
+  await h.until(() => document.querySelectorAll('#chatLog .msg.yaro').length >= 1);
+  await h.until(() => document.body.dataset.state !== 'speaking');
 }
 
 // Types a line into the text field and sends it with Enter, as a user would.

@@ -3,6 +3,7 @@
 // of them and let a test fire results, errors and ends through window.__fake.
 export function installStandIns(opt) {
   if (window.top !== window) return; // the embedded player frame keeps the real browser
+  if (!/^https?:$/.test(location.protocol)) return; // blank start pages
   const F = (window.__fake = {
     log: [],
     recs: [],
@@ -189,6 +190,10 @@ export function installStandIns(opt) {
     Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
   };
+
+  // ----- messages the page receives (from the embedded player among others) -----
+  F.messages = [];
+  window.addEventListener('message', (e) => F.messages.push({ origin: e.origin, data: e.data }));
 
   // ----- window closing -----
   const close = window.close.bind(window);
