@@ -50,10 +50,10 @@ TEST_F(FileLookup, RootsAndFoldersOfTheProfile) {
 }
 
 TEST_F(FileLookup, WalksEachRootDepthFirstInByteOrder) {
-  touch(home / "Desktop" / "b report.txt");
+  touch(home / "Desktop" / "c report.txt");
   touch(home / "Desktop" / "a report.txt");
-  touch(home / "Desktop" / "A report.txt");
-  EXPECT_EQ(find("report"), p("Desktop/A report.txt"));
+  touch(home / "Desktop" / "B report.txt");
+  EXPECT_EQ(find("report"), p("Desktop/B report.txt"));
 
   // A folder's contents follow the folder at once, before a later file of the same level.
   touch(home / "Documents" / "a" / "deep" / "plan-2024.xlsx");
@@ -79,10 +79,9 @@ TEST_F(FileLookup, FoldersNeverMatchButTheirFilesDo) {
 
 TEST_F(FileLookup, NamesAreOnlyLowerCased) {
   touch(home / "Desktop" / "Quarterly REPORT.PDF");
-  touch(home / "Desktop" / "التقرير النهائي.docx");
-  touch(home / "Desktop" / "تقرير السنة.txt");
+  touch(home / "Desktop" / platform::toPath("التقرير النهائي.docx"));
+  touch(home / "Desktop" / platform::toPath("تقرير السنة.txt"));
   touch(home / "Desktop" / "two  spaces.txt");
-  touch(home / "Desktop" / "Tom & Jerry's \"list\".txt");
   EXPECT_EQ(find("quarterly report"), p("Desktop/Quarterly REPORT.PDF"));
   EXPECT_EQ(find("QUARTERLY"), p("Desktop/Quarterly REPORT.PDF"));
   EXPECT_EQ(find("التقرير"), p("Desktop/التقرير النهائي.docx"));
@@ -92,6 +91,7 @@ TEST_F(FileLookup, NamesAreOnlyLowerCased) {
   EXPECT_EQ(find("two  spaces"), p("Desktop/two  spaces.txt"));
   EXPECT_EQ(find("two spaces"), "");
 #ifndef _WIN32
+  touch(home / "Desktop" / "Tom & Jerry's \"list\".txt");  // no quotes in Windows names
   EXPECT_EQ(find("tom & jerry's \"list\""), p("Desktop/Tom & Jerry's \"list\".txt"));
 #endif
 }
@@ -144,6 +144,23 @@ TEST_F(FileLookup, UnreadableFoldersAreSkipped) {
   EXPECT_EQ(found, p("Desktop/b/report.txt"));
   // Desktop, a-locked, b, b/report.txt: the locked folder's contents cost nothing.
   EXPECT_EQ(budgeted, p("Desktop/b/report.txt"));
+}
+#endif
+
+#ifdef _WIN32
+TEST_F(FileLookup, SymbolicLinksAreNotFollowed) {
+  TempDir outside;
+  touch(outside.path / "secret-report.txt");
+  fs::create_directories(home / "Desktop");
+  const std::wstring link = (home / "Desktop" / "linked").wstring();
+  const std::wstring through = link + L"\\secret-report.txt";
+  // Some hosts (wine) report success without making the link.
+  if (!CreateSymbolicLinkW(
+          link.c_str(), outside.path.wstring().c_str(),
+          SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+      GetFileAttributesW(through.c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "no symbolic links here";
+  EXPECT_EQ(find("secret"), "");
 }
 #endif
 

@@ -68,10 +68,11 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
   const fs::path allUsers = tmp.path / "ProgramData";
   const fs::path programs = fs::path(programsOf(allUsers));
   // The name's shortcut comes first in the walk, so the stem is shown to be tried first.
-  touch(programs / "Arts" / "الرسام.lnk");
+  touch(programs / "Arts" / platform::toPath("الرسام.lnk"));
   touch(programs / "Tools" / "MSPaint Classic.lnk");
   const std::string stemLnk = platform::fromPath(programs / "Tools" / "MSPaint Classic.lnk");
-  const std::string nameLnk = platform::fromPath(programs / "Arts" / "الرسام.lnk");
+  const std::string nameLnk =
+      platform::fromPath(programs / "Arts" / platform::toPath("الرسام.lnk"));
   const std::string apps =
       R"([{"Name":"Paint","AppID":"Microsoft.MSPaint_8wekyb3d8bbwe!Microsoft.MSPaint"},)"
       R"({"Name":"Photos","AppID":"Microsoft.Windows.Photos_8wekyb3d8bbwe!App"}])";
@@ -219,7 +220,7 @@ class StartMenu : public ::testing::Test {
     touch(allPrograms / "Microsoft VS Code" / "Visual Studio Code.lnk");
     touch(allPrograms / "code-notes.txt");
     touch(allPrograms / "vlc.lnk.bak");
-    touch(allPrograms / "b" / "tool.lnk");
+    touch(allPrograms / "a" / "tool.lnk");
     touch(allPrograms / "B" / "tool.lnk");
     touch(allPrograms / "Zoom.LNK");
     touch(ownPrograms / "Calculator.lnk");
@@ -247,7 +248,7 @@ TEST_F(StartMenu, AllUsersBeforeTheUsersOwnInByteOrderDepthFirst) {
            // A folder part of the path matches too.
            {"code", p(allPrograms / "Microsoft VS Code" / "Visual Studio Code.lnk")},
            {"calc", p(ownPrograms / "Calculator.lnk")},
-           // "B" sorts before "b" in byte order.
+           // "B" sorts before "a" in byte order.
            {"tool", p(allPrograms / "B" / "tool.lnk")},
            // Upper-case extensions count; the all-users one wins over the user's own.
            {"zoom", p(allPrograms / "Zoom.LNK")},

@@ -1,0 +1,188 @@
+// The cascade's desktop rules with the real catalogues, dispatcher and pending actions; only
+// the desktop itself records instead of acting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "actions/dispatcher.h"
+#include "api/confirm_handler.h"
+#include "desktop_recorder.h"
+#include "host/settings.h"
+#include "intent/cascade.h"
+#include "intent/catalogues.h"
+#include "intent/music.h"
+#include "platform/platform.h"
+#include "test_env.h"
+
+namespace yaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFallback =
+    "مش قادر أوصل للمخ دلوقتي يا دابيل، بس الأوامر شغالة عادي. جرّب تسألني تاني بعد شوية.";
+
+std::vector<std::string> ps(const std::string& script) {
+  return {"-NoProfile", "-NonInteractive", "-Command", script};
+}
+
+class DesktopRules : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  App app;
+  RecordingDesktop rec;
+  std::vector<std::string> searches;
+
+  void SetUp() override {
+    rec.profile = platform::fromPath(tmp.path);
+    registerCatalogues(app.ops);
+    registerMusic(app.ops);
+    app.ops.runAction = [d = rec.desktop()](const std::string& k, const std::string& a) {
+      return runAction(d, k, a);
+    };
+    app.ops.addPending = [this](const std::string& k, const std::string& a, const std::string& s) {
+      return addPending(app, k, a, s);
+    };
+    app.ops.searchYouTube = [this](const std::string& q) {
+      searches.push_back(q);
+      return failure<std::vector<Video>>("offline");
+    };
+    app.ops.embeddable = [](const std::string&) { return true; };
+  }
+  AskResponse ask(const std::string& text) { return yaro::ask(app.ops, text); }
+};
+
+TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
+  struct Case {
+    std::string text;
+    std::vector<Started> started;
+    std::string say, open;
+  };
+  const std::string search = settings().webSearchUrl;
+  const std::vector<Case> cases = {
+      {"ارفع الصوت",
+       {{"run", {"powershell", ps("(New-Object -ComObject WScript.Shell).SendKeys([char]175)")}}},
+       "عليت الصوت.",
+       ""},
+      {"وطّي الصوت شوية",
+       {{"run", {"powershell", ps("(New-Object -ComObject WScript.Shell).SendKeys([char]174)")}}},
+       "وطيت الصوت.",
+       ""},
+      // "unmute" holds "mute".
+      {"unmute",
+       {{"run", {"powershell", ps("(New-Object -ComObject WScript.Shell).SendKeys([char]173)")}}},
+       "كتمت الصوت.",
+       ""},
+      // "clock" holds "lock", and the lock rule comes before the time.
+      {"what time does the clock show",
+       {{"run", {"rundll32.exe", {"user32.dll,LockWorkStation"}}}},
+       "قفلت الشاشة.",
+       ""},
+      {"خد لقطة للشاشة",
+       {{"runOut", {"powershell", ps(screenshotScript())}}},
+       "مش قادر آخد سكرين شوت.",
+       ""},
+      {"افتح يوتيوب",
+       {{"run", {"rundll32", {"url.dll,FileProtocolHandler", "https://www.youtube.com"}}}},
+       "فتحتلك الموقع يا دابيل.",
+       "https://www.youtube.com"},
+      {"افتح نون",
+       {{"run", {"rundll32", {"url.dll,FileProtocolHandler", "https://www.noon.com/egypt-ar/"}}}},
+       "فتحتلك الموقع يا دابيل.",
+       "https://www.noon.com/egypt-ar/"},
+      {"افتح التحميلات",
+       {{"run",
+         {"explorer.exe", {platform::joinPath({platform::fromPath(tmp.path), "Downloads"})}}}},
+       "فتحتلك المجلد.",
+       ""},
+      {"افتح الإعدادات",
+       {{"run", {"cmd", {"/c", "start", "", "ms-settings:"}}}},
+       "فتحتلك الإعدادات يا دابيل.",
+       ""},
+      // The application catalogue comes first: WhatsApp the program, not the web client.
+      {"افتح واتساب ويب",
+       {{"run", {"cmd", {"/c", "start", "", "whatsapp:"}}}},
+       "فتحتلك واتساب يا دابيل.",
+       ""},
+      {"ابحث عن مطاعم في إسكندرية",
+       {{"run",
+         {"rundll32",
+          {"url.dll,FileProtocolHandler",
+           search + "?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
+                    "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87"}}}},
+       "ببحث لك عن مطاعم في اسكندريه على جوجل.",
+       search + "?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
+                "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87"},
+      {"search for C++ & Go",
+       {{"run", {"rundll32", {"url.dll,FileProtocolHandler", search + "?q=c%2B%2B+%26+go"}}}},
+       "ببحث لك عن c++ & go على جوجل.",
+       search + "?q=c%2B%2B+%26+go"},
+      // Nothing after "open file", no catalogue key, no search: the fallback answers.
+      {"افتح ملف", {}, kFallback, ""},
+      {"ابحث عن", {}, kFallback, ""},
+      {"افتح ملف التقرير", {}, "مش لاقي ملف بالاسم ده يا دابيل.", ""},
+  };
+  for (const auto& c : cases) {
+    rec.started.clear();
+    const AskResponse r = ask(c.text);
+    EXPECT_EQ(r.Say, c.say) << c.text;
+    EXPECT_EQ(r.State, "done") << c.text;
+    EXPECT_EQ(r.Open, c.open) << c.text;
+    EXPECT_EQ(rec.started, c.started) << c.text;
+  }
+  EXPECT_TRUE(searches.empty());
+}
+
+TEST_F(DesktopRules, OpenFileSearchesForTheNormalisedRemainder) {
+  std::ofstream(tmp.path / "Desktop.txt") << "";  // not a root: the root is the folder
+  fs::create_directories(tmp.path / "Documents" / "work");
+  std::ofstream(tmp.path / "Documents" / "work" / platform::toPath("التقرير الشهري.docx")) << "";
+  const AskResponse r = ask("افتح ملف التقرير");
+  EXPECT_EQ(r.Say, "فتحتلك الملف.");
+  const std::string path = platform::fromPath(
+      (tmp.path / "Documents" / "work" / platform::toPath("التقرير الشهري.docx")).make_preferred());
+  EXPECT_EQ(rec.started, (std::vector<Started>{{"open", {path, {}}}}));
+}
+
+TEST_F(DesktopRules, PlayingAFileIsAMusicRequest) {
+  // "شغل" is a music verb and no catalogue key occurs, so the music rule comes first.
+  const AskResponse r = ask("شغل ملف التقرير");
+  EXPECT_EQ(searches, std::vector<std::string>{"ملف التقرير"});
+  EXPECT_TRUE(rec.started.empty());
+  EXPECT_NE(r.Say.find("ليوتيوب"), std::string::npos);
+  // A catalogue key declines the music rule: the calculator starts either way.
+  searches.clear();
+  for (const char* text : {"شغل الحاسبة", "افتح الحاسبة"}) {
+    rec.started.clear();
+    EXPECT_EQ(ask(text).Say, "حاولت أفتح الحاسبة، لو مفتحش يبقى مش متسطب على الجهاز.");
+    ASSERT_FALSE(rec.started.empty());
+    EXPECT_EQ(rec.started.back(), (Started{"run", {"cmd", {"/c", "start", "", "calc.exe"}}}));
+  }
+  EXPECT_TRUE(searches.empty());
+}
+
+TEST_F(DesktopRules, ShutdownAndRestartWaitForConfirmation) {
+  for (const char* text : {"اطفي الكمبيوتر", "SHUTDOWN!", "إعادة تشغيل"}) {
+    const AskResponse r = ask(text);
+    EXPECT_TRUE(r.State.empty()) << text;
+    ASSERT_EQ(app.pending.count(r.Pending), 1u) << text;
+    EXPECT_EQ(app.pending.at(r.Pending)->Say, r.Say);
+  }
+  EXPECT_TRUE(rec.started.empty());
+  const auto ids = [&] {
+    std::vector<std::string> v;
+    for (const auto& [id, e] : app.pending) v.push_back(e->Kind + e->ID.substr(7));
+    std::sort(v.begin(), v.end());
+    return v;
+  }();
+  EXPECT_EQ(ids, (std::vector<std::string>{"restart-3", "shutdown-1", "shutdown-2"}));
+  const std::string id = ask("restart").Pending;
+  const auto out = confirmPending(app, id, true, Clock::now(), app.ops.runAction);
+  EXPECT_TRUE(out.done);
+  EXPECT_EQ(out.say, "تمام، الجهاز هيعمل ريستارت بعد 5 ثواني.");
+  EXPECT_EQ(rec.started, (std::vector<Started>{{"run", {"shutdown", {"/r", "/t", "5"}}}}));
+}
+
+}  // namespace
+}  // namespace yaro
