@@ -294,6 +294,27 @@ def test_answers_emptied_by_cleaning(server, stand_ins):
         ("text", "/openai")]
 
 
+def test_huge_catalogue_falls_back_to_the_default_models(server, stand_ins):
+    padding = json.dumps({"name": "models/pad-flash", "description": "x" * 1000,
+                          "supportedGenerationMethods": ["generateContent"]})
+    huge = ('{"models":[' + ",".join([padding] * 5000) + "]}").encode()  # about 5 MiB
+    stand_ins.routes["gemini"] = lambda r: ((200, huge) if r.path == "/v1beta/models"
+                                            else (200, gemini_answer("تمام")))
+    y = server(GEMINI_API_KEY="key-abcdefghij")
+    assert y.ask(UTTERANCE)["say"] == "تمام"
+    assert [model_of(r) for r in stand_ins.take()[1:]] == DEFAULTS[:1]
+
+
+def test_a_key_with_control_characters_is_never_sent(server, stand_ins):
+    stand_ins.routes["gemini"] = lambda r: (200, CATALOGUE)
+    stand_ins.routes["text"] = lambda r: (200, chat_answer("من غير جيميناي"))
+    y = server()
+    assert state(y, {"gemini_key": " key-123\r\nX-Injected: 1 "}) == (
+        200, '{"gemini":true,"hint":"key-…: 1"}\n'.encode())
+    assert y.ask(UTTERANCE)["say"] == "من غير جيميناي"
+    assert [r.service for r in stand_ins.take()] == ["text"]
+
+
 def test_unreachable_text_service_gives_the_failure_sentence(server, stand_ins):
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))

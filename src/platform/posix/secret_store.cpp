@@ -125,7 +125,7 @@ std::string writeFileAtomic(const std::string& path, const std::string& bytes) {
   const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string err = std::string("write key file: ") + std::strerror(errno);
+    std::string err = std::string("write key file: ") + std::strerror(errno);
     ::unlink(temp.c_str());
     return err;
   }
