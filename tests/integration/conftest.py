@@ -14,6 +14,8 @@ import pytest
 
 ROOT = Path(__file__).resolve().parents[2]
 WINE = "/usr/lib/wine/wine64"
+SANITIZER_MARKERS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                     "WARNING: ThreadSanitizer")
 
 
 def pytest_addoption(parser):
@@ -104,8 +106,10 @@ class Yaro:
             self.cmd = [str(bin_path)]
         self.env.update(env or {})
         self.log_path = self.data_dir / "Yaro" / "yaro.log"
+        # Standard error goes to a file: a pipe nobody reads could fill up and stall the server.
+        self.stderr_file = tempfile.NamedTemporaryFile(prefix="yaro-stderr-", delete=False)
         self.proc = subprocess.Popen(self.cmd, env=self.env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr_file)
         if wait:
             self.wait_ready()
 
@@ -117,8 +121,7 @@ class Yaro:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
-                raise RuntimeError("yaro exited with %s: %s" % (
-                    self.proc.returncode, self.proc.stderr.read().decode(errors="replace")))
+                raise RuntimeError("yaro exited with %s: %s" % (self.proc.returncode, self.stderr()))
             try:
                 self.request("GET", "/api/info", timeout=2)
                 return
@@ -152,10 +155,21 @@ class Yaro:
         except FileNotFoundError:
             return []
 
+    def stderr(self):
+        return Path(self.stderr_file.name).read_text(encoding="utf-8", errors="replace")
+
     def stop(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait(timeout=30)
+        if not os.path.exists(self.stderr_file.name):
+            return  # already stopped
+        text = self.stderr()
+        os.unlink(self.stderr_file.name)
+        # Sanitizer builds report here; any report fails the test that caused it.
+        for marker in SANITIZER_MARKERS:
+            if marker in text:
+                pytest.fail("sanitizer report from yaro:\n" + text[-6000:])
 
 
 @pytest.fixture
