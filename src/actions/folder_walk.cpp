@@ -1,6 +1,7 @@
 #include "actions/folder_walk.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -8,16 +9,20 @@
 namespace yaro {
 namespace {
 
+// Windows takes both separators; elsewhere only "/" is one.
+constexpr std::string_view kSeps = platform::kPathSep == '/' ? "/" : "/\\";
+
+bool isSep(char c) { return kSeps.find(c) != std::string_view::npos; }
+
 std::string baseName(const std::string& path) {
   std::size_t end = path.size();
-  while (end > 1 && (path[end - 1] == '/' || path[end - 1] == platform::kPathSep)) --end;
-  const std::size_t sep = path.find_last_of(std::string("/") + platform::kPathSep, end - 1);
+  while (end > 1 && isSep(path[end - 1])) --end;
+  const std::size_t sep = path.find_last_of(kSeps, end - 1);
   return sep == std::string::npos ? path.substr(0, end) : path.substr(sep + 1, end - sep - 1);
 }
 
 std::string childPath(const std::string& parent, const std::string& name) {
-  if (!parent.empty() && (parent.back() == '/' || parent.back() == platform::kPathSep))
-    return parent + name;
+  if (!parent.empty() && isSep(parent.back())) return parent + name;
   return parent + platform::kPathSep + name;
 }
 

@@ -32,7 +32,7 @@ std::string pendingId(const std::tm& local, std::int64_t seq) {
 std::string addPendingAt(App& app, const std::string& kind, const std::string& arg,
                          const std::string& say, const std::tm& local, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(app.mu);
-  const std::string id = pendingId(local, ++app.seq);
+  std::string id = pendingId(local, ++app.seq);
   app.pending[id] =
       std::make_shared<pendingAction>(pendingAction{id, kind, arg, say, now + kPendingLifetime});
   return id;

@@ -97,6 +97,7 @@ TEST(Pending, ConcurrentConfirmationsOfOneIdRunItOnce) {
   const std::string id = addPending(app, "restart", "", "q");
   std::atomic<int> done{0};
   std::vector<std::thread> threads;
+  threads.reserve(8);
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&] {
       if (confirmPending(app, id, true, Clock::now(), runs.runner()).done) ++done;

@@ -41,8 +41,11 @@ Result<std::vector<FolderEntry>> listFolder(const std::string& path) {
     if (name == "." || name == "..") continue;
     EntryKind kind = kindOf(e->d_type);
     if (e->d_type == DT_UNKNOWN) {
+      std::string full = path;
+      full += '/';
+      full += name;
       struct stat st {};
-      kind = ::lstat((path + "/" + name).c_str(), &st) == 0 ? kindOf(st.st_mode) : EntryKind::other;
+      kind = ::lstat(full.c_str(), &st) == 0 ? kindOf(st.st_mode) : EntryKind::other;
     }
     entries.push_back({name, kind});
   }
