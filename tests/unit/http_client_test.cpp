@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "loopback_server.h"
 
 namespace yaro {
@@ -110,7 +114,18 @@ TEST(HttpClient, KeepsTheBodyUpToTheLimitAndStopsThere) {
   }
 }
 
+bool underWine() {
+#ifdef _WIN32
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+  return false;
+#endif
+}
+
 TEST(HttpClient, DecompressesBeforeCountingTheLimit) {
+  // Windows' WinHTTP asks for and decodes gzip once told to; wine's does neither.
+  if (underWine()) GTEST_SKIP() << "wine's WinHTTP does not negotiate compression";
   const std::string page = pattern(200 * 1024);
   LoopbackServer server([&](const SeenRequest& r) {
     if (r.header("Accept-Encoding").find("gzip") == std::string::npos)

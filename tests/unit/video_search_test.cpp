@@ -111,7 +111,7 @@ TEST(VideoSearch, EmbeddableOnlyOnStatus200) {
   testing::LoopbackServer server(
       [&](const testing::SeenRequest&) { return testing::httpResponse(status, "{}"); });
   VideoSearch search(server.origin(), "https://thumbs.test", platform::httpFetch, Clock::now);
-  for (int s : {200, 401, 403, 404, 500, 301}) {
+  for (int s : {200, 401, 403, 404, 500, 204}) {
     status = s;
     EXPECT_EQ(embeddable(search, "a-b_c-d_e-f"), s == 200) << s;
   }

@@ -102,6 +102,24 @@ void setReceiveTimeouts(HINTERNET req, int budgetMs) {
   setDword(req, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, ms);
 }
 
+// A connection closed before the announced length arrived. Some WinHTTP versions report that
+// as a plain end of data. A compressed body's length counts compressed bytes, so it is not
+// compared.
+bool cutShort(HINTERNET req, std::size_t received) {
+  DWORD length = 0;
+  DWORD size = sizeof length;
+  if (!WinHttpQueryHeaders(req, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX))
+    return false;
+  wchar_t encoding[64];
+  DWORD encodingSize = sizeof encoding;
+  if (WinHttpQueryHeaders(req, WINHTTP_QUERY_CONTENT_ENCODING, WINHTTP_HEADER_NAME_BY_INDEX,
+                          encoding, &encodingSize, WINHTTP_NO_HEADER_INDEX) ||
+      GetLastError() == ERROR_INSUFFICIENT_BUFFER)
+    return false;
+  return received < length;
+}
+
 std::wstring headerBlock(const HttpRequest& req) {
   std::wstring block;
   for (const auto& [name, value] : req.headers) block += widen(name + ": " + value + "\r\n");
@@ -170,9 +188,15 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
     const int left = deadline.leftMs();
     if (left == 0) return failure<HttpResponse>("http timeout");
     setReceiveTimeouts(request.h, left);
+    // Asking what is there first makes every read return with what has arrived, so a body
+    // that trickles in still meets the deadline check above.
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request.h, &available))
+      return failure<HttpResponse>(lastError());
+    if (available == 0) break;
     // One byte beyond the limit is enough to know the body is longer.
     const std::size_t room = req.maxBody - resp.body.size();
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(kReadChunk, room + 1));
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>({kReadChunk, available, room + 1}));
     DWORD got = 0;
     if (!WinHttpReadData(request.h, buf.data(), want, &got))
       return failure<HttpResponse>(lastError());
@@ -184,6 +208,9 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
     }
     resp.body.append(buf.data(), got);
   }
+  const bool bodyless = resp.status == 204 || resp.status == 304 || resp.status < 200;
+  if (!resp.truncated && !bodyless && cutShort(request.h, resp.body.size()))
+    return failure<HttpResponse>("http: body cut short");
   return success(std::move(resp));
 }
 
