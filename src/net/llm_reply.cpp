@@ -77,8 +77,8 @@ Result<std::string> plainReply(const std::string& utterance) {
   req.url = plainRequestUrl(settings().textServiceHost, utterance);
   req.maxBody = kBodyLimit;
   const auto res = platform::httpFetch(req);
-  if (!res.ok() && res.value.body.empty()) return failure<std::string>(res.err);
-  // The status is not examined; whatever body was read counts.
+  if (!res.ok()) return failure<std::string>(res.err);
+  // The status is not examined: a refusal is recognised by its text.
   const std::string text = utf8::trim(res.value.body);
   if (text.empty() || text.front() == '{' || text.find("Free limit reached") != std::string::npos ||
       text.find(settings().textServiceDomain) != std::string::npos)
