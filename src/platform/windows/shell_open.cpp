@@ -1,7 +1,10 @@
 // Opening a found file the way a double click in the file manager does.
+// windows.h first: the other headers build on it.
+// clang-format off
+#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
+// clang-format on
 
 #include "platform/desktop.h"
 #include "platform/windows/wide.h"
