@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <string>
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 #endif
 
 int main(int argc, char** argv) {

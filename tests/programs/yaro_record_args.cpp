@@ -9,8 +9,9 @@
 #include <unistd.h>
 #endif
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 #endif
 
 namespace {
