@@ -9,7 +9,8 @@ pkgs=(build-essential cmake ninja-build python3 unicode-data pkg-config
       libboost1.81-dev nlohmann-json3-dev libcurl4-openssl-dev libsecret-1-dev
       libgtest-dev chromium)
 if [ "$mode" = test ]; then
-  pkgs+=(g++-mingw-w64-x86-64-posix wine wine64 python3-pytest clang-14 libclang-rt-14-dev)
+  pkgs+=(g++-mingw-w64-x86-64-posix wine wine64 python3-pytest clang-14 libclang-rt-14-dev
+         gnome-keyring dbus-daemon)
   # Node.js may come from elsewhere than Debian; only install it when there is none.
   command -v node >/dev/null || pkgs+=(nodejs)
   command -v npm >/dev/null || pkgs+=(npm)

@@ -5,6 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 bash scripts/build.sh all
+# The Linux suites run again under AddressSanitizer with UndefinedBehaviorSanitizer, and under
+# ThreadSanitizer.
+for san in asan:address,undefined tsan:thread; do
+  cmake -S . -B "build/${san%%:*}" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DYARO_SANITIZE="${san#*:}" >/dev/null
+  cmake --build "build/${san%%:*}" -j "$(nproc)"
+done
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp"
 
 failed=()
 step() {
@@ -41,6 +50,11 @@ step "integration (linux)" /usr/bin/python3 -m pytest -q -p no:cacheprovider tes
   --target linux --yaro-bin build/linux/yaro
 step "integration (windows, wine)" /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/integration \
   --target windows --yaro-bin build/windows/yaro.exe
+for san in asan tsan; do
+  step "unit tests ($san)" "build/$san/yaro_unit" --gtest_brief=1
+  step "integration ($san)" /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/integration \
+    --target linux --yaro-bin "build/$san/yaro"
+done
 if [ -x tests/browser/run.sh ] || [ -f tests/browser/run.sh ]; then
   step "page in headless chromium" env YARO_BIN="$PWD/build/linux/yaro" bash tests/browser/run.sh
 fi

@@ -112,7 +112,14 @@ class Connection {
     if (badTarget) {
       errorReply(reply, "400 Bad Request", 400);
     } else {
-      dispatch(app_, routes_, listenAddr_, req, reply);
+      try {
+        dispatch(app_, routes_, listenAddr_, req, reply);
+      } catch (const std::exception&) {
+        // A handler's fault ends this request, never the whole server.
+        reply = Reply{};
+        reply.set("Cache-Control", "no-store");
+        errorReply(reply, "internal error", 500);
+      }
     }
 
     // Skip what the handler left unread, within a bound; otherwise close after replying.
