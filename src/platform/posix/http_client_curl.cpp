@@ -57,6 +57,7 @@ void giveBack(CURL* h) {
 }
 
 struct Sink {
+  CURL* handle = nullptr;
   std::string body;
   std::size_t max = 0;
   bool truncated = false;
@@ -67,6 +68,16 @@ std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) 
   auto* sink = static_cast<Sink*>(user);
   const std::size_t n = size * count;
   const std::size_t room = sink->max - sink->body.size();
+  if (sink->body.empty()) {
+    // A known length sizes the body once instead of growing it by copies.
+    curl_off_t length = -1;
+    curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length > 0) sink->body.reserve(std::min(sink->max, static_cast<std::size_t>(length)));
+  }
+  // Growth never reserves beyond the limit, so a body at the limit costs its size, not twice.
+  const std::size_t want = sink->body.size() + std::min(n, room);
+  if (want > sink->body.capacity())
+    sink->body.reserve(std::min(sink->max, std::max(want, 2 * sink->body.capacity())));
   if (n > room) {
     sink->body.append(data, room);
     sink->truncated = true;
@@ -96,6 +107,7 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
   CURL* h = takeHandle();
   if (!h) return failure<HttpResponse>("http client unavailable");
   Sink sink;
+  sink.handle = h;
   sink.max = req.maxBody;
   SlistGuard headers;
   // "Expect: 100-continue" would cost a round trip on larger bodies.

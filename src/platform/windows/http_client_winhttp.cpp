@@ -183,6 +183,13 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
   resp.status = static_cast<int>(status);
 
   if (req.method == "HEAD") return success(std::move(resp));
+  // A known length sizes the body once instead of growing it by copies.
+  DWORD length = 0;
+  DWORD lengthSize = sizeof length;
+  if (WinHttpQueryHeaders(request.h, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                          WINHTTP_HEADER_NAME_BY_INDEX, &length, &lengthSize,
+                          WINHTTP_NO_HEADER_INDEX))
+    resp.body.reserve(std::min<std::size_t>(req.maxBody, length));
   std::vector<char> buf(kReadChunk);
   while (true) {
     const int left = deadline.leftMs();
@@ -197,6 +204,10 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
     // One byte beyond the limit is enough to know the body is longer.
     const std::size_t room = req.maxBody - resp.body.size();
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>({kReadChunk, available, room + 1}));
+    // Growth never reserves beyond the limit, so a body at the limit costs its size, not twice.
+    const std::size_t next = resp.body.size() + std::min<std::size_t>(want, room);
+    if (next > resp.body.capacity())
+      resp.body.reserve(std::min(req.maxBody, std::max(next, 2 * resp.body.capacity())));
     DWORD got = 0;
     if (!WinHttpReadData(request.h, buf.data(), want, &got))
       return failure<HttpResponse>(lastError());
