@@ -45,7 +45,7 @@ std::string greetingLine(const LocalTime& t) {
   return "مساء النور يا دابيل، إيه الأخبار؟";
 }
 
-void registerClockLines(CascadeOps& ops, LocalClock clock) {
+void registerClockLines(CascadeOps& ops, const LocalClock& clock) {
   ops.timeLine = [clock] { return timeLine(clock()); };
   ops.dateLine = [clock] { return dateLine(clock()); };
   ops.greetingLine = [clock] { return greetingLine(clock()); };

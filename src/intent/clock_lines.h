@@ -27,6 +27,6 @@ std::string dateLine(const LocalTime& t);
 std::string greetingLine(const LocalTime& t);
 
 // Registers the three lines; each call reads `clock` once.
-void registerClockLines(CascadeOps& ops, LocalClock clock = localNow);
+void registerClockLines(CascadeOps& ops, const LocalClock& clock = localNow);
 
 }  // namespace yaro

@@ -13,7 +13,7 @@ constexpr const char* kUserAgent =
     "Chrome/131.0.0.0 Safari/537.36";
 constexpr const char* kAcceptLanguage = "ar,en;q=0.8";
 // The probe only needs the status; a small body read to its end keeps the connection usable.
-constexpr std::size_t kOembedBodyLimit = 16 * 1024;
+constexpr std::size_t kOembedBodyLimit = std::size_t{16} * 1024;
 
 }  // namespace
 

@@ -15,7 +15,7 @@ namespace yaro {
 struct CascadeOps;
 
 inline constexpr const char* kDefaultSearchQuery = "أغاني عربية مشهورة";
-inline constexpr std::size_t kResultsPageLimit = 8 * 1024 * 1024;
+inline constexpr std::size_t kResultsPageLimit = std::size_t{8} * 1024 * 1024;
 inline constexpr std::chrono::seconds kVideoCacheLifetime{600};
 
 struct VideoSearch {

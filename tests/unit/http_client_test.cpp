@@ -92,7 +92,7 @@ TEST(HttpClient, SendsMethodTargetHeadersAndBodyAndPassesAnyStatusBack) {
 }
 
 TEST(HttpClient, KeepsTheBodyUpToTheLimitAndStopsThere) {
-  const std::string big = pattern(300 * 1024);
+  const std::string big = pattern(std::size_t{300} * 1024);
   LoopbackServer server([&](const SeenRequest&) { return httpResponse(200, big); });
   struct Case {
     std::size_t limit;
@@ -126,7 +126,7 @@ bool underWine() {
 TEST(HttpClient, DecompressesBeforeCountingTheLimit) {
   // Windows' WinHTTP asks for and decodes gzip once told to; wine's does neither.
   if (underWine()) GTEST_SKIP() << "wine's WinHTTP does not negotiate compression";
-  const std::string page = pattern(200 * 1024);
+  const std::string page = pattern(std::size_t{200} * 1024);
   LoopbackServer server([&](const SeenRequest& r) {
     if (r.header("Accept-Encoding").find("gzip") == std::string::npos)
       return httpResponse(200, page);

@@ -113,7 +113,9 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
   // "Expect: 100-continue" would cost a round trip on larger bodies.
   headers.list = curl_slist_append(headers.list, "Expect:");
   for (const auto& [name, value] : req.headers) {
-    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    std::string line = name;
+    line += value.empty() ? ";" : ": ";
+    line += value;
     headers.list = curl_slist_append(headers.list, line.c_str());
   }
   const std::string noProxy = noProxyList();
