@@ -5,22 +5,9 @@
 #include "actions/desktop.h"
 #include "actions/dispatcher.h"
 #include "api/json_io.h"
+#include "common/local_time.h"
 
 namespace yaro {
-namespace {
-
-std::tm localNow() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &t);
-#else
-  localtime_r(&t, &local);
-#endif
-  return local;
-}
-
-}  // namespace
 
 std::string pendingId(const std::tm& local, std::int64_t seq) {
   char buf[48];
@@ -40,7 +27,7 @@ std::string addPendingAt(App& app, const std::string& kind, const std::string& a
 
 std::string addPending(App& app, const std::string& kind, const std::string& arg,
                        const std::string& say) {
-  const std::tm local = localNow();
+  const std::tm local = localTimeNow();
   return addPendingAt(app, kind, arg, say, local, Clock::now());
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #endif
 
+#include "common/local_time.h"
 #include "platform/platform.h"
 
 namespace yaro {
@@ -57,13 +58,7 @@ void setupLog() {
 }
 
 void logLine(const std::string& message) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &now);
-#else
-  localtime_r(&now, &tm);
-#endif
+  const std::tm tm = localTimeNow();
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S ", &tm);
   const std::string line = stamp + message + "\n";

@@ -127,6 +127,7 @@ Result<std::string> geminiReply(const std::string& utterance) {
     req.method = "POST";
     req.url = settings().geminiApiHost + "/v1beta/models/" + model + ":generateContent";
     req.headers = {{"Content-Type", "application/json"}, {"x-goog-api-key", key}};
+    req.followRedirects = false;  // the key must not follow a redirect to another host
     req.body = body;
     req.maxBody = kBodyLimit;
     const auto res = platform::httpFetch(req);

@@ -90,6 +90,7 @@ std::vector<std::string> geminiModels(const std::string& key) {
   platform::HttpRequest req;
   req.url = settings().geminiApiHost + "/v1beta/models?pageSize=100";
   req.headers = {{"x-goog-api-key", key}};
+  req.followRedirects = false;  // the key must not follow a redirect to another host
   req.maxBody = kCatalogueBodyLimit;
   const auto res = platform::httpFetch(req);
   if (!res.ok()) return defaultModels();

@@ -16,7 +16,9 @@ struct HttpRequest {
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
-  std::size_t maxBody = 1 << 20;  // bytes of the response body kept; the rest is never read
+  std::size_t maxBody = 1 << 20;
+  // Off for requests that carry a secret in a header: a redirect must not take it elsewhere.
+  bool followRedirects = true;  // bytes of the response body kept; the rest is never read
 };
 
 struct HttpResponse {

@@ -168,6 +168,21 @@ TEST(HttpClient, FollowsRedirectsAndKeepsNoCookies) {
   for (const auto& s : seen) EXPECT_EQ(s.header("Cookie"), "") << s.target;
 }
 
+TEST(HttpClient, RequestsCarryingASecretDoNotFollowRedirects) {
+  LoopbackServer elsewhere([](const SeenRequest&) { return httpResponse(200, "elsewhere"); });
+  LoopbackServer server([&](const SeenRequest&) {
+    return httpResponse(302, "", "Location: " + elsewhere.origin() + "/steal\r\n");
+  });
+  HttpRequest req;
+  req.url = server.origin() + "/v1beta/models";
+  req.headers = {{"x-goog-api-key", "secret-key"}};
+  req.followRedirects = false;
+  const auto r = httpFetch(req);
+  ASSERT_TRUE(r.ok()) << r.err;
+  EXPECT_EQ(r.value.status, 302);
+  EXPECT_TRUE(elsewhere.seen().empty());
+}
+
 TEST(HttpClient, TransportFailuresAreErrors) {
   // Nothing listens on a port just released.
   std::string closedOrigin;

@@ -159,7 +159,8 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
   setDword(request.h, WINHTTP_OPTION_DECOMPRESSION, WINHTTP_DECOMPRESSION_FLAG_ALL);
   setDword(request.h, WINHTTP_OPTION_ENABLE_HTTP_PROTOCOL, WINHTTP_PROTOCOL_FLAG_HTTP2);
   setDword(request.h, WINHTTP_OPTION_REDIRECT_POLICY,
-           WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP);
+           req.followRedirects ? WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP
+                               : WINHTTP_OPTION_REDIRECT_POLICY_NEVER);
   if (!setPhaseTimeouts(request.h, deadline.leftMs())) return failure<HttpResponse>(lastError());
 
   const std::wstring headers = headerBlock(req);

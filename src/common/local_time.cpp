@@ -1,0 +1,16 @@
+#include "common/local_time.h"
+
+namespace yaro {
+
+std::tm localTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &now);
+#else
+  localtime_r(&now, &tm);
+#endif
+  return tm;
+}
+
+}  // namespace yaro
