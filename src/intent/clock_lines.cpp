@@ -1,7 +1,6 @@
 #include "intent/clock_lines.h"
 
-#include <ctime>
-
+#include "common/local_time.h"
 #include "intent/cascade.h"
 
 namespace yaro {
@@ -17,13 +16,7 @@ const char* periodWord(int hour) { return hour < 12 ? "صباحاً" : "مساء
 }  // namespace
 
 LocalTime localNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &now);
-#else
-  localtime_r(&now, &tm);
-#endif
+  const std::tm tm = localTimeNow();
   return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday, tm.tm_hour, tm.tm_min};
 }
 
