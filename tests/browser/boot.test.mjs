@@ -144,6 +144,7 @@ describe('page parameters', () => {
     await h.done();
 
     const e = await openPage(browser, server, { query: 'panel=&video=&confirm=&state=' });
+    await e.until(() => document.querySelectorAll('#chatLog .msg').length === 1);
     assert.deepEqual(await shown(e), ['replyText'], 'only the greeting shows');
     assert.equal((await e.chat()).length, 1);
     await e.done();

@@ -25,7 +25,9 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 export async function startServer() {
   const port = await freePort();
   const dataDir = mkdtempSync(join(tmpdir(), 'yaro-page-'));
-  const env = { ...process.env, YARO_ADDR: `127.0.0.1:${port}`, YARO_NO_WINDOW: '1', LOCALAPPDATA: dataDir };
+  // PATH names an empty folder: the desktop actions find none of this machine's programs, so a
+  // confirmed restart or an opened address never reaches the machine running the tests.
+  const env = { ...process.env, YARO_ADDR: `127.0.0.1:${port}`, YARO_NO_WINDOW: '1', LOCALAPPDATA: dataDir, PATH: join(dataDir, 'no-programs') };
   delete env.GEMINI_API_KEY;
   const proc = spawn(yaroBin, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
