@@ -1,0 +1,24 @@
+// The language-model services' answers: the catalogue, the Gemini answer and the chat answer.
+#include <string_view>
+
+#include "common/utf8.h"
+#include "net/models.h"
+#include "net/reply_json.h"
+
+namespace {
+void check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view body(reinterpret_cast<const char*>(data), size);
+  const auto ranked = yaro::rankCatalogue(body);
+  check(ranked.size() <= 5);
+  (void)yaro::readCatalogue(body);
+  const auto gemini = yaro::readGeminiText(body);
+  if (gemini.err.empty() && gemini.value) check(yaro::utf8::valid(*gemini.value));
+  const auto chat = yaro::readChatText(body);
+  if (chat.err.empty() && chat.value) check(yaro::utf8::valid(*chat.value));
+  return 0;
+}

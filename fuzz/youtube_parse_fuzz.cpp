@@ -1,0 +1,22 @@
+// Results pages: at most eight distinct videos, each with an 11-byte id, whatever the page.
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "net/youtube_parse.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view page(reinterpret_cast<const char*>(data), size);
+  const auto videos = yaro::parseYouTube(page, "https://i.ytimg.test");
+  if (videos.size() > yaro::kMaxVideos) __builtin_trap();
+  std::set<std::string> ids;
+  for (const auto& v : videos) {
+    if (v.ID.size() != yaro::kVideoIdBytes) __builtin_trap();
+    if (!ids.insert(v.ID).second) __builtin_trap();
+  }
+  // The same bytes with the marker in front reach the object walk directly.
+  std::string wrapped = "var ytInitialData = ";
+  wrapped.append(page);
+  (void)yaro::parseYouTube(wrapped, "https://i.ytimg.test");
+  return 0;
+}
