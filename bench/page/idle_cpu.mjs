@@ -1,0 +1,79 @@
+// What the page costs while it sits open: CPU of headless Chromium over 10 s with the waveform
+// stopped and running, with the ambient motion on and off. Prints figures; asserts nothing.
+//
+// Usage: node bench/page/idle_cpu.mjs [seconds]   (YARO_BIN picks the server binary)
+// Needs the browser tests' packages (tests/browser/run.sh or `npm ci` there installs them).
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { createRequire } from 'node:module';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const require = createRequire(join(root, 'tests/browser/package.json'));
+const { chromium } = require('playwright-core');
+const { startServer } = await import(join(root, 'tests/browser/lib/server.mjs'));
+
+const SECONDS = Number(process.argv[2] || 10);
+const TICK = 100; // clock ticks per second of /proc/<pid>/stat
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// CPU seconds used so far by every process of the browser with this profile folder.
+function browserCpu(profile) {
+  let total = 0;
+  for (const d of readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      if (!readFileSync(`/proc/${d}/cmdline`, 'utf8').includes(profile)) continue;
+      const stat = readFileSync(`/proc/${d}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      total += (Number(f[11]) + Number(f[12])) / TICK;
+    } catch { /* gone */ }
+  }
+  return total;
+}
+
+const scenarios = [
+  // [label, page query, reduced motion]
+  ['waveform stopped, motion on', 'state=idle', 'no-preference'],
+  ['waveform running, motion on', 'state=listening', 'no-preference'],
+  ['waveform stopped, motion off', 'state=idle', 'reduce'],
+  ['waveform running, motion off', 'state=listening', 'reduce'],
+];
+
+const server = await startServer();
+const profile = mkdtempSync(join(tmpdir(), 'yaro-bench-profile-'));
+const context = await chromium.launchPersistentContext(profile, {
+  viewport: { width: 1240, height: 840 },
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+console.log(`page idle CPU, headless Chromium (software rendering), 1240x840, ${SECONDS} s per case`);
+console.log('case                              all processes   page main thread');
+try {
+  for (const [label, query, motion] of scenarios) {
+    const page = await context.newPage();
+    await page.emulateMedia({ reducedMotion: motion });
+    await page.goto(`${server.url}/?${query}`);
+    await sleep(2000);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const m0 = await metric();
+    const c0 = browserCpu(profile);
+    await sleep(SECONDS * 1000);
+    const c1 = browserCpu(profile);
+    const m1 = await metric();
+    const all = ((c1 - c0) / SECONDS) * 100;
+    const main = ((m1.TaskDuration - m0.TaskDuration) / SECONDS) * 100;
+    const wave = await page.evaluate(() => document.body.dataset.state);
+    console.log(`${label.padEnd(34)}${all.toFixed(1).padStart(9)} %${main.toFixed(1).padStart(16)} %   (${wave})`);
+    await page.close();
+  }
+} finally {
+  await context.close();
+  rmSync(profile, { recursive: true, force: true });
+  await server.stop();
+}
+console.log('(% of one core; "all processes" includes the GPU/raster process that composites the layers)');
