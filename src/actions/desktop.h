@@ -18,6 +18,13 @@ struct Desktop {
   std::function<std::string(const std::string& path)> shellOpen;
   std::function<std::string(const std::string& name)> getEnv;
   std::function<std::string()> userProfile;
+  // Whose tools carry the actions out: the Windows shell's, or the Linux desktop's programs
+  // found along PATH.
+  enum class Tools { windowsShell, linuxDesktop };
+  Tools tools = Tools::windowsShell;
+  // The full path of a program found along PATH, or "" (the Linux tools ask before waiting
+  // for a program).
+  std::function<std::string(const std::string& program)> findProgram;
 };
 
 // The platform's desktop.

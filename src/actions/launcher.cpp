@@ -4,6 +4,7 @@
 
 #include "actions/commands.h"
 #include "actions/folder_walk.h"
+#include "actions/replies.h"
 #include "api/json_io.h"
 #include "common/utf8.h"
 #include "platform/platform.h"
@@ -16,8 +17,6 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 std::string start(const Desktop& d, const Command& c) { return d.run(c.program, c.args); }
-
-std::string sayOpened(const std::string& name) { return "فتحتلك " + name + " يا دابيل."; }
 
 }  // namespace
 
@@ -110,7 +109,7 @@ std::string launchApp(const Desktop& d, const std::string& arg) {
     }
     // Left to the shell, which still finds programs registered elsewhere.
     start(d, shellStartCommand(t.exec));
-    return "حاولت أفتح " + t.name + "، لو مفتحش يبقى مش متسطب على الجهاز.";
+    return sayTried(t.name);
   }
   start(d, shellStartCommand(target));
   return sayOpened(t.name);

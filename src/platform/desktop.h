@@ -1,6 +1,6 @@
 #pragma once
-// The part of the platform seam that the desktop actions use. The Windows back end acts; the
-// Linux back end lists folders but starts nothing yet, so its actions only answer.
+// The part of the platform seam that the desktop actions use: hidden children, the shell's
+// open action and folder listings, on Windows and on Linux alike.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,10 @@ namespace yaro::platform {
 std::string desktopRun(const std::string& program, const std::vector<std::string>& args);
 // Runs a desktop program hidden, waits for it and captures its output.
 RunOutput desktopRunOut(const std::string& program, const std::vector<std::string>& args);
+
+// The full path of an executable program: a bare name is looked up along PATH (never in the
+// current folder), a path is checked where it stands; "" when there is none.
+std::string findProgram(const std::string& program);
 
 // Opens a file with the shell's default action for its type, the path handed over whole
 // (no command interpreter parses it). The error, or "".

@@ -103,6 +103,10 @@ class Yaro:
             self.user_dir.mkdir(exist_ok=True)
             self.env["LOCALAPPDATA"] = str(self.data_dir)
             self.env["USERPROFILE"] = str(self.user_dir)
+            # The desktop actions start the desktop's own programs found along PATH: a server
+            # finds only the stand-ins a test puts there, never the programs of the machine
+            # running the tests (which would open, lock, mute or power it off).
+            self.env["PATH"] = str(self.data_dir / "no-programs")
             self.cmd = [str(bin_path)]
         self.env.update(env or {})
         self.log_path = self.data_dir / "Yaro" / "yaro.log"
@@ -197,8 +201,8 @@ def yaro(start_yaro):
 
 
 class FakeTools:
-    """Copies of the argument recorder under the names of desktop tools, found first on the
-    server's search path (PATH on Linux, WINEPATH under wine)."""
+    """Copies of the argument recorder under the names of desktop tools, found on the server's
+    search path (the whole PATH on Linux, first on WINEPATH under wine)."""
 
     def __init__(self, build_dir, folder, wine):
         self.build_dir = build_dir
@@ -221,7 +225,8 @@ class FakeTools:
             win = subprocess.run([WINE, "winepath", "-w", str(self.folder)], env=self.wine.env,
                                  stdin=subprocess.DEVNULL, capture_output=True).stdout.decode().strip()
             return {"WINEPATH": win}
-        return {"PATH": str(self.folder) + ":" + os.environ.get("PATH", "")}
+        # Only the stand-ins: a tool a test did not add is missing, as on a bare system.
+        return {"PATH": str(self.folder)}
 
 
 @pytest.fixture

@@ -80,7 +80,8 @@ def test_confirmations_run_once_cancel_and_reject_bad_answers(start_yaro, fake_t
         assert wait_for(lambda: len(fake_tools.calls("shutdown")) == 2)
         assert sorted(fake_tools.calls("shutdown")) == [["/r", "/t", "5"], ["/s", "/t", "5"]]
     else:
-        # The Linux build answers without acting.
+        # The Linux build starts the Linux desktop's programs (test_linux_desktop.py), never
+        # these.
         assert fake_tools.calls("shutdown") == [] and fake_tools.calls("powershell") == []
 
 

@@ -373,14 +373,16 @@ def test_music_turn_failure_sentence(server, site, answer):
 
 def test_catalogued_names_are_not_music(start_yaro, site, fake_tools, target):
     # The veto sees the real catalogues: the site is opened instead of searched.
-    fake_tools.add("rundll32")
+    fake_tools.add("rundll32" if target == "windows" else "xdg-open")
     server = start_yaro(env=dict(fake_tools.env(), YARO_VIDEO_SITE=site.origin))
     reply = server.ask("شغل اغنيه علي يوتيوب")
     assert reply == {"say": "فتحتلك الموقع يا دابيل.", "state": "done",
                      "open": "https://www.youtube.com"}
-    if target == "windows":  # the Linux back end has no desktop to act on
+    if target == "windows":
         assert wait_for(lambda: fake_tools.calls("rundll32")) == [
             ["url.dll,FileProtocolHandler", "https://www.youtube.com"]]
+    else:
+        assert wait_for(lambda: fake_tools.calls("xdg-open")) == [["https://www.youtube.com"]]
     assert site.take() == []
 
 

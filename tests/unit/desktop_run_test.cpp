@@ -1,4 +1,5 @@
-// The desktop seam of the platform: Windows starts its children hidden; Linux starts nothing.
+// The desktop seam of the platform: Windows starts its children hidden. (The Linux back end
+// has its own tests.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,17 +62,6 @@ TEST(DesktopRun, ChildrenStartHidden) {
   EXPECT_EQ(readFile(report), "flags=1 show=0\n");
 }
 
-#else
-TEST(DesktopRun, LinuxStartsNothing) {
-  TempDir tmp;
-  const fs::path marker = tmp.path / "ran";
-  EXPECT_NE(platform::desktopRun("touch", {platform::fromPath(marker)}), "");
-  const auto out = platform::desktopRunOut("sh", {"-c", "echo hi > '" + marker.string() + "'"});
-  EXPECT_NE(out.error, "");
-  EXPECT_NE(platform::shellOpen(platform::fromPath(marker)), "");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(fs::exists(marker));
-}
 #endif
 
 }  // namespace

@@ -1,21 +1,21 @@
-// The Linux back end of the desktop actions: nothing is started yet, so every action only
-// answers with its sentence.
+// The Linux back end of the desktop actions: the desktop's own programs, found along PATH and
+// started as children that get every argument whole (no shell parses them).
 #include "platform/desktop.h"
+#include "platform/posix/process.h"
 
 namespace yaro::platform {
-namespace {
 
-constexpr const char* kNotHere = "desktop actions are not available on this system";
-
-}  // namespace
-
-std::string desktopRun(const std::string&, const std::vector<std::string>&) { return kNotHere; }
-
-RunOutput desktopRunOut(const std::string&, const std::vector<std::string>&) {
-  return {"", kNotHere};
+std::string desktopRun(const std::string& program, const std::vector<std::string>& args) {
+  return run(program, args);
 }
 
-std::string shellOpen(const std::string&) { return kNotHere; }
+RunOutput desktopRunOut(const std::string& program, const std::vector<std::string>& args) {
+  return runOut(program, args);
+}
+
+std::string findProgram(const std::string& program) { return lookPath(program); }
+
+std::string shellOpen(const std::string& path) { return run("xdg-open", {path}); }
 
 std::string userProfile() {
   // USERPROFILE first, so the same tests drive both builds.

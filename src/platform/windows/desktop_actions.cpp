@@ -1,5 +1,6 @@
 // The Windows back end of the desktop actions: hidden children through run and runOut.
 #include "platform/desktop.h"
+#include "platform/windows/process.h"
 
 namespace yaro::platform {
 
@@ -9,6 +10,11 @@ std::string desktopRun(const std::string& program, const std::vector<std::string
 
 RunOutput desktopRunOut(const std::string& program, const std::vector<std::string>& args) {
   return runOut(program, args);
+}
+
+std::string findProgram(const std::string& program) {
+  auto found = lookPath(program);
+  return found.ok() ? found.value : "";
 }
 
 std::string userProfile() { return getEnv("USERPROFILE"); }
