@@ -241,7 +241,12 @@ describe('motion', () => {
     }
     for (const [state, core, halo] of [['listening', 1.05, '1'], ['thinking', 0.94, '0.75'], ['speaking', 1.06, '1'], ['idle', 1, '0.75']]) {
       await h.fake((s) => window.__yaro.setState(s), state);
-      await sleep(900);
+      // the .6 s transition lands on the state's scale
+      await h.until((want) => {
+        const m = getComputedStyle(document.querySelector('.core')).transform;
+        const c = m === 'none' ? 1 : Number(/matrix\(([^,]+)/.exec(m)[1]);
+        return Math.abs(c - want) < 0.001;
+      }, core, 4000).catch(() => {});
       const c = scaleOf((await style(h, '.core', ['transform'])).transform);
       assert.ok(Math.abs(c - core) < 0.001, `${state}: core scale ${c}`);
       assert.equal((await style(h, '.halo', ['opacity'])).opacity, halo, state);
