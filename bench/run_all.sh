@@ -9,8 +9,10 @@ build=$(cd "${YARO_BUILD:-build/linux}" && pwd)
 out=${1:-$root/build/bench-figures.txt}
 mkdir -p "$(dirname "$out")"
 export YARO_BIN=$build/yaro
-raw=$(mktemp -d /tmp/yaro-bench-all.XXXXXX)
-trap 'rm -rf "$raw"' EXIT
+# Each benchmark's own output is kept next to the figures; BENCH_SUMMARY_ONLY=1 only
+# re-reads it.
+raw=$out.raw
+mkdir -p "$raw"
 
 section() {  # name command...: runs one benchmark, keeps its output
   local name=$1
@@ -60,11 +62,13 @@ print("nginx idle resident memory (master and worker): %.1f MB" % (rss / 1024))
 PY
 }
 
-section nginx nginx_yardstick
-section server bash bench/server/run.sh
-section youtube sh bench/youtube/run.sh "$build"
-section conversation bash bench/conversation/run.sh
-section page bash bench/page/run.sh
+if [ -z "${BENCH_SUMMARY_ONLY:-}" ]; then
+  section nginx nginx_yardstick
+  section server bash bench/server/run.sh
+  section youtube sh bench/youtube/run.sh "$build"
+  section conversation bash bench/conversation/run.sh
+  section page bash bench/page/run.sh
+fi
 
 python3 - "$raw" "$out" <<'PY'
 import re, sys
@@ -96,9 +100,10 @@ for m in re.finditer(r"ratios to nginx at c=(\d+): heartbeat ([\d.]+), ask ([\d.
         "throughput at %s connection(s)" % m.group(1), m.group(2), m.group(3)))
 yt = text.get("youtube", "")
 for size in ("1m", "8m"):
-    ours = re.search(r"page_%s\.html.*?\nparseYouTube\s+([\d.]+) ms median.*?\+\s*([\d.]+) MiB" % size, yt, re.S)
-    py = re.search(r"object_%s\.json.*?([\d.]+) ms median.*?\+\s*([\d.]+) MiB" % size, yt, re.S) or \
-         re.search(r"python json[^\n]*%s[^\n]*?([\d.]+) ms median[^\n]*?\+\s*([\d.]+) MiB" % size, yt)
+    part = re.search(r"/page_%s\.html: [\d.]+ MiB\n(.*?)(?=/page_|\nmusic turn|\Z)" % size, yt, re.S)
+    part = part.group(1) if part else ""
+    ours = re.search(r"parseYouTube\s+([\d.]+) ms median.*?\+\s*([\d.]+) MiB", part)
+    py = re.search(r"python json\.loads\s+([\d.]+) ms median.*?\+\s*([\d.]+) MiB", part)
     if ours and py:
         ratio("parseYouTube, %s page (time)" % size.upper(), float(ours.group(1)), "ms",
               float(py.group(1)), "Python json.loads")
@@ -111,6 +116,9 @@ if m:
     lines.append("%-52s %6sx the page size" % ("peak memory growth reading an 8 MiB page", m.group(1)))
 for m in re.finditer(r"^(speech proxy[^:]*):.*ratio ([\d.]+)x on averages, ([\d.]+)x on medians", text.get("conversation", ""), re.M):
     lines.append("%-52s %sx direct on averages, %sx on medians" % (m.group(1), m.group(2), m.group(3)))
+for m in re.finditer(r"^(waveform .*?)\s+([\d.]+) %\s+([\d.]+) %", text.get("page", ""), re.M):
+    lines.append("%-52s %s %% of a core in all processes, %s %% on the page thread (no yardstick)" % (
+        "page " + m.group(1), m.group(2), m.group(3)))
 lines.append("")
 for name in ("nginx", "server", "youtube", "conversation", "page"):
     lines.append("== raw output: " + name)
