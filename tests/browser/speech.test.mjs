@@ -279,6 +279,11 @@ describe('reply speech', () => {
       chunks: [sentence(55, '،').repeat(3), sentence(55, '،').repeat(3)],
     },
     {
+      name: 'two sentences of 83 units make 166, one too many for a chunk',
+      text: sentence(83, '.') + ' ' + sentence(83, '.', 'ل'),
+      chunks: [sentence(83, '.'), sentence(83, '.', 'ل')],
+    },
+    {
       name: 'a long piece between short ones is not cut',
       text: 'قصيرة. ' + 'ط'.repeat(200) + '. آخر',
       chunks: ['قصيرة.', 'ط'.repeat(200) + '.', 'آخر'],
@@ -374,7 +379,8 @@ describe('reply speech', () => {
   test('a new turn drops the rest of a reply that is still being spoken', async () => {
     // server voice: the first chunk plays and is cut off; its later chunks are never asked for
     const a = [sentence(150, '.', 'ا'), sentence(150, '.', 'ب'), sentence(150, '.', 'ت')];
-    const h = await openPage(browser, server, { tts: 'ok', audioMode: 'hold', wait: false });
+    const slowAsk = async (route) => { await sleep(400); return route.continue(); };
+    const h = await openPage(browser, server, { tts: 'ok', audioMode: 'hold', wait: false, routes: [['**/api/ask', slowAsk]] });
     await h.until(() => window.__fake.log.some((x) => x.startsWith('play:')));
     await h.fake(() => window.__fake.audioEnd());
     await h.waitState('idle');
@@ -384,6 +390,8 @@ describe('reply speech', () => {
     const asked = h.page.waitForResponse((r) => r.url().endsWith('/api/ask'));
     await h.page.fill('#textInput', 'انت مين');
     await h.page.press('#textInput', 'Enter');
+    assert.equal(await h.state(), 'thinking');
+    assert.ok((await h.log()).includes('pause'), 'the playing chunk stops when the turn starts');
     const reply = await (await asked).json();
     await h.until(() => window.__fake.log.some((x) => x.startsWith('play:MP3:أنا')));
     await h.fake(() => window.__fake.audioEnd());
@@ -399,16 +407,19 @@ describe('reply speech', () => {
 
   test('a new turn cuts a local-voice chunk and nothing of the old reply follows', async () => {
     const a = [sentence(150, '.', 'ا'), sentence(150, '.', 'ب')];
-    const h = await openPage(browser, server, { speechMs: null, wait: false });
+    const slowAsk = async (route) => { await sleep(400); return route.continue(); };
+    const h = await openPage(browser, server, { speechMs: null, wait: false, routes: [['**/api/ask', slowAsk]] });
     await h.until(() => window.__fake.utterances.length === 1);
     await h.fake(() => window.__fake.speechEnd());
     await h.waitState('idle');
     await say(h, { say: a.join(' ') });
     await h.until((x) => window.__fake.utterances.some((u) => u.text === x), a[0]);
+    const cancels = await h.fake(() => window.__fake.cancels);
     await h.page.fill('#textInput', 'انت مين');
     await h.page.press('#textInput', 'Enter');
+    assert.equal(await h.state(), 'thinking');
+    assert.equal(await h.fake(() => window.__fake.cancels), cancels + 1, 'the local voice is cut when the turn starts');
     await h.until(() => window.__fake.utterances.length === 3);
-    assert.ok((await h.fake(() => window.__fake.cancels)) >= 1);
     await h.fake(() => window.__fake.speechEnd());
     await h.waitState('idle');
     await sleep(200);
