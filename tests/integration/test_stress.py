@@ -277,6 +277,8 @@ def test_mixed_load_without_errors_or_memory_growth(start_yaro, target):
         assert round_of(total) == []
         if target != "linux":
             return  # wine's memory figures say little about the program
+        if "libasan" in Path("/proc/%d/maps" % server.proc.pid).read_text():
+            return  # its quarantine holds freed memory back on purpose; leaks are its own check
         first = resident_kib(server.proc.pid)
         assert round_of(total) == []
         second = resident_kib(server.proc.pid)
