@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mode & 2) return failure<std::vector<Video>>("no results parsed");
     std::vector<Video> v;
     for (int i = 0; i < ((mode >> 2) & 7); ++i)
-      v.push_back(Video{"abcdefghij" + std::to_string(i % 10), q + std::to_string(i), "3:0" + std::to_string(i), "t"});
+      v.push_back(Video{"abcdefghij" + std::to_string(i % 10), q + std::to_string(i),
+                        "3:0" + std::to_string(i), "t"});
     return success(v);
   };
   ops.embeddable = [mode](const std::string& id) { return ((mode >> 5) + id.back()) & 1; };
