@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds both targets, and runs every test suite: unit tests natively and under
-# wine, the integration suites against both binaries, and the page in headless Chromium.
+# wine, the integration suites against both binaries and under sanitizers, the fuzz targets
+# briefly, and the page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -55,6 +56,7 @@ for san in asan tsan; do
   step "integration ($san)" /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/integration \
     --target linux --yaro-bin "build/$san/yaro"
 done
+step "fuzz targets (20 s each)" env YARO_FUZZ_BUILD=build/fuzz bash fuzz/run.sh 20
 if [ -x tests/browser/run.sh ] || [ -f tests/browser/run.sh ]; then
   step "page in headless chromium" env YARO_BIN="$PWD/build/linux/yaro" bash tests/browser/run.sh
 fi
