@@ -24,6 +24,15 @@ const style = (h, sel, props) => h.page.$eval(sel, (e, ps) => {
   return Object.fromEntries(ps.map((p) => [p, cs.getPropertyValue(p)]));
 }, props);
 const scaleOf = (m) => (m === 'none' ? 1 : Number(/matrix\(([^,]+)/.exec(m)[1]));
+// The scale an element's transition lands on (read once it settles, or after 4 s).
+async function landedScale(h, sel, want) {
+  await h.until(([q, w]) => {
+    const m = getComputedStyle(document.querySelector(q)).transform;
+    const c = m === 'none' ? 1 : Number(/matrix\(([^,]+)/.exec(m)[1]);
+    return Math.abs(c - w) < 0.001;
+  }, [sel, want], 4000).catch(() => {});
+  return scaleOf((await style(h, sel, ['transform'])).transform);
+}
 
 describe('document', () => {
   test('head, body rows and the texts that stand in the markup', async () => {
@@ -226,8 +235,8 @@ describe('motion', () => {
     assert.equal((await anim('.halo'))['animation-duration'], '2.2s');
     assert.equal((await anim('.h2'))['animation-direction'], 'reverse');
     assert.equal((await anim('.mic-pulse'))['animation-name'], 'ringOut');
-    await sleep(800);
-    assert.equal(scaleOf((await style(h, '#orb', ['transform'])).transform), 1.03);
+    const orb = await landedScale(h, '#orb', 1.03);
+    assert.ok(Math.abs(orb - 1.03) < 0.001, `orb scale ${orb}`);
     assert.equal((await style(h, '.core', ['box-shadow']))['box-shadow'].split('px, ').length, 3);
     await h.fake(() => window.__yaro.setState('thinking'));
     assert.equal((await style(h, '.r1', ['opacity'])).opacity, '0.45');
@@ -242,12 +251,7 @@ describe('motion', () => {
     for (const [state, core, halo] of [['listening', 1.05, '1'], ['thinking', 0.94, '0.75'], ['speaking', 1.06, '1'], ['idle', 1, '0.75']]) {
       await h.fake((s) => window.__yaro.setState(s), state);
       // the .6 s transition lands on the state's scale
-      await h.until((want) => {
-        const m = getComputedStyle(document.querySelector('.core')).transform;
-        const c = m === 'none' ? 1 : Number(/matrix\(([^,]+)/.exec(m)[1]);
-        return Math.abs(c - want) < 0.001;
-      }, core, 4000).catch(() => {});
-      const c = scaleOf((await style(h, '.core', ['transform'])).transform);
+      const c = await landedScale(h, '.core', core);
       assert.ok(Math.abs(c - core) < 0.001, `${state}: core scale ${c}`);
       assert.equal((await style(h, '.halo', ['opacity'])).opacity, halo, state);
     }

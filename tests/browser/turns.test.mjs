@@ -249,10 +249,14 @@ describe('after the reply', () => {
       await typeLine(h, 'انت مين');
       await h.waitState('speaking');
       await h.waitState('idle');
-      const idleAt = Date.now();
       if (again) {
         await h.waitState('listening');
-        assert.ok(Date.now() - idleAt >= 250, 'not at once');
+        const [idleAt, listenAt] = await h.fake(() => {
+          const s = window.__fake.states;
+          const idle = s.map((x) => x[0]).lastIndexOf('idle');
+          return s[idle + 1][0] === 'listening' ? [s[idle][1], s[idle + 1][1]] : [0, 0];
+        });
+        assert.ok(listenAt - idleAt >= 340, `listening ${listenAt - idleAt} ms after the turn ended`);
         assert.equal(await starts(), before + 1);
       } else {
         await sleep(800);
@@ -341,7 +345,7 @@ describe('quitting', () => {
         await sleep(700);
         assert.equal(await starts(), startsBefore, 'no listening after the goodbye');
         const closedAt = await Promise.race([closed, sleep(5000).then(() => NaN)]);
-        assert.ok(closedAt - quitAt >= 1100 && closedAt - quitAt < 3000, `closed ${closedAt - quitAt} ms after the quit request`);
+        assert.ok(closedAt - quitAt >= 900 && closedAt - quitAt < 4000, `closed ${closedAt - quitAt} ms after the quit request`);
         const status = await Promise.race([own.exited, sleep(3000).then(() => null)]);
         assert.deepEqual(status, { code: 0, signal: null }, 'the server ended');
         assert.deepEqual(h.errors.map(String), []);

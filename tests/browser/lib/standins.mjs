@@ -191,6 +191,14 @@ export function installStandIns(opt) {
     document.dispatchEvent(new Event('visibilitychange'));
   };
 
+  // ----- the conversation state over time, in page time -----
+  F.states = [];
+  new MutationObserver((records) => {
+    for (const r of records) {
+      if (r.target === document.body) F.states.push([document.body.dataset.state, performance.now()]);
+    }
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-state'] });
+
   // ----- messages the page receives (from the embedded player among others) -----
   F.messages = [];
   window.addEventListener('message', (e) => F.messages.push({ origin: e.origin, data: e.data }));
