@@ -1,5 +1,6 @@
 #include "actions/desktop_entries.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "actions/folder_walk.h"
@@ -59,9 +60,13 @@ bool readEntry(const std::string& path, std::string& text) {
   if (platform::pathKind(path) != platform::EntryKind::file) return false;
   std::ifstream in(platform::toPath(path), std::ios::binary);
   if (!in) return false;
-  text.resize(kEntryReadLimit);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  text.clear();
+  char buf[8192];
+  while (text.size() < kEntryReadLimit) {
+    in.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, kEntryReadLimit - text.size())));
+    text.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
   return !in.bad();
 }
 
