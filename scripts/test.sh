@@ -9,7 +9,8 @@ bash scripts/build.sh all
 # The Linux suites run again under AddressSanitizer with UndefinedBehaviorSanitizer, and under
 # ThreadSanitizer.
 for san in asan:address,undefined tsan:thread; do
-  cmake -S . -B "build/${san%%:*}" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # -O1 -g1: sanitizer builds that compile quickly and still give readable reports.
+  cmake -S . -B "build/${san%%:*}" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
     -DYARO_SANITIZE="${san#*:}" >/dev/null
   cmake --build "build/${san%%:*}" -j "$(nproc)"
 done
