@@ -18,6 +18,9 @@ std::optional<std::string> loadSecret(const std::string& path);
 // Removes the file and any protected copy; failures (a missing file) are ignored.
 void removeSecret(const std::string& path);
 
+// The whole file, or nullopt when it is missing, not a regular file or unreadable.
+std::optional<std::string> readSecretFile(const std::string& path);
+
 // Writes `bytes` to a new file in the folder of `path`, then renames it over `path`, so a
 // crash leaves either the old or the new content. The file is readable by its owner only.
 std::string writeFileAtomic(const std::string& path, const std::string& bytes);

@@ -100,21 +100,6 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// The whole file, or nullopt when it is missing, not a regular file or unreadable.
-std::optional<std::string> readKeyFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(toPath(path), ec)) return std::nullopt;
-  try {
-    std::ifstream in(toPath(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return content;
-  } catch (const std::exception&) {  // a read error inside the stream buffer
-    return std::nullopt;
-  }
-}
-
 }  // namespace
 
 std::string writeFileAtomic(const std::string& path, const std::string& bytes) {
@@ -145,7 +130,7 @@ std::string saveSecret(const std::string& path, const std::string& secret) {
 }
 
 std::optional<std::string> loadSecret(const std::string& path) {
-  const auto content = readKeyFile(path);
+  const auto content = readSecretFile(path);
   if (!content) return std::nullopt;
   if (*content == kMarker) return lookUpInService(path);
   return *content;
