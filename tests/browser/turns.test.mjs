@@ -63,9 +63,12 @@ describe('sending a turn', () => {
   });
 
   test('the reply line is hidden while thinking and the state passes thinking, speaking, idle', async () => {
+    // The answer is held until the thinking state has been checked, so a slow machine cannot skip it.
+    let release;
+    const held = new Promise((r) => { release = r; });
     const h = await openPage(browser, server, {
       speechMs: null,
-      routes: [askWith(async (route) => { await sleep(300); return route.continue(); })],
+      routes: [askWith(async (route) => { await held; return route.continue(); })],
       wait: false,
     });
     await h.until(() => window.__fake.utterances.length === 1);
@@ -75,6 +78,7 @@ describe('sending a turn', () => {
     await typeLine(h, 'انت مين');
     assert.equal(await h.state(), 'thinking');
     assert.equal(await h.page.getAttribute('#replyText', 'class'), 'reply');
+    release();
     await h.waitState('speaking');
     assert.equal(await h.page.getAttribute('#replyText', 'class'), 'reply on');
     await h.fake(() => window.__fake.speechEnd());
@@ -119,13 +123,20 @@ describe('applying a reply', () => {
   });
 
   test('two overlapping turns are applied in the order their replies arrive', async () => {
+    // The first turn is held until the second one's reply has arrived, however slow the machine.
+    let secondAnswered;
+    const answered = new Promise((r) => { secondAnswered = r; });
     const slowFirst = async (route) => {
-      if (JSON.parse(route.request().postData()).text === 'انت مين') await sleep(700);
+      if (JSON.parse(route.request().postData()).text === 'انت مين') await Promise.race([answered, sleep(10000)]);
       return route.continue();
     };
     const h = await openPage(browser, server, { routes: [['**/api/ask', slowFirst]] });
     const replies = [];
-    h.page.on('response', async (r) => { if (r.url().endsWith('/api/ask')) replies.push((await r.json()).say); });
+    h.page.on('response', async (r) => {
+      if (!r.url().endsWith('/api/ask')) return;
+      replies.push((await r.json()).say);
+      secondAnswered();
+    });
     await typeLine(h, 'انت مين');
     await typeLine(h, 'بتعرف تعمل ايه');
     await h.until(() => document.querySelectorAll('#chatLog .msg').length === 5);

@@ -277,8 +277,11 @@ def test_mixed_load_without_errors_or_memory_growth(start_yaro, target):
         assert round_of(total) == []
         if target != "linux":
             return  # wine's memory figures say little about the program
-        if "libasan" in Path("/proc/%d/maps" % server.proc.pid).read_text():
-            return  # its quarantine holds freed memory back on purpose; leaks are its own check
+        maps = Path("/proc/%d/maps" % server.proc.pid).read_text()
+        if "libasan" in maps or "libtsan" in maps:
+            # ASan's quarantine holds freed memory back on purpose, and TSan's shadow and history
+            # grow with every new thread; leaks are the sanitizers' own check.
+            return
         first = resident_kib(server.proc.pid)
         assert round_of(total) == []
         second = resident_kib(server.proc.pid)
