@@ -399,6 +399,16 @@ def test_weather_request_and_sentence(server, forecast):
     assert len(forecast.take()) == 2
 
 
+def test_the_http_library_is_mapped_only_once_a_service_is_asked(server, target):
+    if target != "linux":
+        pytest.skip("the Windows client is part of the system")
+    maps = lambda: open("/proc/%d/maps" % server.proc.pid).read()
+    # An idle assistant does not carry the TLS stack in memory.
+    assert "libcurl" not in maps()
+    assert server.ask("الجو عامل ايه") == {"say": SAMPLE_SENTENCE, "state": "done"}
+    assert "libcurl" in maps()
+
+
 @pytest.mark.parametrize("answer, sentence", [
     (Answer(200, b'{"current":{"temperature_2m":-0.6,"weather_code":95}}'),
      "دلوقتي في إسكندرية الحرارة 0 درجة، والجو فيه عاصفة رعدية."),

@@ -1,6 +1,7 @@
 // The outbound HTTP client on libcurl. Easy handles live in a small shared pool rather than
 // one per thread: the server runs each connection and each embeddability probe on a thread
 // of its own, so per-thread handles would rarely meet a second request and reuse nothing.
+// libcurl itself is opened on the first request (see shared_library.h).
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "platform/http_client.h"
 #include "platform/platform.h"
+#include "platform/posix/shared_library.h"
 
 namespace yaro::platform {
 namespace {
@@ -18,6 +20,47 @@ constexpr long kTotalTimeoutMs = 18000;
 constexpr long kConnectTimeoutMs = 10000;
 constexpr long kMaxRedirects = 10;
 constexpr std::size_t kMaxIdleHandles = 16;
+constexpr const char* kLibcurl = "libcurl.so.4";
+
+// The functions of libcurl this client calls.
+struct Curl {
+  decltype(&::curl_global_init) globalInit = nullptr;
+  decltype(&::curl_easy_init) init = nullptr;
+  decltype(&::curl_easy_reset) reset = nullptr;
+  decltype(&::curl_easy_cleanup) cleanup = nullptr;
+  decltype(&::curl_easy_setopt) setopt = nullptr;
+  decltype(&::curl_easy_getinfo) getinfo = nullptr;
+  decltype(&::curl_easy_perform) perform = nullptr;
+  decltype(&::curl_easy_strerror) strerror = nullptr;
+  decltype(&::curl_slist_append) slistAppend = nullptr;
+  decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+  bool ok = false;
+  std::string error;
+};
+
+Curl loadCurl() {
+  Curl c;
+  const SharedLibrary lib = openLibrary(kLibcurl);
+  c.ok = bindSymbol(lib, "curl_global_init", c.globalInit) &&
+         bindSymbol(lib, "curl_easy_init", c.init) && bindSymbol(lib, "curl_easy_reset", c.reset) &&
+         bindSymbol(lib, "curl_easy_cleanup", c.cleanup) &&
+         bindSymbol(lib, "curl_easy_setopt", c.setopt) &&
+         bindSymbol(lib, "curl_easy_getinfo", c.getinfo) &&
+         bindSymbol(lib, "curl_easy_perform", c.perform) &&
+         bindSymbol(lib, "curl_easy_strerror", c.strerror) &&
+         bindSymbol(lib, "curl_slist_append", c.slistAppend) &&
+         bindSymbol(lib, "curl_slist_free_all", c.slistFreeAll) &&
+         c.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (!c.ok) c.error = lib.error.empty() ? std::string(kLibcurl) + " unusable" : lib.error;
+  return c;
+}
+
+// Loaded once, by whichever request comes first; never unloaded nor destroyed, since
+// request threads may still be using it while the process exits.
+const Curl& curl() {
+  static const Curl* c = new Curl(loadCurl());
+  return *c;
+}
 
 struct HandlePool {
   std::mutex mu;
@@ -30,8 +73,6 @@ HandlePool& pool() {
 }
 
 CURL* takeHandle() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   {
     std::lock_guard<std::mutex> lock(pool().mu);
     if (!pool().idle.empty()) {
@@ -40,12 +81,12 @@ CURL* takeHandle() {
       return h;
     }
   }
-  return curl_easy_init();
+  return curl().init();
 }
 
 // Resetting keeps the handle's live connections, DNS and TLS session caches.
 void giveBack(CURL* h) {
-  curl_easy_reset(h);
+  curl().reset(h);
   {
     std::lock_guard<std::mutex> lock(pool().mu);
     if (pool().idle.size() < kMaxIdleHandles) {
@@ -53,7 +94,7 @@ void giveBack(CURL* h) {
       return;
     }
   }
-  curl_easy_cleanup(h);
+  curl().cleanup(h);
 }
 
 struct Sink {
@@ -71,7 +112,7 @@ std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) 
   if (sink->body.empty()) {
     // A known length sizes the body once instead of growing it by copies.
     curl_off_t length = -1;
-    curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl().getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (length > 0) sink->body.reserve(std::min(sink->max, static_cast<std::size_t>(length)));
   }
   // Growth never reserves beyond the limit, so a body at the limit costs its size, not twice.
@@ -98,12 +139,13 @@ std::string noProxyList() {
 
 struct SlistGuard {
   curl_slist* list = nullptr;
-  ~SlistGuard() { curl_slist_free_all(list); }
+  ~SlistGuard() { curl().slistFreeAll(list); }
 };
 
 }  // namespace
 
 Result<HttpResponse> httpFetch(const HttpRequest& req) {
+  if (!curl().ok) return failure<HttpResponse>("http client unavailable: " + curl().error);
   CURL* h = takeHandle();
   if (!h) return failure<HttpResponse>("http client unavailable");
   Sink sink;
@@ -111,50 +153,51 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
   sink.max = req.maxBody;
   SlistGuard headers;
   // "Expect: 100-continue" would cost a round trip on larger bodies.
-  headers.list = curl_slist_append(headers.list, "Expect:");
+  headers.list = curl().slistAppend(headers.list, "Expect:");
   for (const auto& [name, value] : req.headers) {
     std::string line = name;
     line += value.empty() ? ";" : ": ";
     line += value;
-    headers.list = curl_slist_append(headers.list, line.c_str());
+    headers.list = curl().slistAppend(headers.list, line.c_str());
   }
   const std::string noProxy = noProxyList();
+  const auto setopt = curl().setopt;
   char errbuf[CURL_ERROR_SIZE] = {};
 
-  curl_easy_setopt(h, CURLOPT_URL, req.url.c_str());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, req.followRedirects ? 1L : 0L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  setopt(h, CURLOPT_URL, req.url.c_str());
+  setopt(h, CURLOPT_NOSIGNAL, 1L);
+  setopt(h, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
+  setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+  setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  setopt(h, CURLOPT_FOLLOWLOCATION, req.followRedirects ? 1L : 0L);
+  setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+  setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+  setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  setopt(h, CURLOPT_NOPROXY, noProxy.c_str());
+  setopt(h, CURLOPT_HTTPHEADER, headers.list);
+  setopt(h, CURLOPT_WRITEFUNCTION, onData);
+  setopt(h, CURLOPT_WRITEDATA, &sink);
+  setopt(h, CURLOPT_ERRORBUFFER, errbuf);
   if (req.method == "GET") {
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    setopt(h, CURLOPT_HTTPGET, 1L);
   } else if (req.method == "HEAD") {
-    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    setopt(h, CURLOPT_NOBODY, 1L);
   } else {
-    if (req.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, req.body.data());
+    if (req.method != "POST") setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+    setopt(h, CURLOPT_POST, 1L);
+    setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+    setopt(h, CURLOPT_POSTFIELDS, req.body.data());
   }
 
-  const CURLcode rc = curl_easy_perform(h);
+  const CURLcode rc = curl().perform(h);
   long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  curl().getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   std::string err;
   if (rc == CURLE_OPERATION_TIMEDOUT) {
     err = "http timeout";
   } else if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && sink.truncated)) {
-    err = std::string("http: ") + (errbuf[0] ? errbuf : curl_easy_strerror(rc));
+    err = std::string("http: ") + (errbuf[0] ? errbuf : curl().strerror(rc));
   }
   giveBack(h);
   if (!err.empty()) return failure<HttpResponse>(err);

@@ -16,6 +16,8 @@
 
 #ifdef YARO_HAVE_LIBSECRET
 #include <libsecret/secret.h>
+
+#include "platform/posix/shared_library.h"
 #endif
 
 namespace yaro::platform {
@@ -31,6 +33,32 @@ std::string folderOf(const std::string& path) {
 }
 
 #ifdef YARO_HAVE_LIBSECRET
+constexpr const char* kLibsecret = "libsecret-1.so.0";
+
+// The functions of libsecret the store calls, opened on first use (see shared_library.h).
+struct Secret {
+  decltype(&::secret_password_store_sync) store = nullptr;
+  decltype(&::secret_password_lookup_sync) lookup = nullptr;
+  decltype(&::secret_password_clear_sync) clear = nullptr;
+  decltype(&::secret_password_free) free = nullptr;
+  decltype(&::g_error_free) errorFree = nullptr;  // glib comes with libsecret
+  bool ok = false;
+};
+
+const Secret& libsecret() {
+  static const Secret s = [] {
+    Secret s;
+    const SharedLibrary lib = openLibrary(kLibsecret);
+    s.ok = bindSymbol(lib, "secret_password_store_sync", s.store) &&
+           bindSymbol(lib, "secret_password_lookup_sync", s.lookup) &&
+           bindSymbol(lib, "secret_password_clear_sync", s.clear) &&
+           bindSymbol(lib, "secret_password_free", s.free) &&
+           bindSymbol(lib, "g_error_free", s.errorFree);
+    return s;
+  }();
+  return s;
+}
+
 const SecretSchema* schema() {
   static const SecretSchema s = {"yaro.GeminiKey",
                                  SECRET_SCHEMA_NONE,
@@ -47,7 +75,8 @@ const SecretSchema* schema() {
 }
 
 // Only a session that announces its bus is asked; D-Bus would otherwise try to start one.
-bool sessionBus() { return !getEnv("DBUS_SESSION_BUS_ADDRESS").empty(); }
+// A session without libsecret keeps the key in the owner-only file.
+bool serviceReachable() { return !getEnv("DBUS_SESSION_BUS_ADDRESS").empty() && libsecret().ok; }
 
 std::string absolute(const std::string& path) {
   std::error_code ec;
@@ -56,32 +85,32 @@ std::string absolute(const std::string& path) {
 }
 
 bool storeInService(const std::string& path, const std::string& secret) {
-  if (!sessionBus()) return false;
+  if (!serviceReachable()) return false;
   GError* error = nullptr;
-  const bool ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, "Yaro Gemini key",
-                                             secret.c_str(), nullptr, &error, "file",
-                                             absolute(path).c_str(), nullptr);
-  if (error) g_error_free(error);
+  const bool ok =
+      libsecret().store(schema(), SECRET_COLLECTION_DEFAULT, "Yaro Gemini key", secret.c_str(),
+                        nullptr, &error, "file", absolute(path).c_str(), nullptr);
+  if (error) libsecret().errorFree(error);
   return ok;
 }
 
 std::optional<std::string> lookUpInService(const std::string& path) {
-  if (!sessionBus()) return std::nullopt;
+  if (!serviceReachable()) return std::nullopt;
   GError* error = nullptr;
-  gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "file",
-                                             absolute(path).c_str(), nullptr);
-  if (error) g_error_free(error);
+  gchar* found =
+      libsecret().lookup(schema(), nullptr, &error, "file", absolute(path).c_str(), nullptr);
+  if (error) libsecret().errorFree(error);
   if (!found) return std::nullopt;
   std::string secret = found;
-  secret_password_free(found);
+  libsecret().free(found);
   return secret;
 }
 
 void clearInService(const std::string& path) {
-  if (!sessionBus()) return;
+  if (!serviceReachable()) return;
   GError* error = nullptr;
-  secret_password_clear_sync(schema(), nullptr, &error, "file", absolute(path).c_str(), nullptr);
-  if (error) g_error_free(error);
+  libsecret().clear(schema(), nullptr, &error, "file", absolute(path).c_str(), nullptr);
+  if (error) libsecret().errorFree(error);
 }
 #else
 bool storeInService(const std::string&, const std::string&) { return false; }
@@ -104,7 +133,10 @@ bool writeAll(int fd, const std::string& bytes) {
 
 std::string writeFileAtomic(const std::string& path, const std::string& bytes) {
   const std::string folder = folderOf(path);
-  std::string temp = joinPath({folder, "." + fromPath(toPath(path).filename()) + ".XXXXXX"});
+  std::string hidden = ".";  // built by appending: g++ 12 warns wrongly about "." + name
+  hidden += fromPath(toPath(path).filename());
+  hidden += ".XXXXXX";
+  std::string temp = joinPath({folder, hidden});
   const int fd = ::mkstemp(temp.data());  // created with mode 0600
   if (fd < 0) return std::string("create temporary file: ") + std::strerror(errno);
   const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;

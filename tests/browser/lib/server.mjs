@@ -1,6 +1,6 @@
 // Starts the real yaro binary on a free loopback port with a private data folder.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -35,7 +35,15 @@ export async function startServer() {
   proc.stderr.on('data', (b) => { output += b; });
   const exited = new Promise((ok) => proc.on('exit', (code, signal) => ok({ code, signal })));
   let gone = null;
-  exited.then((x) => { gone = x; });
+  let stopping = false;
+  exited.then((x) => {
+    gone = x;
+    // Some tests quit the server on purpose; any other end is worth its log in the output.
+    if (stopping) return;
+    const log = join(dataDir, 'yaro.log');
+    const logText = existsSync(log) ? readFileSync(log, 'utf8') : '(no log)';
+    process.stderr.write(`yaro exited ${JSON.stringify(x)}\n${logText}${output}\n`);
+  });
   const url = `http://127.0.0.1:${port}`;
   for (let i = 0; ; i++) {
     if (gone) throw new Error(`yaro exited at start (${JSON.stringify(gone)}): ${output}`);
@@ -56,6 +64,7 @@ export async function startServer() {
     exited,
     get exitStatus() { return gone; },
     async stop() {
+      stopping = true;
       if (!gone) {
         proc.kill('SIGTERM');
         await Promise.race([exited, sleep(2000)]);
