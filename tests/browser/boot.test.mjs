@@ -1,19 +1,10 @@
 // Boot (server info, key state, heartbeat, greeting, page parameters), dialogs, settings and keyboard.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage, sleep, typeLine } from './lib/page.mjs';
-import { startServer } from './lib/server.mjs';
+import { describe, test } from 'node:test';
+import { openPage, sleep, typeLine } from './lib/page.mjs';
+import { sharedServerAndBrowser } from './lib/suite.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const live = sharedServerAndBrowser();
 
 const IDLE_LABEL = 'اضغط على المايك واتكلم';
 const json = (body, status = 200) => (route) =>
@@ -33,7 +24,7 @@ describe('boot', () => {
       [(route) => route.abort('connectionrefused'), 'غير متصل'],
     ];
     for (const [handler, pill] of cases) {
-      const h = await openPage(browser, server, { routes: handler ? [['**/api/info', handler]] : [] });
+      const h = await openPage(live.browser, live.server, { routes: handler ? [['**/api/info', handler]] : [] });
       assert.equal(await h.page.textContent('#netPill'), pill);
       await h.done();
     }
@@ -52,7 +43,7 @@ describe('boot', () => {
     for (const [handler, text] of cases) {
       const routes = [['**/api/info', slowInfo]];
       if (handler) routes.push(['**/api/config', handler]);
-      const h = await openPage(browser, server, { routes });
+      const h = await openPage(live.browser, live.server, { routes });
       await h.until(() => document.getElementById('geminiState').textContent !== '' || performance.now() > 3000);
       assert.equal(await h.page.textContent('#geminiState'), text);
       const info = h.sent('/api/info')[0];
@@ -64,7 +55,7 @@ describe('boot', () => {
   });
 
   test('the heartbeat goes out every 15 s, the first 15 s after boot', async () => {
-    const h = await openPage(browser, server, {
+    const h = await openPage(live.browser, live.server, {
       query: 'state=idle',
       clock: (page) => page.clock.install(),
     });
@@ -93,7 +84,7 @@ describe('boot', () => {
   ]) {
     test(`the greeting at ${time.slice(11, 16)} local time`, async () => {
       // local time is Cairo's; the instant is given in Cairo's offset that day
-      const h = await openPage(browser, server, {
+      const h = await openPage(live.browser, live.server, {
         timezoneId: 'Africa/Cairo',
         clock: (page) => page.clock.setFixedTime(new Date(time + '+02:00')),
       });
@@ -118,7 +109,7 @@ describe('page parameters', () => {
       ['state=bogus', 'idle', IDLE_LABEL, null],
     ];
     for (const [query, state, label, say] of cases) {
-      const h = await openPage(browser, server, { query });
+      const h = await openPage(live.browser, live.server, { query });
       await h.until(() => document.getElementById('netPill').textContent !== 'متصل');
       await sleep(1000);
       assert.equal(await h.state(), state, query);
@@ -135,7 +126,7 @@ describe('page parameters', () => {
   });
 
   test('"panel", "video" and "confirm" open what they name; empty ones are ignored', async () => {
-    const h = await openPage(browser, server, { query: 'panel=1&video=abcdefghijk&confirm=' + encodeURIComponent('متأكد إنك عايز تقفل الجهاز؟') + '&state=idle' });
+    const h = await openPage(live.browser, live.server, { query: 'panel=1&video=abcdefghijk&confirm=' + encodeURIComponent('متأكد إنك عايز تقفل الجهاز؟') + '&state=idle' });
     await h.until(() => document.getElementById('confirmModal').classList.contains('on'));
     assert.deepEqual(await shown(h), ['chatPanel', 'confirmModal', 'player']);
     assert.equal(await h.page.textContent('#confirmText'), 'متأكد إنك عايز تقفل الجهاز؟');
@@ -143,7 +134,7 @@ describe('page parameters', () => {
     assert.ok((await h.page.getAttribute('#plFrame', 'src')).startsWith('https://www.youtube.com/embed/abcdefghijk?'));
     await h.done();
 
-    const e = await openPage(browser, server, { query: 'panel=&video=&confirm=&state=' });
+    const e = await openPage(live.browser, live.server, { query: 'panel=&video=&confirm=&state=' });
     await e.until(() => document.querySelectorAll('#chatLog .msg').length === 1);
     assert.deepEqual(await shown(e), ['replyText'], 'only the greeting shows');
     assert.equal((await e.chat()).length, 1);
@@ -151,7 +142,7 @@ describe('page parameters', () => {
   });
 
   test('"confirm" answered yes sends the id "demo", which the server no longer holds', async () => {
-    const h = await openPage(browser, server, { query: 'confirm=' + encodeURIComponent('متأكد؟') + '&state=idle' });
+    const h = await openPage(live.browser, live.server, { query: 'confirm=' + encodeURIComponent('متأكد؟') + '&state=idle' });
     await h.until(() => document.getElementById('confirmModal').classList.contains('on'));
     const answered = h.page.waitForResponse((r) => r.url().endsWith('/api/confirm'));
     await h.page.click('#yesBtn');
@@ -173,7 +164,7 @@ describe('page parameters', () => {
 
 describe('confirmation dialog', () => {
   test('a grave command asks first; no cancels it at the server', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     const asked = h.page.waitForResponse((r) => r.url().endsWith('/api/ask'));
     await typeLine(h, 'اقفل الكمبيوتر');
     const q = await (await asked).json();
@@ -192,7 +183,7 @@ describe('confirmation dialog', () => {
   });
 
   test('yes sends the pending id with yes true and shows what the server did', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     const asked = h.page.waitForResponse((r) => r.url().endsWith('/api/ask'));
     await typeLine(h, 'ريستارت');
     const q = await (await asked).json();
@@ -209,7 +200,7 @@ describe('confirmation dialog', () => {
   });
 
   test('Escape hides both dialogs, sends nothing and keeps the pending id', async () => {
-    const h = await openPage(browser, server, { query: 'confirm=' + encodeURIComponent('متأكد؟') + '&state=idle' });
+    const h = await openPage(live.browser, live.server, { query: 'confirm=' + encodeURIComponent('متأكد؟') + '&state=idle' });
     await h.until(() => document.getElementById('confirmModal').classList.contains('on'));
     await h.fake(() => document.getElementById('settingsModal').classList.add('on'));
     await h.page.keyboard.press('Escape');
@@ -227,7 +218,7 @@ describe('confirmation dialog', () => {
 
   test('a failing confirm request returns to idle without a message', async () => {
     for (const handler of [(route) => route.abort('connectionreset'), json('<html>'), json({ say: 'x' }, 500)]) {
-      const h = await openPage(browser, server, {
+      const h = await openPage(live.browser, live.server, {
         query: 'confirm=' + encodeURIComponent('متأكد؟') + '&state=idle',
         routes: [['**/api/confirm', handler]],
       });
@@ -245,7 +236,7 @@ describe('confirmation dialog', () => {
 
 describe('settings', () => {
   test('the key form saves a trimmed key, then removes it, at the real server', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     await h.page.click('#settingsBtn');
     await h.page.fill('#geminiInput', '  AIzaSyTEST0123456789abc  ');
     const saved = h.page.waitForResponse((r) => r.url().endsWith('/api/config') && r.request().method() === 'POST');
@@ -259,7 +250,7 @@ describe('settings', () => {
     assert.equal(await h.page.inputValue('#geminiInput'), '');
     assert.equal(await h.page.textContent('#toast'), 'مفتاح Gemini اتحفظ على الجهاز');
     // a new page reads the stored key's state
-    const again = await openPage(browser, server);
+    const again = await openPage(live.browser, live.server);
     await again.until(() => document.getElementById('geminiState').textContent !== '');
     assert.equal(await again.page.textContent('#geminiState'), 'مفتاح متسجل ✓ AIza…abc');
     await again.done();
@@ -280,7 +271,7 @@ describe('settings', () => {
       (route) => route.abort('failed'),
       json('[]'),
     ]) {
-      const h = await openPage(browser, server, { routes: [['**/api/config', (route) =>
+      const h = await openPage(live.browser, live.server, { routes: [['**/api/config', (route) =>
         route.request().method() === 'POST' ? handler(route) : route.continue()]] });
       await h.page.click('#settingsBtn');
       await h.page.fill('#geminiInput', 'AIzaKEEP');
@@ -294,7 +285,7 @@ describe('settings', () => {
   });
 
   test('the buttons open and close the chat panel, the settings and the banner', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     await h.page.click('#chatBtn');
     assert.deepEqual(await shown(h), ['chatPanel', 'replyText']);
     await h.page.click('#chatBtn');
@@ -316,7 +307,7 @@ describe('settings', () => {
   });
 
   test('the toast hides 3.2 s after the last notice', async () => {
-    const h = await openPage(browser, server, { query: 'state=idle', clock: (page) => page.clock.install() });
+    const h = await openPage(live.browser, live.server, { query: 'state=idle', clock: (page) => page.clock.install() });
     await h.page.clock.pauseAt(Date.now() + 1000);
     const on = () => h.fake(() => document.getElementById('toast').classList.contains('on'));
     await h.fake(() => window.__yaro.applyReply({ say: '', open: 'http://a.example/' }));
@@ -335,7 +326,7 @@ describe('settings', () => {
 
 describe('without speech recognition', () => {
   test('a banner and the settings hint at boot, a notice at the microphone, typing still works', async () => {
-    const h = await openPage(browser, server, { recognition: false, storage: {} });
+    const h = await openPage(live.browser, live.server, { recognition: false, storage: {} });
     assert.equal(await h.page.textContent('#voiceBannerText'), 'التحكم بالصوت محتاج Google Chrome (مجاني) — اكتب أوامرك دلوقتي أو نزّل كروم');
     assert.ok((await shown(h)).includes('voiceBanner'));
     assert.equal(await h.page.textContent('#srHint'),
@@ -353,7 +344,7 @@ describe('without speech recognition', () => {
   });
 
   test('with recognition the hint keeps its text and no banner shows', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     assert.equal(await h.page.textContent('#srHint'), 'لو الصوت مش شغال، التطبيق محتاج Google Chrome (مجاني) — نزّله وشغّل «يارو» تاني.');
     assert.ok(!(await shown(h)).includes('voiceBanner'));
     assert.deepEqual(await ids(h, '.sw input'), ['convToggle', 'voiceToggle', 'autoListen', 'geminiInput']);

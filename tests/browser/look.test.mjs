@@ -1,19 +1,10 @@
 // The page's structure and look: elements, texts, tokens, sizes, layers and motion.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage, sleep } from './lib/page.mjs';
-import { startServer } from './lib/server.mjs';
+import { describe, test } from 'node:test';
+import { openPage, settled, sleep } from './lib/page.mjs';
+import { sharedServerAndBrowser } from './lib/suite.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const live = sharedServerAndBrowser();
 
 const rect = (h, sel) => h.page.$eval(sel, (e) => {
   const r = e.getBoundingClientRect();
@@ -36,7 +27,7 @@ async function landedScale(h, sel, want) {
 
 describe('document', () => {
   test('head, body rows and the texts that stand in the markup', async () => {
-    const h = await openPage(browser, server, { query: 'state=idle' });
+    const h = await openPage(live.browser, live.server, { query: 'state=idle' });
     const doc = await h.fake(() => ({
       lang: document.documentElement.lang,
       dir: document.documentElement.dir,
@@ -107,9 +98,9 @@ describe('document', () => {
   });
 
   test('nothing is loaded from elsewhere', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     await sleep(300);
-    const outside = h.requests.filter((r) => !r.url.startsWith(server.url + '/') && !r.url.startsWith('data:'));
+    const outside = h.requests.filter((r) => !r.url.startsWith(live.server.url + '/') && !r.url.startsWith('data:'));
     assert.deepEqual(outside, []);
     const loaded = h.requests.filter((r) => r.method === 'GET').map((r) => new URL(r.url).pathname);
     assert.deepEqual(loaded.slice(0, 3), ['/', '/style.css', '/app.js']);
@@ -119,7 +110,7 @@ describe('document', () => {
 
 describe('look', () => {
   test('design tokens and the global rules', async () => {
-    const h = await openPage(browser, server, { query: 'state=idle' });
+    const h = await openPage(live.browser, live.server, { query: 'state=idle' });
     const tokens = await style(h, ':root', ['--cyan', '--deep', '--glass', '--glass-line', '--text', '--muted', '--font']);
     assert.deepEqual(Object.fromEntries(Object.entries(tokens).map(([k, v]) => [k, v.trim()])), {
       '--cyan': '#35e0ff',
@@ -146,8 +137,9 @@ describe('look', () => {
 
   for (const [width, narrow] of [[900, true], [901, false]]) {
     test(`at ${width} px the ${narrow ? 'narrow' : 'full'} sizes apply`, async () => {
-      const h = await openPage(browser, server, { query: 'state=idle&panel=1&video=abcdefghijk', viewport: { width, height: 800 } });
+      const h = await openPage(live.browser, live.server, { query: 'state=idle&panel=1&video=abcdefghijk', viewport: { width, height: 800 } });
       await sleep(700);
+      await settled(h);
       const orb = await rect(h, '#orb');
       const core = await rect(h, '.core');
       const panel = await rect(h, '#chatPanel');
@@ -166,9 +158,10 @@ describe('look', () => {
   }
 
   test('right to left: brand right, buttons left, chat panel left, player right, the user right', async () => {
-    const h = await openPage(browser, server, { query: 'state=idle&panel=1&video=abcdefghijk' });
+    const h = await openPage(live.browser, live.server, { query: 'state=idle&panel=1&video=abcdefghijk' });
     await h.fake(() => { window.__yaro.addMsg('user', 'سؤال'); window.__yaro.addMsg('yaro', 'جواب'); });
     await sleep(700);
+    await settled(h);
     const brand = await rect(h, '.brand');
     const buttons = await rect(h, '.topright');
     assert.ok(brand.left > buttons.right);
@@ -186,12 +179,13 @@ describe('look', () => {
   });
 
   test('the empty reply line keeps its place; a long title stays on one line with an ellipsis', async () => {
-    const h = await openPage(browser, server, { query: 'state=idle' });
+    const h = await openPage(live.browser, live.server, { query: 'state=idle' });
     const reply = await rect(h, '#replyText');
     assert.equal(reply.height, 60);
     const before = await rect(h, '#statusText');
     await h.fake(() => window.__yaro.demo('idle', 'سطر قصير'));
     await sleep(600);
+    await settled(h);
     assert.deepEqual(await rect(h, '#statusText'), before);
     await h.fake(() => window.__yaro.playVideo({ id: 'abcdefghijk', title: 'A very long music video title '.repeat(6) }));
     const t = await h.page.$eval('#plTitle', (e) => [e.scrollWidth > e.clientWidth, getComputedStyle(e).textOverflow, e.getBoundingClientRect().height]);
@@ -201,9 +195,10 @@ describe('look', () => {
   });
 
   test('the shown toast lets clicks through to what lies under it', async () => {
-    const h = await openPage(browser, server, { query: 'state=idle' });
+    const h = await openPage(live.browser, live.server, { query: 'state=idle' });
     await h.fake(() => window.__yaro.applyReply({ say: '', open: 'https://www.google.com/search?q=' + 'x'.repeat(20) }));
     await sleep(500);
+    await settled(h);
     const t = await rect(h, '#toast');
     const chip = await rect(h, '.chip >> nth=2');
     assert.ok(t.top < chip.bottom && t.bottom > chip.top, 'the toast covers the chips row');
@@ -217,7 +212,7 @@ describe('look', () => {
 
 describe('motion', () => {
   test('with motion on, every loop runs with its keyframes and the states change the orb', async () => {
-    const h = await openPage(browser, server, { query: 'state=idle', reducedMotion: 'no-preference' });
+    const h = await openPage(live.browser, live.server, { query: 'state=idle', reducedMotion: 'no-preference' });
     const anim = async (sel) => (await style(h, sel, ['animation-name', 'animation-duration', 'animation-direction']));
     const expected = [
       ['.b1', 'drift1', '26s'], ['.b2', 'drift2', '32s'], ['.b3', 'drift3', '38s'], ['.grid', 'gridDrift', '40s'],
@@ -244,7 +239,7 @@ describe('motion', () => {
   });
 
   test('with reduced motion the loops stop, the state scales the core and lifts the halos', async () => {
-    const h = await openPage(browser, server, { query: 'state=idle' });
+    const h = await openPage(live.browser, live.server, { query: 'state=idle' });
     for (const sel of ['.b1', '.grid', '.scan', '.halo', '.h2', '.r1', '.core', '.core-inner', '.spark', '.live']) {
       assert.equal((await style(h, sel, ['animation-name']))['animation-name'], 'none', sel);
     }

@@ -1,19 +1,10 @@
 // The embedded video player: its address, the handshake, messages from the player and the fallback.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage, sleep } from './lib/page.mjs';
-import { startServer } from './lib/server.mjs';
+import { describe, test } from 'node:test';
+import { openPage, sleep } from './lib/page.mjs';
+import { sharedServerAndBrowser } from './lib/suite.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const live = sharedServerAndBrowser();
 
 const HELLO = '{"event":"listening","id":"yaro","channel":"widget"}';
 const FALLBACK_TOAST = 'الفيديو ده مش بيشتغل جوه التطبيق — فتحته في يوتيوب';
@@ -45,13 +36,13 @@ const playerState = (h) => h.fake(() => ({
 
 describe('opening and closing', () => {
   test('a video opens the embed page with the page origin; without a title the player says it is playing', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     await h.fake(() => window.__yaro.playVideo({ id: 'dQw4w9WgXcQ', duration: '3:33' }));
     const p = await playerState(h);
     assert.equal(p.on, true);
     assert.equal(p.title, 'بيشتغل…');
     assert.equal(p.src, 'https://www.youtube.com/embed/dQw4w9WgXcQ?autoplay=1&rel=0&modestbranding=1&playsinline=1&enablejsapi=1&origin=' +
-      encodeURIComponent(server.url));
+      encodeURIComponent(live.server.url));
     // an id that is not a plain id cannot reach another path of the site
     await h.fake(() => window.__yaro.playVideo({ id: '../x?y=1#', title: 'T' }));
     assert.ok((await playerState(h)).src.startsWith('https://www.youtube.com/embed/..%2Fx%3Fy%3D1%23?autoplay=1'));
@@ -72,7 +63,7 @@ describe('opening and closing', () => {
 
 describe('handshake', () => {
   test('posted at once and every 900 ms, cancelled 8000 ms after each start', async () => {
-    const h = await openPage(browser, server, {
+    const h = await openPage(live.browser, live.server, {
       query: 'state=idle',
       clock: (page) => page.clock.install(),
     });
@@ -95,7 +86,7 @@ describe('handshake', () => {
   });
 
   test('a second video gets a full handshake of its own', async () => {
-    const h = await openPage(browser, server, {
+    const h = await openPage(live.browser, live.server, {
       query: 'state=idle',
       clock: (page) => page.clock.install(),
     });
@@ -177,7 +168,7 @@ describe('messages from the player', () => {
   async function withVideo(browserOpts) {
     const routes = [[/^https?:\/\/(notyoutube\.com|youtube\.com\.evil\.example|evil\.example|127\.0\.0\.1:9)\//, (route) =>
       route.fulfill({ status: 200, contentType: 'text/html', body: '<!doctype html><title>other</title>' })]];
-    const h = await openPage(browser, server, { ...browserOpts, routes });
+    const h = await openPage(live.browser, live.server, { ...browserOpts, routes });
     await h.fake(() => window.__yaro.playVideo({ id: 'vvvvvvvvvvv', title: 'V' }));
     return h;
   }

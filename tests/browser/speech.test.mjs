@@ -1,19 +1,10 @@
 // Listening, the microphone tap, the waveform and the spoken reply, through the stand-ins.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage, sleep } from './lib/page.mjs';
-import { startServer } from './lib/server.mjs';
+import { describe, test } from 'node:test';
+import { openPage, sleep } from './lib/page.mjs';
+import { sharedServerAndBrowser } from './lib/suite.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const live = sharedServerAndBrowser();
 
 const IDLE_LABEL = 'اضغط على المايك واتكلم';
 
@@ -24,7 +15,7 @@ async function listen(h) {
 
 describe('recognition', () => {
   test('a final result starts a turn with the settings and microphone the page asked for', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     await listen(h);
     const rec = await h.fake(() => {
       const r = window.__fake.recs[0];
@@ -57,7 +48,7 @@ describe('recognition', () => {
   });
 
   test('errors give their labels; the voice warning shows once per page, the label every time', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     const cases = [
       // [error code, status label or null for unchanged, warning shown]
       ['no-speech', 'مسمعتش حاجة، جرّب تاني', false],
@@ -104,7 +95,7 @@ describe('recognition', () => {
   });
 
   test('the microphone button stops a running session; the end without a result returns to idle', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     await listen(h);
     await h.page.click('#micBtn');
     await h.waitState('idle');
@@ -129,7 +120,7 @@ describe('recognition', () => {
   });
 
   test('listening is ignored while thinking or speaking', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     for (const s of ['thinking', 'speaking']) {
       await h.fake((x) => window.__yaro.setState(x), s);
       await h.page.click('#micBtn');
@@ -153,7 +144,7 @@ describe('microphone tap', () => {
   };
 
   test('a granted microphone feeds the waveform while listening and is released at the end', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     await h.fake(countReads);
     await listen(h);
     await h.until(() => window.__fake.reads > 3);
@@ -171,7 +162,7 @@ describe('microphone tap', () => {
   });
 
   test('a refused microphone still lets recognition run, with the idle pattern drawn', async () => {
-    const h = await openPage(browser, server, { mic: 'refuse' });
+    const h = await openPage(live.browser, live.server, { mic: 'refuse' });
     await h.fake(countReads);
     await listen(h);
     await sleep(150);
@@ -191,7 +182,7 @@ describe('microphone tap', () => {
 
 describe('waveform', () => {
   test('runs exactly while listening or speaking on a visible page, one loop at a time', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     const running = () => h.fake(() => window.__fake.waveRunning());
     const blank = () => h.fake(() => {
       const c = document.getElementById('wave');
@@ -233,7 +224,7 @@ describe('waveform', () => {
 
   for (const [scale, expected] of [[1, 600], [3, 1200]]) {
     test(`the drawing buffer follows the displayed size at device pixel ratio ${scale}, capped at 2`, async () => {
-      const h = await openPage(browser, server, { deviceScaleFactor: scale });
+      const h = await openPage(live.browser, live.server, { deviceScaleFactor: scale });
       await h.fake(() => window.__yaro.setState('listening'));
       await sleep(50);
       const size = await h.fake(() => {
@@ -291,7 +282,7 @@ describe('reply speech', () => {
   ];
   for (const c of chunkCases) {
     test('chunks: ' + c.name, async () => {
-      const h = await openPage(browser, server, { tts: 'ok' });
+      const h = await openPage(live.browser, live.server, { tts: 'ok' });
       const before = ttsTexts(h).length;
       await say(h, { say: c.text });
       await h.waitState('idle');
@@ -324,7 +315,7 @@ describe('reply speech', () => {
         }
         return route.fulfill({ status: 200, contentType: 'audio/mpeg', body: 'MP3:' + text });
       };
-      const h = await openPage(browser, server, { ...opt, audioOnly: first, tts, wait: false });
+      const h = await openPage(live.browser, live.server, { ...opt, audioOnly: first, tts, wait: false });
       await h.until(() => document.querySelectorAll('#chatLog .msg').length === 1);
       await h.waitState('idle');
       // playback failures apply to the first chunk only: switch to ending normally after it
@@ -347,7 +338,7 @@ describe('reply speech', () => {
       { name: 'Arabic Egypt', lang: 'ar-EG' },
     ];
     for (const [list, voice, lang] of [[voices, 'Arabic Saudi', 'AR-sa'], [[], null, 'ar-EG'], [voices.slice(0, 1), null, 'ar-EG']]) {
-      const h = await openPage(browser, server, { voices: list });
+      const h = await openPage(live.browser, live.server, { voices: list });
       const u = await h.fake(() => window.__fake.utterances[0]);
       assert.deepEqual(u, { text: u.text, lang, rate: 0.98, voice });
       await h.done();
@@ -361,7 +352,7 @@ describe('reply speech', () => {
       [{ synthesis: false }, 'أهلاً'],
     ];
     for (const [opt, text] of cases) {
-      const h = await openPage(browser, server, opt);
+      const h = await openPage(live.browser, live.server, opt);
       const before = h.sent('/api/tts').length;
       await say(h, { say: text });
       await h.waitState('idle', 2000);
@@ -380,7 +371,7 @@ describe('reply speech', () => {
     // server voice: the first chunk plays and is cut off; its later chunks are never asked for
     const a = [sentence(150, '.', 'ا'), sentence(150, '.', 'ب'), sentence(150, '.', 'ت')];
     const slowAsk = async (route) => { await sleep(400); return route.continue(); };
-    const h = await openPage(browser, server, { tts: 'ok', audioMode: 'hold', wait: false, routes: [['**/api/ask', slowAsk]] });
+    const h = await openPage(live.browser, live.server, { tts: 'ok', audioMode: 'hold', wait: false, routes: [['**/api/ask', slowAsk]] });
     await h.until(() => window.__fake.log.some((x) => x.startsWith('play:')));
     await h.fake(() => window.__fake.audioEnd());
     await h.waitState('idle');
@@ -408,7 +399,7 @@ describe('reply speech', () => {
   test('a new turn cuts a local-voice chunk and nothing of the old reply follows', async () => {
     const a = [sentence(150, '.', 'ا'), sentence(150, '.', 'ب')];
     const slowAsk = async (route) => { await sleep(400); return route.continue(); };
-    const h = await openPage(browser, server, { speechMs: null, wait: false, routes: [['**/api/ask', slowAsk]] });
+    const h = await openPage(live.browser, live.server, { speechMs: null, wait: false, routes: [['**/api/ask', slowAsk]] });
     await h.until(() => window.__fake.utterances.length === 1);
     await h.fake(() => window.__fake.speechEnd());
     await h.waitState('idle');

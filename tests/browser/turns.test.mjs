@@ -1,19 +1,11 @@
 // The conversation turn: sending, applying the reply, listening again, quitting.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage, sleep, typeLine } from './lib/page.mjs';
+import { describe, test } from 'node:test';
+import { openPage, sleep, typeLine } from './lib/page.mjs';
 import { startServer } from './lib/server.mjs';
+import { sharedServerAndBrowser } from './lib/suite.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const live = sharedServerAndBrowser();
 
 // Answers the next /api/ask requests with the given bodies (strings are sent as they are).
 function askWith(...bodies) {
@@ -33,7 +25,7 @@ const askBodies = (h) => h.sent('/api/ask').map((r) => JSON.parse(r.body));
 
 describe('sending a turn', () => {
   test('Enter, the send button and a chip each post one turn; blank text posts nothing', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     await typeLine(h, '  انت مين  ');
     assert.equal(await h.page.inputValue('#textInput'), '');
     await h.waitState('idle');
@@ -66,7 +58,7 @@ describe('sending a turn', () => {
     // The answer is held until the thinking state has been checked, so a slow machine cannot skip it.
     let release;
     const held = new Promise((r) => { release = r; });
-    const h = await openPage(browser, server, {
+    const h = await openPage(live.browser, live.server, {
       speechMs: null,
       routes: [askWith(async (route) => { await held; return route.continue(); })],
       wait: false,
@@ -97,7 +89,7 @@ describe('applying a reply', () => {
     ['91 with characters beyond 16 bits', '🙂'.repeat(46) + 'ع'.repeat(45), null],
   ];
   test('the status line shows at most 90 characters of the reply; reply line and chat get it whole', async () => {
-    const h = await openPage(browser, server, { routes: [askWith(...statusCases.map(([, say]) => ({ say, state: 'done' })))] });
+    const h = await openPage(live.browser, live.server, { routes: [askWith(...statusCases.map(([, say]) => ({ say, state: 'done' })))] });
     for (const [name, say, shown] of statusCases) {
       await typeLine(h, name);
       await h.until((x) => document.getElementById('replyText').textContent === x, say);
@@ -111,7 +103,7 @@ describe('applying a reply', () => {
   });
 
   test('a long reply of the real server is cut in the status line', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     const answered = h.page.waitForResponse((r) => r.url().endsWith('/api/ask'));
     await typeLine(h, 'بتعرف تعمل ايه');
     const { say } = await (await answered).json();
@@ -130,7 +122,7 @@ describe('applying a reply', () => {
       if (JSON.parse(route.request().postData()).text === 'انت مين') await Promise.race([answered, sleep(10000)]);
       return route.continue();
     };
-    const h = await openPage(browser, server, { routes: [['**/api/ask', slowFirst]] });
+    const h = await openPage(live.browser, live.server, { routes: [['**/api/ask', slowFirst]] });
     const replies = [];
     h.page.on('response', async (r) => {
       if (!r.url().endsWith('/api/ask')) return;
@@ -157,7 +149,7 @@ describe('applying a reply', () => {
   });
 
   test('every member in its order: video, stop, pending, open, reply, status', async () => {
-    const h = await openPage(browser, server, {
+    const h = await openPage(live.browser, live.server, {
       routes: [askWith(
         { say: 'بشغّل الأغنية.', video: { id: 'abcdefghijk', title: 'Song <b>&</b>', duration: '3:10', thumb: '' }, chips: ['x'] },
         { say: 'فتحتلك الموقع يا دابيل.', state: 'done', open: 'https://www.google.com/search?q=%D9%8A' },
@@ -170,7 +162,7 @@ describe('applying a reply', () => {
     assert.equal(await h.page.textContent('#plTitle'), 'Song <b>&</b>');
     const src = await h.page.getAttribute('#plFrame', 'src');
     assert.equal(src, 'https://www.youtube.com/embed/abcdefghijk?autoplay=1&rel=0&modestbranding=1&playsinline=1&enablejsapi=1&origin=' +
-      encodeURIComponent(server.url));
+      encodeURIComponent(live.server.url));
     await h.waitState('idle');
 
     await typeLine(h, 'افتح');
@@ -193,7 +185,7 @@ describe('applying a reply', () => {
   });
 
   test('the real stop reply closes the player', async () => {
-    const h = await openPage(browser, server);
+    const h = await openPage(live.browser, live.server);
     await h.fake(() => window.__yaro.playVideo({ id: 'abcdefghijk', title: 'x' }));
     await h.page.waitForSelector('#player.on');
     await typeLine(h, 'وقف الاغنيه');
@@ -219,7 +211,7 @@ describe('applying a reply', () => {
     ['unknown members and a video without an id', '{"say":"تمام","video":{"title":"t"},"extra":{"deep":[1]},"open":""}', ['idle', 'تمام', '']],
   ];
   test('bad replies get the failure handling or apply what they carry, and never throw', async () => {
-    const h = await openPage(browser, server, { routes: [askWith(...badReplies.map((c) => c[1]))] });
+    const h = await openPage(live.browser, live.server, { routes: [askWith(...badReplies.map((c) => c[1]))] });
     for (const [name, , [state, status, toast]] of badReplies) {
       await h.fake(() => {
         const t = document.getElementById('toast');
@@ -248,7 +240,7 @@ describe('after the reply', () => {
   ];
   for (const [conv, auto, again] of combos) {
     test(`conversation ${conv}, listen after reply ${auto}: ${again ? 'listens again 350 ms later' : 'stays idle'}`, async () => {
-      const h = await openPage(browser, server, { storage: { 'yaro.conv': conv, 'yaro.autolisten': auto }, speechMs: 150, wait: false });
+      const h = await openPage(live.browser, live.server, { storage: { 'yaro.conv': conv, 'yaro.autolisten': auto }, speechMs: 150, wait: false });
       await h.until(() => document.querySelectorAll('#chatLog .msg').length === 1);
       if (again) {
         await h.waitState('listening');
@@ -280,7 +272,7 @@ describe('after the reply', () => {
 
   test('a stored switch value other than "0" counts as on', async () => {
     for (const value of ['1', 'true', 'off', 'false', '', ' 0', '00', null]) {
-      const h = await openPage(browser, server, {
+      const h = await openPage(live.browser, live.server, {
         storage: { 'yaro.conv': value, 'yaro.voice': value, 'yaro.autolisten': value },
         wait: false,
       });
@@ -290,14 +282,14 @@ describe('after the reply', () => {
       assert.equal(await h.fake(() => window.__fake.utterances.length), 1, String(value));
       await h.done();
     }
-    const h = await openPage(browser, server, { storage: { 'yaro.conv': '0', 'yaro.voice': '0', 'yaro.autolisten': '0' } });
+    const h = await openPage(live.browser, live.server, { storage: { 'yaro.conv': '0', 'yaro.voice': '0', 'yaro.autolisten': '0' } });
     assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [false, false, false]);
     assert.equal(await h.fake(() => window.__fake.utterances.length), 0);
     await h.done();
   });
 
   test('the switches write "1" or "0" on every change and are read back on the next load', async () => {
-    const h = await openPage(browser, server, { storage: {} });
+    const h = await openPage(live.browser, live.server, { storage: {} });
     const stored = () => h.fake(() => ['yaro.conv', 'yaro.voice', 'yaro.autolisten'].map((k) => localStorage.getItem(k)));
     assert.deepEqual(await stored(), [null, null, null]);
     await h.page.click('#settingsBtn');
@@ -327,7 +319,7 @@ describe('quitting', () => {
     test(`the quit reply with the voice ${voice === '0' ? 'off quits at once' : 'on quits after speaking'} and closes the window 1.2 s later`, async () => {
       const own = await startServer();
       try {
-        const h = await openPage(browser, own, {
+        const h = await openPage(live.browser, own, {
           storage: { 'yaro.voice': voice, 'yaro.conv': '1', 'yaro.autolisten': '1' },
           speechMs: voice === '1' ? 400 : 10,
           wait: false,

@@ -126,6 +126,11 @@ export async function waitGreeting(h) {
   await h.until(() => document.body.dataset.state !== 'speaking');
 }
 
+// Waits until no CSS transition is running, so a busy machine still measures where things land.
+export async function settled(h, timeout = 8000) {
+  await h.page.waitForFunction(() => !document.getAnimations().some((a) => a instanceof CSSTransition), null, { timeout });
+}
+
 // Types a line into the text field and sends it with Enter, as a user would.
 export async function typeLine(h, text) {
   await h.page.fill('#textInput', text);

@@ -38,8 +38,8 @@ export async function startServer() {
   let stopping = false;
   exited.then((x) => {
     gone = x;
-    // Some tests quit the server on purpose; any other end is worth its log in the output.
-    if (stopping) return;
+    // Some tests quit the server on purpose (status 0); any other end is worth its log.
+    if (stopping || (x.code === 0 && !x.signal)) return;
     const log = join(dataDir, 'yaro.log');
     const logText = existsSync(log) ? readFileSync(log, 'utf8') : '(no log)';
     process.stderr.write(`yaro exited ${JSON.stringify(x)}\n${logText}${output}\n`);

@@ -1,0 +1,18 @@
+// One real server and one headless Chromium shared by the tests of a file.
+import { after, before } from 'node:test';
+import { launchBrowser } from './page.mjs';
+import { startServer } from './server.mjs';
+
+// Started before the file's first test and stopped after its last; read the members inside tests.
+export function sharedServerAndBrowser() {
+  const live = { server: null, browser: null };
+  before(async () => {
+    live.server = await startServer();
+    live.browser = await launchBrowser();
+  });
+  after(async () => {
+    await live.browser?.close();
+    await live.server?.stop();
+  });
+  return live;
+}
