@@ -62,6 +62,24 @@ def free_port():
         return s.getsockname()[1]
 
 
+def start_yaro(binary, **settings):
+    """Starts the binary on a free loopback port with a private data folder and the given
+    settings; gives the process and its base address once it answers."""
+    addr = "127.0.0.1:%d" % free_port()
+    env = dict(os.environ, YARO_ADDR=addr, YARO_NO_WINDOW="1",
+               LOCALAPPDATA=tempfile.mkdtemp(prefix="yaro-bench-"), **settings)
+    proc = subprocess.Popen([binary], env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    base = "http://" + addr
+    for _ in range(200):
+        try:
+            urllib.request.urlopen(base + "/api/info", timeout=1).read()
+            break
+        except OSError:
+            time.sleep(0.05)
+    return proc, base
+
+
 def ask(base, text):
     req = urllib.request.Request(base + "/api/ask", json.dumps({"text": text}).encode(),
                                  {"Content-Type": "application/json"})
@@ -71,20 +89,9 @@ def ask(base, text):
 
 def main(binary, turns=10):
     site = Site()
-    addr = "127.0.0.1:%d" % free_port()
-    data = tempfile.mkdtemp(prefix="yaro-bench-")
-    env = dict(os.environ, YARO_ADDR=addr, YARO_NO_WINDOW="1", LOCALAPPDATA=data,
-               YARO_VIDEO_SITE=site.origin, YARO_THUMBNAIL_SITE="http://thumbs.test")
-    proc = subprocess.Popen([binary], env=env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    base = "http://" + addr
+    proc, base = start_yaro(binary, YARO_VIDEO_SITE=site.origin,
+                            YARO_THUMBNAIL_SITE="http://thumbs.test")
     try:
-        for _ in range(200):
-            try:
-                urllib.request.urlopen(base + "/api/info", timeout=1).read()
-                break
-            except OSError:
-                time.sleep(0.05)
         cases = [("first embeddable", set(IDS), False), ("only the fourth", {IDS[3]}, False),
                  ("none embeddable", set(), False), ("repeat (cached search)", set(IDS), True)]
         print("music turn, stand-ins answering after %d ms (%d turns each):" % (RTT * 1000, turns))

@@ -1,17 +1,13 @@
 """The server's peak resident memory while one search reads an 8 MiB results page (Linux):
 VmHWM of the process before and after the request, and the growth against the page size."""
 import gzip
-import os
-import subprocess
 import sys
-import tempfile
 import threading
-import time
 import urllib.request
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
-from music_turn import ROOT, free_port
+from music_turn import ROOT, start_yaro
 
 
 def hwm_kib(pid):
@@ -47,20 +43,8 @@ def main(binary, page_path, compressed=False):
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    addr = "127.0.0.1:%d" % free_port()
-    env = dict(os.environ, YARO_ADDR=addr, YARO_NO_WINDOW="1",
-               LOCALAPPDATA=tempfile.mkdtemp(prefix="yaro-bench-"),
-               YARO_VIDEO_SITE="http://127.0.0.1:%d" % server.server_address[1])
-    proc = subprocess.Popen([binary], env=env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    base = "http://" + addr
+    proc, base = start_yaro(binary, YARO_VIDEO_SITE="http://127.0.0.1:%d" % server.server_address[1])
     try:
-        for _ in range(200):
-            try:
-                urllib.request.urlopen(base + "/api/info", timeout=1).read()
-                break
-            except OSError:
-                time.sleep(0.05)
         # Small searches first, so the client, its TLS and its threads are in place.
         for i in range(3):
             urllib.request.urlopen(base + "/api/yt?q=warm%d" % i, timeout=60).read()

@@ -7,7 +7,7 @@ root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build/linux}
 out=${TMPDIR:-/tmp}/yaro-bench-youtube
 python3 "$here/make_pages.py" "$out"
-g++ -std=c++20 -O2 -I"$root/src" "$here/parse_bench.cpp" "$build/libyaro_core.a" -lcurl -lpthread \
+g++ -std=c++20 -O2 -I"$root/src" "$here/parse_bench.cpp" "$build/libyaro_core.a" -ldl -lpthread \
   -o "$out/parse_bench"
 for size in 1m 8m; do
   "$out/parse_bench" "$out/page_$size.html"
