@@ -21,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void touch(const fs::path& p) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p) << "x";
-}
-
 class FileLookup : public ::testing::Test {
  protected:
   TempDir tmp;

@@ -24,11 +24,6 @@ Started shellStart(const std::string& target) {
   return {"run", {"cmd", {"/c", "start", "", target}}};
 }
 
-void touch(const fs::path& p) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p) << "x";
-}
-
 std::string programsOf(const fs::path& base) {
   return platform::fromPath(base / "Microsoft" / "Windows" / "Start Menu" / "Programs");
 }

@@ -12,11 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void touch(const fs::path& p) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p) << "x";
-}
-
 fs::path rel(const char* backslashed) {
   std::string s = backslashed;
 #ifndef _WIN32

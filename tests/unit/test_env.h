@@ -2,6 +2,7 @@
 // Helpers for tests that need environment variables and temporary folders.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -62,6 +63,12 @@ inline std::string testProgram(const std::string& name) {
 #else
   return platform::fromPath(std::filesystem::read_symlink("/proc/self/exe").parent_path() / name);
 #endif
+}
+
+// Creates a one-byte file, and the folders above it.
+inline void touch(const std::filesystem::path& p) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p) << "x";
 }
 
 }  // namespace yaro
