@@ -8,6 +8,7 @@
 #include "actions/linux_launcher.h"
 #include "actions/replies.h"
 #include "actions/xdg_dirs.h"
+#include "common/local_time.h"
 #include "platform/platform.h"
 
 namespace yaro {
@@ -17,17 +18,6 @@ namespace fs = std::filesystem;
 
 // Enough for a burst of screenshots within one second.
 constexpr int kScreenshotNameTries = 100;
-
-std::tm localNow() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &t);
-#else
-  localtime_r(&t, &local);
-#endif
-  return local;
-}
 
 bool taken(const std::string& path) {
   std::error_code ec;
@@ -40,18 +30,11 @@ bool savedFile(const std::string& path) {
   return fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0 && !ec;
 }
 
-// Waited for: when the session manager cannot lock (no session of ours, say), the
-// screensaver is asked instead.
-void lock(const Desktop& d) {
-  const auto commands = linuxActionCommands("lock", "");
-  const auto out = d.runOut(commands[0].program, commands[0].args);
-  if (!out.error.empty()) d.run(commands[1].program, commands[1].args);
-}
-
-// The timer is set at once and then belongs to the service manager; when it cannot be set,
-// a detached delay in a session of its own, so that the assistant's exit does not end it.
-void powerOff(const Desktop& d, const std::string& kind) {
-  const auto commands = linuxActionCommands(kind, "");
+// The first command is waited for; when it fails, the second is started. Locking: when the
+// session manager cannot lock (no session of ours, say), the screensaver is asked instead.
+// Power: the timer is set at once and then belongs to the service manager; when it cannot be
+// set, a detached delay in a session of its own, so that the assistant's exit does not end it.
+void firstElseSecond(const Desktop& d, const std::vector<Command>& commands) {
   const auto out = d.runOut(commands[0].program, commands[0].args);
   if (!out.error.empty()) d.run(commands[1].program, commands[1].args);
 }
@@ -112,11 +95,9 @@ std::string runLinuxAction(const Desktop& d, const std::string& kind, const std:
   if (kind == "app") return launchLinuxApp(d, arg);
   if (kind == "file") return openFile(d, arg);
   if (kind == "folder") return openFolder(d, arg);
-  if (kind == "screenshot") return linuxScreenshot(d, localNow());
-  if (kind == "lock") {
-    lock(d);
-  } else if (kind == "restart" || kind == "shutdown") {
-    powerOff(d, kind);
+  if (kind == "screenshot") return linuxScreenshot(d, localTimeNow());
+  if (kind == "lock" || kind == "restart" || kind == "shutdown") {
+    firstElseSecond(d, linuxActionCommands(kind, ""));
   } else if (kind == "url" || kind == "mute" || kind == "volume_up" || kind == "volume_down") {
     startFirst(d, linuxActionCommands(kind, arg));
   }

@@ -61,15 +61,21 @@ describe('opening and closing', () => {
   });
 });
 
+// A page on a paused clock that has just started playing video "aaaaaaaaaaa".
+async function playingOnPausedClock() {
+  const h = await openPage(live.browser, live.server, {
+    query: 'state=idle',
+    clock: (page) => page.clock.install(),
+  });
+  await h.page.clock.pauseAt(Date.now() + 60_000);
+  await h.fake(() => window.__yaro.playVideo({ id: 'aaaaaaaaaaa', title: 'A' }));
+  await playerFrame(h, 'aaaaaaaaaaa');
+  return h;
+}
+
 describe('handshake', () => {
   test('posted at once and every 900 ms, cancelled 8000 ms after each start', async () => {
-    const h = await openPage(live.browser, live.server, {
-      query: 'state=idle',
-      clock: (page) => page.clock.install(),
-    });
-    await h.page.clock.pauseAt(Date.now() + 60_000);
-    await h.fake(() => window.__yaro.playVideo({ id: 'aaaaaaaaaaa', title: 'A' }));
-    await playerFrame(h, 'aaaaaaaaaaa');
+    const h = await playingOnPausedClock();
     await sleep(200);
     const a0 = (await heard(h)).length; // the message sent at once may reach the frame before it loads
     assert.ok(a0 <= 1);
@@ -86,13 +92,7 @@ describe('handshake', () => {
   });
 
   test('a second video gets a full handshake of its own', async () => {
-    const h = await openPage(live.browser, live.server, {
-      query: 'state=idle',
-      clock: (page) => page.clock.install(),
-    });
-    await h.page.clock.pauseAt(Date.now() + 60_000);
-    await h.fake(() => window.__yaro.playVideo({ id: 'aaaaaaaaaaa', title: 'A' }));
-    await playerFrame(h, 'aaaaaaaaaaa');
+    const h = await playingOnPausedClock();
     await h.page.clock.runFor(5000);
     await h.fake(() => window.__yaro.playVideo({ id: 'bbbbbbbbbbb', title: 'B' }));
     await playerFrame(h, 'bbbbbbbbbbb');

@@ -45,17 +45,20 @@ struct Secret {
   bool ok = false;
 };
 
+Secret openLibsecret() {
+  Secret s;
+  const SharedLibrary lib = openLibrary(kLibsecret);
+  s.ok = bindSymbol(lib, "secret_password_store_sync", s.store) &&
+         bindSymbol(lib, "secret_password_lookup_sync", s.lookup) &&
+         bindSymbol(lib, "secret_password_clear_sync", s.clear) &&
+         bindSymbol(lib, "secret_password_free", s.free) &&
+         bindSymbol(lib, "g_error_free", s.errorFree);
+  return s;
+}
+
+// Opened by the first key operation that reaches for the Secret Service; never unloaded.
 const Secret& libsecret() {
-  static const Secret s = [] {
-    Secret s;
-    const SharedLibrary lib = openLibrary(kLibsecret);
-    s.ok = bindSymbol(lib, "secret_password_store_sync", s.store) &&
-           bindSymbol(lib, "secret_password_lookup_sync", s.lookup) &&
-           bindSymbol(lib, "secret_password_clear_sync", s.clear) &&
-           bindSymbol(lib, "secret_password_free", s.free) &&
-           bindSymbol(lib, "g_error_free", s.errorFree);
-    return s;
-  }();
+  static const Secret s = openLibsecret();
   return s;
 }
 
