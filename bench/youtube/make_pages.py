@@ -6,7 +6,7 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-FIXTURE = ROOT.parent / "shared" / "fixtures" / "youtube" / \
+FIXTURE = ROOT / "tests" / "fixtures" / "youtube" / \
     "search_videoRenderer_2026-07_query-test_trimmed4.json"
 
 

@@ -15,7 +15,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 RTT = 0.100
-PAGE = (ROOT.parent / "shared" / "fixtures" / "youtube" /
+PAGE = (ROOT / "tests" / "fixtures" / "youtube" /
         "search_videoRenderer_2026-07_query-test_trimmed4.WRAPPED.html").read_bytes()
 IDS = ["4FEzLc7iBY0", "FLH1aARTpMg", "iTHtXgnhqfM", "6TWJaFD6R2s"]
 

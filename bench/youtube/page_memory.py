@@ -20,7 +20,7 @@ def hwm_kib(pid):
 def main(binary, page_path, compressed=False):
     page = Path(page_path).read_bytes()
     zipped = gzip.compress(page) if compressed else None
-    small = (ROOT.parent / "shared" / "fixtures" / "youtube" /
+    small = (ROOT / "tests" / "fixtures" / "youtube" /
              "search_videoRenderer_2026-07_query-test_trimmed4.WRAPPED.html").read_bytes()
 
     class Handler(BaseHTTPRequestHandler):

@@ -21,7 +21,7 @@ FAILED = ("مش قادر أوصل للمخ دلوقتي يا دابيل، بس �
 # Reaches the fallback: no rule of the cascade fires on it. Kept as the user typed it.
 UTTERANCE = "إيه رأيك في الفلسفة الوجودية / يعني إيه؟ Explain & more"
 DOMAIN = "textservice.test"
-CATALOGUE = (ROOT.parent / "shared" / "fixtures" / "gemini" /
+CATALOGUE = (ROOT / "tests" / "fixtures" / "gemini" /
              "models_list_v1beta_2025-10.json").read_bytes()
 RANKED = ["gemini-flash-latest", "gemini-flash-lite-latest", "gemini-2.5-flash",
           "gemini-2.0-flash", "gemini-2.0-flash-001"]

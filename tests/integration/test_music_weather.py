@@ -15,7 +15,7 @@ import pytest
 
 from conftest import ROOT, wait_for
 
-FIXTURE = (ROOT.parent / "shared" / "fixtures" / "youtube" /
+FIXTURE = (ROOT / "tests" / "fixtures" / "youtube" /
            "search_videoRenderer_2026-07_query-test_trimmed4.WRAPPED.html").read_bytes()
 FIXTURE_VIDEOS = [
     ("4FEzLc7iBY0", "5.1 Surround Sound Test PCM | Dolby Digital 5.1 Test | 4K", "2:16"),

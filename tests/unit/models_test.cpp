@@ -34,9 +34,9 @@ TEST(ModelScore, WorkedValues) {
 }
 
 std::string readFixture(const std::string& relative) {
-  // The shared fixtures sit beside the repository.
+  // Captured service replies, kept in tests/fixtures.
   const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-  std::ifstream in(root.parent_path() / "shared" / "fixtures" / relative, std::ios::binary);
+  std::ifstream in(root / "tests" / "fixtures" / relative, std::ios::binary);
   EXPECT_TRUE(in.good()) << "missing fixture " << relative;
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

@@ -15,9 +15,9 @@ using nlohmann::json;
 const std::string kThumbs = "https://thumbs.test";
 
 std::string fixture(const std::string& relative) {
-  // The shared fixtures sit beside the repository.
+  // Captured service replies, kept in tests/fixtures.
   const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-  std::ifstream in(root.parent_path() / "shared" / "fixtures" / relative, std::ios::binary);
+  std::ifstream in(root / "tests" / "fixtures" / relative, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
