@@ -5,20 +5,20 @@
 #include "actions/launcher.h"
 #include "actions/linux_dispatcher.h"
 #include "actions/replies.h"
+#include "actions/screenshot.h"
+#include "common/local_time.h"
 
 namespace yaro {
 namespace {
 
+// The delay that the power replies announce.
+constexpr std::chrono::seconds kPowerDelay{5};
+
 std::string openFile(const Desktop& d, const std::string& name) {
-  const std::string path = findFile(name, fileSearchRoots(d.userProfile()));
+  const std::string path = findFile(name, fileSearchRoots(d.userProfile(), d.knownFolder));
   if (path.empty()) return kFileNotFound;
   d.shellOpen(path);
   return kFileOpened;
-}
-
-std::string screenshot(const Desktop& d, const Command& c) {
-  const auto out = d.runOut(c.program, c.args);
-  return screenshotSaved(out.error, out.text) ? kScreenshotSaved : kScreenshotFailed;
 }
 
 }  // namespace
@@ -27,11 +27,19 @@ std::string runAction(const Desktop& d, const std::string& kind, const std::stri
   if (d.tools == Desktop::Tools::linuxDesktop) return runLinuxAction(d, kind, arg);
   if (kind == "app") return launchApp(d, arg);
   if (kind == "file") return openFile(d, arg);
-  const std::string folder = kind == "folder" ? userFolder(arg, d.userProfile()) : "";
+  if (kind == "screenshot") return windowsScreenshot(d, localTimeNow());
+  const std::string folder =
+      kind == "folder" ? userFolder(arg, d.userProfile(), d.knownFolder) : "";
   const auto command = actionCommand(kind, arg, folder);
   if (!command) return actionReply(kind);
-  if (kind == "screenshot") return screenshot(d, *command);
-  d.run(command->program, command->args);
+  if (kind == "restart" || kind == "shutdown") {
+    // The page still speaks the reply; then Windows shuts down, asking about unsaved work.
+    d.later(kPowerDelay, [run = d.run, c = *command] { run(c.program, c.args); });
+  } else if (command->shown) {
+    d.runShown(command->program, command->args);
+  } else {
+    d.run(command->program, command->args);
+  }
   return actionReply(kind);
 }
 

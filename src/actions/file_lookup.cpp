@@ -6,7 +6,12 @@
 
 namespace yaro {
 
-std::string userFolder(const std::string& kind, const std::string& profile) {
+std::string userFolder(const std::string& kind, const std::string& profile,
+                       const KnownFolders& known) {
+  if (known) {
+    const std::string folder = known(kind);
+    if (!folder.empty()) return folder;
+  }
   // Without a profile a relative "Desktop" would name a folder of the working folder.
   if (profile.empty()) return "";
   if (kind == "desktop") return platform::joinPath({profile, "Desktop"});
@@ -16,11 +21,12 @@ std::string userFolder(const std::string& kind, const std::string& profile) {
   return platform::joinPath({profile});
 }
 
-std::vector<std::string> fileSearchRoots(const std::string& profile) {
-  if (profile.empty()) return {};
+std::vector<std::string> fileSearchRoots(const std::string& profile, const KnownFolders& known) {
   std::vector<std::string> roots;
-  for (const char* kind : {"desktop", "documents", "downloads", "pictures"})
-    roots.push_back(userFolder(kind, profile));
+  for (const char* kind : {"desktop", "documents", "downloads", "pictures"}) {
+    std::string folder = userFolder(kind, profile, known);
+    if (!folder.empty()) roots.push_back(std::move(folder));
+  }
   return roots;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The user's standard folders and the search for a file by part of its name.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,13 +9,19 @@ namespace yaro {
 
 constexpr std::size_t kFileSearchBudget = 6000;
 
-// The folder of a folder kind ("desktop", "documents", "downloads", "pictures") inside the
-// profile; any other kind gives the profile itself. "" when the profile is unknown.
-std::string userFolder(const std::string& kind, const std::string& profile);
+// Where the shell keeps a folder kind, or "" (Desktop::knownFolder).
+using KnownFolders = std::function<std::string(const std::string& kind)>;
 
-// The profile's Desktop, Documents, Downloads and Pictures, in search order; none without a
-// profile.
-std::vector<std::string> fileSearchRoots(const std::string& profile);
+// The folder of a folder kind ("desktop", "documents", "downloads", "pictures"): the shell's
+// known folder when `known` names one (it may have been moved into OneDrive), else the one
+// inside the profile; any other kind gives the profile itself. "" when neither is known.
+std::string userFolder(const std::string& kind, const std::string& profile,
+                       const KnownFolders& known = nullptr);
+
+// Desktop, Documents, Downloads and Pictures as userFolder gives them, in search order; the
+// unknown ones left out.
+std::vector<std::string> fileSearchRoots(const std::string& profile,
+                                         const KnownFolders& known = nullptr);
 
 // The full path of the first file whose lower-cased name contains the lower-cased query, or "".
 // Each root is walked depth first in byte order; every readable entry, folders and roots

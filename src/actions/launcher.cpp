@@ -16,7 +16,9 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string start(const Desktop& d, const Command& c) { return d.run(c.program, c.args); }
+std::string start(const Desktop& d, const Command& c) {
+  return c.shown ? d.runShown(c.program, c.args) : d.run(c.program, c.args);
+}
 
 }  // namespace
 
@@ -58,7 +60,9 @@ std::string startMenuMatch(const std::vector<std::string>& folders, const std::s
 }
 
 std::string matchStartApps(const std::string& json, const std::string& needle) {
-  const auto list = nlohmann::json::parse(json, nullptr, false);
+  // PowerShell may still write a name in a legacy code page: invalid bytes become U+FFFD, as
+  // in request bodies, so one odd name never loses the others.
+  const auto list = nlohmann::json::parse(utf8::sanitize(json), nullptr, false);
   if (list.is_discarded() || !list.is_array()) return "";
   struct App {
     std::string name, id;

@@ -32,3 +32,24 @@ std::string buildCommandLine(const std::string& program, const std::vector<std::
 }
 
 }  // namespace yaro::platform
+
+namespace yaro::platform {
+
+bool isCmd(const std::string& path) {
+  const std::size_t sep = path.find_last_of("\\/:");
+  std::string name = path.substr(sep == std::string::npos ? 0 : sep + 1);
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name == "cmd" || name == "cmd.exe";
+}
+
+std::string buildCmdLine(const std::string& program, const std::vector<std::string>& args) {
+  std::string line = quoteArg(program);
+  for (const auto& a : args) {
+    line += ' ';
+    line += a;
+  }
+  return line;
+}
+
+}  // namespace yaro::platform

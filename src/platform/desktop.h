@@ -11,6 +11,9 @@ namespace yaro::platform {
 
 // Starts a desktop program hidden without waiting; the start error, or "".
 std::string desktopRun(const std::string& program, const std::vector<std::string>& args);
+// Starts a program with windows of its own (explorer, rundll32) in its normal show state,
+// without waiting; on Linux the same as desktopRun.
+std::string desktopRunShown(const std::string& program, const std::vector<std::string>& args);
 // Runs a desktop program hidden, waits for it and captures its output.
 RunOutput desktopRunOut(const std::string& program, const std::vector<std::string>& args);
 
@@ -24,6 +27,10 @@ std::string shellOpen(const std::string& path);
 
 // The user's profile folder, or "" when unknown.
 std::string userProfile();
+
+// Where the shell keeps a folder kind ("desktop", "documents", "downloads", "pictures"), wherever
+// it was moved (into OneDrive, say); "" for other kinds, when the shell knows none, and on Linux.
+std::string knownFolder(const std::string& kind);
 
 enum class EntryKind { missing, file, folder, link, other };
 

@@ -14,7 +14,8 @@ const char* osName();
 std::string getEnv(const std::string& name);
 
 // Starts `program` hidden with `args` and does not wait. Returns the start error, or "".
-// A program without a folder is looked up along PATH (never in the current folder).
+// A program without a folder is looked up along PATH (never in the current folder); on
+// Windows the system's own tools are looked for first where systemToolCandidates says.
 std::string run(const std::string& program, const std::vector<std::string>& args);
 
 struct RunOutput {
@@ -38,6 +39,14 @@ struct ExePath {
   std::vector<const char*> candidates;  // install-relative paths, backslash separated
 };
 const std::vector<ExePath>& exePaths();
+
+// Where a system tool is looked for before PATH: cmd, powershell, rundll32, shutdown and
+// explorer (with or without ".exe", in any case) in `toolDir` when it is set, else explorer in
+// `windowsDir` and the others in `systemDir`; powershell in WindowsPowerShell\v1.0 below the
+// folder first. Empty for any other program, a name with a folder, or an unknown folder.
+std::vector<std::string> systemToolCandidates(const std::string& program, const std::string& toolDir,
+                                              const std::string& systemDir,
+                                              const std::string& windowsDir);
 
 // The per-user data folder (LOCALAPPDATA; on Linux also XDG_DATA_HOME or ~/.local/share),
 // or "" when none is known.

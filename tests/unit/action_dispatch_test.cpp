@@ -2,8 +2,10 @@
 
 #include "actions/commands.h"
 #include "actions/dispatcher.h"
+#include "actions/screenshot.h"
 #include "desktop_recorder.h"
 #include "platform/platform.h"
+#include "test_env.h"
 
 namespace yaro {
 namespace {
@@ -28,29 +30,30 @@ TEST(RunAction, EveryKindStartsItsExactCommandAndAnswers) {
   const std::vector<KindCase> cases = {
       {"url",
        "https://example.com/a b?q=1&r=2",
-       {{"run", {"rundll32", {"url.dll,FileProtocolHandler", "https://example.com/a b?q=1&r=2"}}}},
+       {{"run",
+         {"rundll32", {"url.dll,FileProtocolHandler", "https://example.com/a b?q=1&r=2"}, true}}},
        "فتحتلك الموقع."},
       {"folder",
        "downloads",
-       {{"run", {"explorer.exe", {platform::joinPath({profile, "Downloads"})}}}},
+       {{"run", {"explorer.exe", {platform::joinPath({profile, "Downloads"})}, true}}},
        "فتحتلك المجلد."},
       {"folder",
        "desktop",
-       {{"run", {"explorer.exe", {platform::joinPath({profile, "Desktop"})}}}},
+       {{"run", {"explorer.exe", {platform::joinPath({profile, "Desktop"})}, true}}},
        "فتحتلك المجلد."},
       {"folder",
        "documents",
-       {{"run", {"explorer.exe", {platform::joinPath({profile, "Documents"})}}}},
+       {{"run", {"explorer.exe", {platform::joinPath({profile, "Documents"})}, true}}},
        "فتحتلك المجلد."},
       {"folder",
        "pictures",
-       {{"run", {"explorer.exe", {platform::joinPath({profile, "Pictures"})}}}},
+       {{"run", {"explorer.exe", {platform::joinPath({profile, "Pictures"})}, true}}},
        "فتحتلك المجلد."},
       // Not a folder kind: the profile itself.
-      {"folder", "music", {{"run", {"explorer.exe", {profile}}}}, "فتحتلك المجلد."},
+      {"folder", "music", {{"run", {"explorer.exe", {profile}, true}}}, "فتحتلك المجلد."},
       {"lock",
        "ignored",
-       {{"run", {"rundll32.exe", {"user32.dll,LockWorkStation"}}}},
+       {{"run", {"rundll32.exe", {"user32.dll,LockWorkStation"}, true}}},
        "قفلت الشاشة."},
       {"mute",
        "",
@@ -66,16 +69,13 @@ TEST(RunAction, EveryKindStartsItsExactCommandAndAnswers) {
        "عليت الصوت."},
       {"restart",
        "",
-       {{"run", {"shutdown", {"/r", "/t", "5"}}}},
+       // Waited for by the assistant; then Windows may still ask about unsaved work.
+       {{"later", {"5", {}}}, {"run", {"shutdown", {"/r", "/t", "0"}}}},
        "تمام، الجهاز هيعمل ريستارت بعد 5 ثواني."},
       {"shutdown",
        "",
-       {{"run", {"shutdown", {"/s", "/t", "5"}}}},
+       {{"later", {"5", {}}}, {"run", {"shutdown", {"/s", "/t", "0"}}}},
        "تمام، الجهاز هيقفل بعد 5 ثواني."},
-      {"screenshot",
-       "",
-       {{"runOut", {kPS, psArgs(screenshotScript())}}},
-       "خدت سكرين شوت وحفظتها في مجلد الصور."},
       // Kinds match exactly, letter case included.
       {"LOCK", "", {}, "عملت اللي طلبته."},
       {"Shutdown", "", {}, "عملت اللي طلبته."},
@@ -96,7 +96,7 @@ TEST(RunAction, EveryKindStartsItsExactCommandAndAnswers) {
 TEST(RunAction, StartErrorsDoNotChangeTheReply) {
   RecordingDesktop rec;
   Desktop d = rec.desktop();
-  d.run = [](const std::string&, const std::vector<std::string>&) {
+  d.run = d.runShown = [](const std::string&, const std::vector<std::string>&) {
     return std::string("exec: not found");
   };
   EXPECT_EQ(runAction(d, "lock", ""), "قفلت الشاشة.");
@@ -123,6 +123,7 @@ TEST(RunAction, ScreenshotSucceedsOnlyOnACleanRunPrintingAPngPath) {
   };
   for (const auto& c : cases) {
     RecordingDesktop rec;
+    rec.profile = platform::joinPath({"/home", "d"});
     rec.output = [&](const Command&) { return c.out; };
     EXPECT_EQ(runAction(rec.desktop(), "screenshot", ""),
               c.saved ? "خدت سكرين شوت وحفظتها في مجلد الصور." : "مش قادر آخد سكرين شوت.")
@@ -130,24 +131,115 @@ TEST(RunAction, ScreenshotSucceedsOnlyOnACleanRunPrintingAPngPath) {
   }
 }
 
-TEST(RunAction, ScreenshotScriptSavesIntoPicturesAndPrintsThePath) {
-  const std::string& s = screenshotScript();
-  // PowerShell's own command-line splitter drops double quotes: the script must have none.
-  EXPECT_EQ(s.find('"'), std::string::npos);
+TEST(RunAction, ScreenshotScriptIsDpiAwareStopsOnErrorsAndCarriesThePathAsBase64) {
+  struct Case {
+    std::string path, base64;
+  };
+  // The base64 of each path's UTF-16 text, worked out apart from the code under test.
+  const std::vector<Case> cases = {
+      {"C:\\Users\\دابيل\\OneDrive\\Pictures\\Yaro-20250102-030405-2.png",
+       "QwA6AFwAVQBzAGUAcgBzAFwALwYnBigGSgZEBlwATwBuAGUARAByAGkAdgBlAFwAUABpAGMAdAB1AHIAZQBzAFwAWQ"
+       "BhAHIAbwAtADIAMAAyADUAMAAxADAAMgAtADAAMwAwADQAMAA1AC0AMgAuAHAAbgBnAA=="},
+      // Quotes of every kind, a subexpression and a character beyond the basic plane reach
+      // the script only as base64.
+      {"O'Brien \u2018x\u2019 $(calc) \U0001F600.png",
+       "TwAnAEIAcgBpAGUAbgAgABggeAAZICAAJAAoAGMAYQBsAGMAKQAgAD3YAN4uAHAAbgBnAA=="},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(base64Utf16(c.path), c.base64) << c.path;
+    const std::string s = screenshotScript(c.path);
+    EXPECT_EQ(screenshotCommand(c.path), (Command{kPS, psArgs(s)}));
+    // PowerShell's own command-line splitter drops double quotes: the script must have none.
+    EXPECT_EQ(s.find('"'), std::string::npos);
+    EXPECT_EQ(s.find("O'Brien"), std::string::npos);
+    EXPECT_NE(s.find("FromBase64String('" + c.base64 + "')"), std::string::npos);
+  }
+  const std::string s = screenshotScript("C:\\p.png");
+  // In this order: errors stop the script, the process is made DPI-aware before the screen is
+  // measured, the picture is saved, and the path is written only for a file that is not empty.
+  std::size_t at = 0;
   for (const char* part :
-       {"Add-Type -AssemblyName System.Windows.Forms", "Add-Type -AssemblyName System.Drawing",
-        "[System.Windows.Forms.Screen]::PrimaryScreen.Bounds", "System.Drawing.Bitmap",
-        "CopyFromScreen", "Join-Path $env:USERPROFILE", "'Pictures\\Yaro-'",
-        "Get-Date -Format 'yyyyMMdd-HHmmss'", "'.png'", "ImageFormat]::Png", "Dispose()",
-        "Write-Output $p"})
-    EXPECT_NE(s.find(part), std::string::npos) << part;
+       {"$ErrorActionPreference = 'Stop'; ",
+        "'[DllImport(''user32.dll'')] public static extern bool SetProcessDPIAware();'",
+        "[void][Yaro.Dpi]::SetProcessDPIAware(); ", "Add-Type -AssemblyName System.Windows.Forms",
+        "[System.Windows.Forms.Screen]::PrimaryScreen.Bounds", "CopyFromScreen(",
+        "$bmp.Save($p, [System.Drawing.Imaging.ImageFormat]::Png)", "finally { $g.Dispose()",
+        "$f = Get-Item -LiteralPath $p; ",
+        "if ($f.Length -gt 0) { Write-Output $p } else { exit 1 }"}) {
+    const std::size_t found = s.find(part, at);
+    EXPECT_NE(found, std::string::npos) << part;
+    if (found != std::string::npos) at = found;
+  }
+}
+
+// A desktop whose known Pictures folder is a real folder, for the screenshot's name.
+TEST(RunAction, ScreenshotsOfOneSecondGetNamesOfTheirOwnInTheKnownPicturesFolder) {
+  TempDir tmp;
+  const std::string pictures = platform::fromPath(tmp.path / "OneDrive" / "Pictures");
+  std::filesystem::create_directories(platform::toPath(pictures));
+  RecordingDesktop rec;
+  rec.profile = platform::fromPath(tmp.path / "profile");
+  rec.known["pictures"] = pictures;
+  rec.output = [](const Command&) { return platform::RunOutput{"C:\\x\\Yaro.png", ""}; };
+  std::tm local{};
+  local.tm_year = 125;
+  local.tm_mon = 0;
+  local.tm_mday = 2;
+  local.tm_hour = 3;
+  local.tm_min = 4;
+  local.tm_sec = 5;
+  const auto shot = [&](const std::string& name) {
+    return Started{"runOut", screenshotCommand(platform::joinPath({pictures, name}))};
+  };
+  struct Step {
+    const char* existing;  // made before the step, "" for none
+    const char* chosen;
+  };
+  for (const Step& step : std::vector<Step>{{"", "Yaro-20250102-030405.png"},
+                                            {"Yaro-20250102-030405.png", "Yaro-20250102-030405-2.png"},
+                                            {"Yaro-20250102-030405-2.png", "Yaro-20250102-030405-3.png"}}) {
+    if (*step.existing) touch(platform::toPath(platform::joinPath({pictures, step.existing})));
+    rec.started.clear();
+    EXPECT_EQ(windowsScreenshot(rec.desktop(), local), "خدت سكرين شوت وحفظتها في مجلد الصور.");
+    EXPECT_EQ(rec.started, std::vector<Started>{shot(step.chosen)}) << step.chosen;
+  }
+  // Without a known folder: Pictures in the profile; with neither, no screenshot at all.
+  rec.known.clear();
+  rec.started.clear();
+  windowsScreenshot(rec.desktop(), local);
+  ASSERT_EQ(rec.started.size(), 1u);
+  EXPECT_EQ(rec.started[0].command,
+            screenshotCommand(platform::joinPath({rec.profile, "Pictures", "Yaro-20250102-030405.png"})));
+  rec.profile.clear();
+  rec.started.clear();
+  EXPECT_EQ(windowsScreenshot(rec.desktop(), local), "مش قادر آخد سكرين شوت.");
+  EXPECT_TRUE(rec.started.empty());
+}
+
+TEST(RunAction, KnownFoldersComeBeforeTheProfilesFolders) {
+  TempDir tmp;
+  const std::string profile = platform::fromPath(tmp.path / "profile");
+  const std::string docs = platform::fromPath(tmp.path / "OneDrive" / "Documents");
+  touch(platform::toPath(platform::joinPath({docs, "report.txt"})));
+  touch(platform::toPath(platform::joinPath({profile, "Documents", "old report.txt"})));
+  RecordingDesktop rec;
+  rec.profile = profile;
+  rec.known["documents"] = docs;
+  EXPECT_EQ(runAction(rec.desktop(), "folder", "documents"), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(rec.desktop(), "folder", "downloads"), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(rec.desktop(), "file", "report"), "فتحتلك الملف.");
+  EXPECT_EQ(rec.started,
+            (std::vector<Started>{
+                {"run", {"explorer.exe", {docs}, true}},
+                {"run", {"explorer.exe", {platform::joinPath({profile, "Downloads"})}, true}},
+                {"open", {platform::joinPath({docs, "report.txt"}), {}}}}));
 }
 
 TEST(RunAction, UnknownProfileOpensNoRelativeFolder) {
   RecordingDesktop rec;  // no profile
   EXPECT_EQ(runAction(rec.desktop(), "folder", "downloads"), "فتحتلك المجلد.");
   ASSERT_EQ(rec.started.size(), 1u);
-  EXPECT_EQ(rec.started[0].command, (Command{"explorer.exe", {""}}));
+  EXPECT_EQ(rec.started[0].command, (Command{"explorer.exe", {""}, true}));
   EXPECT_EQ(runAction(rec.desktop(), "file", "report"), "مش لاقي ملف بالاسم ده يا دابيل.");
   EXPECT_EQ(rec.started.size(), 1u);
 }

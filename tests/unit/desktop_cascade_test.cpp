@@ -2,6 +2,7 @@
 // the desktop itself records instead of acting.
 #include <gtest/gtest.h>
 
+#include <boost/beast/core/detail/base64.hpp>
 #include <filesystem>
 #include <fstream>
 
@@ -76,33 +77,32 @@ TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
        ""},
       // "clock" holds "lock", and the lock rule comes before the time.
       {"what time does the clock show",
-       {{"run", {"rundll32.exe", {"user32.dll,LockWorkStation"}}}},
+       {{"run", {"rundll32.exe", {"user32.dll,LockWorkStation"}, true}}},
        "قفلت الشاشة.",
        ""},
-      {"خد لقطة للشاشة",
-       {{"runOut", {"powershell", ps(screenshotScript())}}},
-       "مش قادر آخد سكرين شوت.",
-       ""},
       {"افتح يوتيوب",
-       {{"run", {"rundll32", {"url.dll,FileProtocolHandler", "https://www.youtube.com"}}}},
+       {{"run", {"rundll32", {"url.dll,FileProtocolHandler", "https://www.youtube.com"}, true}}},
        "فتحتلك الموقع يا دابيل.",
        "https://www.youtube.com"},
       {"افتح نون",
-       {{"run", {"rundll32", {"url.dll,FileProtocolHandler", "https://www.noon.com/egypt-ar/"}}}},
+       {{"run",
+         {"rundll32", {"url.dll,FileProtocolHandler", "https://www.noon.com/egypt-ar/"}, true}}},
        "فتحتلك الموقع يا دابيل.",
        "https://www.noon.com/egypt-ar/"},
       {"افتح التحميلات",
        {{"run",
-         {"explorer.exe", {platform::joinPath({platform::fromPath(tmp.path), "Downloads"})}}}},
+         {"explorer.exe",
+          {platform::joinPath({platform::fromPath(tmp.path), "Downloads"})},
+          true}}},
        "فتحتلك المجلد.",
        ""},
       {"افتح الإعدادات",
-       {{"run", {"cmd", {"/c", "start", "", "ms-settings:"}}}},
+       {{"run", shellStartCommand("ms-settings:")}},
        "فتحتلك الإعدادات يا دابيل.",
        ""},
       // The application catalogue comes first: WhatsApp the program, not the web client.
       {"افتح واتساب ويب",
-       {{"run", {"cmd", {"/c", "start", "", "whatsapp:"}}}},
+       {{"run", shellStartCommand("whatsapp:")}},
        "فتحتلك واتساب يا دابيل.",
        ""},
       {"ابحث عن مطاعم في إسكندرية",
@@ -110,12 +110,13 @@ TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
          {"rundll32",
           {"url.dll,FileProtocolHandler",
            search + "?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
-                    "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87"}}}},
+                    "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87"},
+          true}}},
        "ببحث لك عن مطاعم في اسكندريه على جوجل.",
        search + "?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
                 "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87"},
       {"search for C++ & Go",
-       {{"run", {"rundll32", {"url.dll,FileProtocolHandler", search + "?q=c%2B%2B+%26+go"}}}},
+       {{"run", {"rundll32", {"url.dll,FileProtocolHandler", search + "?q=c%2B%2B+%26+go"}, true}}},
        "ببحث لك عن c++ & go على جوجل.",
        search + "?q=c%2B%2B+%26+go"},
       // Nothing after "open file", no catalogue key, no search: the fallback answers.
@@ -132,6 +133,32 @@ TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
     EXPECT_EQ(rec.started, c.started) << c.text;
   }
   EXPECT_TRUE(searches.empty());
+}
+
+// The path inside a screenshot script, decoded from its base64 UTF-16 text.
+std::string scriptPath(const std::string& script) {
+  const std::string mark = "FromBase64String('";
+  const std::size_t from = script.find(mark) + mark.size();
+  const std::string b64 = script.substr(from, script.find('\'', from) - from);
+  std::string bytes(boost::beast::detail::base64::decoded_size(b64.size()), '\0');
+  bytes.resize(boost::beast::detail::base64::decode(bytes.data(), b64.data(), b64.size()).first);
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+  return platform::fromPath(fs::path(units));
+}
+
+TEST_F(DesktopRules, AScreenshotIsSavedInPicturesUnderTheNameOfItsSecond) {
+  EXPECT_EQ(ask("خد لقطة للشاشة").Say, "مش قادر آخد سكرين شوت.");
+  ASSERT_EQ(rec.started.size(), 1u);
+  const std::string path = scriptPath(rec.started[0].command.args.back());
+  EXPECT_EQ(rec.started[0], (Started{"runOut", screenshotCommand(path)}));
+  const std::string prefix = platform::joinPath({rec.profile, "Pictures", "Yaro-"});
+  EXPECT_EQ(path.rfind(prefix, 0), 0u) << path;
+  // "Yaro-YYYYMMDD-HHMMSS.png"
+  EXPECT_EQ(path.size(), prefix.size() + 19) << path;
+  EXPECT_EQ(path.substr(path.size() - 4), ".png");
 }
 
 TEST_F(DesktopRules, OpenFileSearchesForTheNormalisedRemainder) {
@@ -157,7 +184,7 @@ TEST_F(DesktopRules, PlayingAFileIsAMusicRequest) {
     rec.started.clear();
     EXPECT_EQ(ask(text).Say, "حاولت أفتح الحاسبة، لو مفتحش يبقى مش متسطب على الجهاز.");
     ASSERT_FALSE(rec.started.empty());
-    EXPECT_EQ(rec.started.back(), (Started{"run", {"cmd", {"/c", "start", "", "calc.exe"}}}));
+    EXPECT_EQ(rec.started.back(), (Started{"run", shellStartCommand("calc.exe")}));
   }
   EXPECT_TRUE(searches.empty());
 }
@@ -181,7 +208,8 @@ TEST_F(DesktopRules, ShutdownAndRestartWaitForConfirmation) {
   const auto out = confirmPending(app, id, true, Clock::now(), app.ops.runAction);
   EXPECT_TRUE(out.done);
   EXPECT_EQ(out.say, "تمام، الجهاز هيعمل ريستارت بعد 5 ثواني.");
-  EXPECT_EQ(rec.started, (std::vector<Started>{{"run", {"shutdown", {"/r", "/t", "5"}}}}));
+  EXPECT_EQ(rec.started, (std::vector<Started>{{"later", {"5", {}}},
+                                               {"run", {"shutdown", {"/r", "/t", "0"}}}}));
 }
 
 }  // namespace

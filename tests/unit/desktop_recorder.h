@@ -12,13 +12,14 @@
 namespace yaro {
 
 struct Started {
-  std::string how;  // "run", "runOut" or "open"
-  Command command;  // for "open": program is the path, no arguments
+  std::string how;  // "run", "runOut", "open" or "later" (a delayed task, run at once here)
+  Command command;  // for "open": program is the path, no arguments; for "later": the delay
+                    // in seconds as the program; "run" of runShown: shown set
   bool operator==(const Started&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Started& s) {
-  os << s.how << " " << s.command.program;
+  os << s.how << (s.command.shown ? " shown " : " ") << s.command.program;
   for (const auto& a : s.command.args) os << " [" << a << "]";
   return os;
 }
@@ -29,6 +30,7 @@ struct RecordingDesktop {
   std::vector<std::string> resolved;  // names handed to resolveExe
   std::map<std::string, std::string> env;
   std::string profile;
+  std::map<std::string, std::string> known;  // knownFolder answers by kind
   std::map<std::string, std::string> exes;  // resolveExe answers by name
   // The answer of every waited-for child, by program.
   std::function<platform::RunOutput(const Command&)> output = [](const Command&) {
@@ -40,6 +42,11 @@ struct RecordingDesktop {
     d.run = [this](const std::string& p, const std::vector<std::string>& a) {
       std::lock_guard<std::mutex> lock(mu);
       started.push_back({"run", {p, a}});
+      return std::string();
+    };
+    d.runShown = [this](const std::string& p, const std::vector<std::string>& a) {
+      std::lock_guard<std::mutex> lock(mu);
+      started.push_back({"run", {p, a, true}});
       return std::string();
     };
     d.runOut = [this](const std::string& p, const std::vector<std::string>& a) {
@@ -63,6 +70,17 @@ struct RecordingDesktop {
       return it == env.end() ? std::string() : it->second;
     };
     d.userProfile = [this] { return profile; };
+    d.knownFolder = [this](const std::string& kind) {
+      const auto it = known.find(kind);
+      return it == known.end() ? std::string() : it->second;
+    };
+    d.later = [this](std::chrono::seconds delay, std::function<void()> task) {
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        started.push_back({"later", {std::to_string(delay.count()), {}}});
+      }
+      task();
+    };
     return d;
   }
 };

@@ -42,6 +42,16 @@ TEST_F(FileLookup, RootsAndFoldersOfTheProfile) {
   EXPECT_EQ(userFolder("Desktop", h), h);
   EXPECT_TRUE(fileSearchRoots("").empty());
   EXPECT_EQ(userFolder("desktop", ""), "");
+
+  // The shell's known folders win where it names one; the profile's fill the rest.
+  const KnownFolders known = [](const std::string& kind) {
+    return kind == "pictures" ? std::string("/od/Pictures") : std::string();
+  };
+  EXPECT_EQ(fileSearchRoots(h, known),
+            (std::vector<std::string>{p("Desktop"), p("Documents"), p("Downloads"), "/od/Pictures"}));
+  EXPECT_EQ(fileSearchRoots("", known), std::vector<std::string>{"/od/Pictures"});
+  EXPECT_EQ(userFolder("pictures", "", known), "/od/Pictures");
+  EXPECT_EQ(userFolder("music", h, known), h);
 }
 
 TEST_F(FileLookup, WalksEachRootDepthFirstInByteOrder) {

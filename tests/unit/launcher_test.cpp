@@ -14,15 +14,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kStartAppsScript = "Get-StartApps | ConvertTo-Json -Compress";
+const std::string kStartAppsScript =
+    "[Console]::OutputEncoding = New-Object System.Text.UTF8Encoding $false; "
+    "Get-StartApps | ConvertTo-Json -Compress";
 
 Started startApps() {
   return {"runOut",
           {"powershell", {"-NoProfile", "-NonInteractive", "-Command", kStartAppsScript}}};
 }
-Started shellStart(const std::string& target) {
-  return {"run", {"cmd", {"/c", "start", "", target}}};
-}
+Started shellStart(const std::string& target) { return {"run", shellStartCommand(target)}; }
 
 std::string programsOf(const fs::path& base) {
   return platform::fromPath(base / "Microsoft" / "Windows" / "Start Menu" / "Programs");
@@ -117,7 +117,8 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
        {startApps(),
         {"run",
          {"explorer.exe",
-          {"shell:AppsFolder\\Microsoft.MSPaint_8wekyb3d8bbwe!Microsoft.MSPaint"}}}},
+          {"shell:AppsFolder\\Microsoft.MSPaint_8wekyb3d8bbwe!Microsoft.MSPaint"},
+          true}}},
        "فتحتلك Paint يا دابيل."},
       {"a packaged application by the name, after a second list",
        "xyz.exe|Photos",
@@ -127,7 +128,7 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
        {startApps(),
         startApps(),
         {"run",
-         {"explorer.exe", {"shell:AppsFolder\\Microsoft.Windows.Photos_8wekyb3d8bbwe!App"}}}},
+         {"explorer.exe", {"shell:AppsFolder\\Microsoft.Windows.Photos_8wekyb3d8bbwe!App"}, true}}},
        "فتحتلك Photos يا دابيل."},
       {"nothing found: left to the shell",
        "xyz.exe|Xyz",
@@ -197,8 +198,44 @@ TEST(StartApps, OnlyAnArrayOfEntriesIsUsed) {
       {R"([1,{"Name":"Calculator","AppID":"calc!App"}])", "calc", ""},
       {R"([null,{"Name":"Calculator","AppID":"calc!App"}])", "calc", "calc!App"},
       {R"([{"Name":null,"AppID":"calc!App"}])", "calc", "calc!App"},
+      // A name in a legacy code page (an invalid byte) loses neither itself nor the others.
+      {"[{\"Name\":\"Caf\xe9\",\"AppID\":\"cafe!App\"},"
+       "{\"Name\":\"\xd9\x81\xd9\x88\xd8\xaa\xd9\x88\xd8\xb4\xd9\x88\xd8\xa8\","
+       "\"AppID\":\"Adobe.Photoshop!App\"}]",
+       "فوتوشوب", "Adobe.Photoshop!App"},
+      {"[{\"Name\":\"Caf\xe9 Bar\",\"AppID\":\"cafe!App\"}]", "bar", "cafe!App"},
+      // PowerShell's byte order mark, should it write one.
+      {"\xef\xbb\xbf[{\"Name\":\"Calculator\",\"AppID\":\"calc!App\"}]", "calc", "calc!App"},
   };
   for (const auto& c : cases) EXPECT_EQ(matchStartApps(c.json, c.needle), c.id) << c.json;
+}
+
+TEST(ShellStart, TargetsAreWrittenForCmdsOwnParser) {
+  struct Case {
+    std::string target, written;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"ms-settings:", "\"ms-settings:\""},
+           {"C:\\Program Files\\Paint\\mspaint.exe", "\"C:\\Program Files\\Paint\\mspaint.exe\""},
+           // Metacharacters stay inside the quotes, where cmd takes them as text.
+           {"C:\\R&D|x<y>^(v2),a;b=c.lnk", "\"C:\\R&D|x<y>^(v2),a;b=c.lnk\""},
+           // "%" would expand a variable even inside quotes.
+           {"C:\\100% %PATH%.lnk", "\"C:\\100%%cd:~,% %%cd:~,%PATH%%cd:~,%.lnk\""},
+           {"C:\\Hi!there!.lnk", "\"C:\\Hi!there!.lnk\""},
+           // No file name holds these; they could end the quotes or the command.
+           {"a\"b\r\nc", "\"abc\""},
+           {"", "\"\""},
+       }) {
+    EXPECT_EQ(cmdQuote(c.target), c.written) << c.target;
+    // /d: no AutoRun command first; /v:off: "!" is plain text; console program, hidden.
+    EXPECT_EQ(shellStartCommand(c.target),
+              (Command{"cmd", {"/d", "/v:off", "/c", "start", "\"\"", c.written}, false}))
+        << c.target;
+  }
+  EXPECT_EQ(packagedAppCommand("A.B_x!App"),
+            (Command{"explorer.exe", {"shell:AppsFolder\\A.B_x!App"}, true}));
+  EXPECT_EQ(startAppsCommand(),
+            (Command{"powershell", {"-NoProfile", "-NonInteractive", "-Command", kStartAppsScript}}));
 }
 
 class StartMenu : public ::testing::Test {

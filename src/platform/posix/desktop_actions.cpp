@@ -9,6 +9,10 @@ std::string desktopRun(const std::string& program, const std::vector<std::string
   return run(program, args);
 }
 
+std::string desktopRunShown(const std::string& program, const std::vector<std::string>& args) {
+  return run(program, args);
+}
+
 RunOutput desktopRunOut(const std::string& program, const std::vector<std::string>& args) {
   return runOut(program, args);
 }
@@ -22,5 +26,8 @@ std::string userProfile() {
   if (auto v = getEnv("USERPROFILE"); !v.empty()) return v;
   return getEnv("HOME");
 }
+
+// The XDG user folders are read by the actions themselves (actions/xdg_dirs.h).
+std::string knownFolder(const std::string&) { return ""; }
 
 }  // namespace yaro::platform

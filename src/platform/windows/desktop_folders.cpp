@@ -14,10 +14,24 @@ bool isLink(DWORD attrs, DWORD tag) {
          (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT);
 }
 
+// The same path in the form without the MAX_PATH limit ("\\?\C:\..." or
+// "\\?\UNC\server\share\..."), for a full path; other paths stay as they are. That form
+// takes no "/" and no "." or ".." elements, so the path is cleaned first.
+std::wstring extendedPath(const std::string& path) {
+  const bool drive = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+  const bool unc = path.size() >= 3 && (path[0] == '\\' || path[0] == '/') &&
+                   (path[1] == '\\' || path[1] == '/') && path[2] != '?' && path[2] != '.';
+  if (!drive && !unc) return widen(path);
+  const std::string clean = joinPath({path});
+  return drive ? L"\\\\?\\" + widen(clean) : L"\\\\?\\UNC\\" + widen(clean.substr(2));
+}
+
 }  // namespace
 
 Result<std::vector<FolderEntry>> listFolder(const std::string& path) {
-  const std::wstring pattern = widen(path) + L"\\*";
+  std::wstring pattern = extendedPath(path);
+  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
   WIN32_FIND_DATAW data{};
   HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                               nullptr, FIND_FIRST_EX_LARGE_FETCH);
@@ -41,7 +55,7 @@ Result<std::vector<FolderEntry>> listFolder(const std::string& path) {
 EntryKind pathKind(const std::string& path) {
   if (path.empty()) return EntryKind::missing;
   // Attributes of the path itself; a folder behind a link at the path is listed through it.
-  const DWORD attrs = GetFileAttributesW(widen(path).c_str());
+  const DWORD attrs = GetFileAttributesW(extendedPath(path).c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES) return EntryKind::missing;
   return (attrs & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::folder : EntryKind::file;
 }

@@ -1,4 +1,4 @@
-// The Windows back end: hidden children through CreateProcessW.
+// The Windows back end: children through CreateProcessW.
 #include "platform/windows/process.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@ namespace yaro::platform {
 namespace {
 
 // Inheritable handles exist only while this lock is held, so no concurrent child inherits
-// another child's pipe.
+// another child's pipe (the handle list below names them, and a second guard costs nothing).
 std::mutex inheritMu;
 
 bool hasSep(const std::string& s) { return s.find_first_of(":\\/") != std::string::npos; }
@@ -64,7 +64,42 @@ std::string lastError(const std::string& what) {
   return what + ": error " + std::to_string(GetLastError());
 }
 
+std::string folderOf(UINT (*get)(LPWSTR, UINT)) {
+  wchar_t buf[MAX_PATH + 1];
+  const UINT n = get(buf, MAX_PATH + 1);
+  return n > 0 && n <= MAX_PATH ? narrow(std::wstring(buf, n)) : "";
+}
+
+UINT systemDirectory(LPWSTR buf, UINT size) { return GetSystemDirectoryW(buf, size); }
+UINT windowsDirectory(LPWSTR buf, UINT size) { return GetWindowsDirectoryW(buf, size); }
+
+// The handles a child may inherit, named one by one; the attribute list lives as long as the
+// record.
+struct HandleList {
+  std::vector<HANDLE> handles;
+  std::vector<char> storage;
+  LPPROC_THREAD_ATTRIBUTE_LIST list = nullptr;
+
+  bool build() {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage.resize(size);
+    list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+      list = nullptr;
+      return false;
+    }
+    return UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles.data(),
+                                     handles.size() * sizeof(HANDLE), nullptr, nullptr);
+  }
+  ~HandleList() {
+    if (list) DeleteProcThreadAttributeList(list);
+  }
+};
+
 }  // namespace
+
+std::string systemToolDir() { return getEnv("YARO_SYSTEM_DIR"); }
 
 Result<std::string> lookPath(const std::string& program) {
   if (program.empty()) return failure<std::string>("exec: no command");
@@ -97,29 +132,59 @@ Result<std::string> lookPath(const std::string& program) {
   return success(inPath);
 }
 
-Result<HANDLE> startHidden(const std::string& path, const std::string& argv0,
-                           const std::vector<std::string>& args, HANDLE out) {
+Result<std::string> findTool(const std::string& program) {
+  for (const auto& candidate : systemToolCandidates(program, systemToolDir(),
+                                                    folderOf(systemDirectory),
+                                                    folderOf(windowsDirectory)))
+    if (fileExists(candidate)) return success(candidate);
+  return lookPath(program);
+}
+
+Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
+                          const std::vector<std::string>& args, HANDLE out, Show show) {
   std::wstring app = widen(path);
-  std::wstring cmd = widen(buildCommandLine(argv0, args));
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
-  si.wShowWindow = SW_HIDE;
+  std::wstring cmd =
+      widen(isCmd(path) ? buildCmdLine(argv0, args) : buildCommandLine(argv0, args));
+  STARTUPINFOEXW si{};
+  si.StartupInfo.cb = sizeof si;
+  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  if (show == Show::hidden) {
+    si.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
+    si.StartupInfo.wShowWindow = SW_HIDE;
+  }
+  // The default error mode: the assistant's own (no crash dialog) must not reach the programs
+  // it starts. A console program gets an invisible console of its own.
+  DWORD flags = EXTENDED_STARTUPINFO_PRESENT | CREATE_DEFAULT_ERROR_MODE;
+  if (show == Show::hidden) flags |= CREATE_NO_WINDOW;
   PROCESS_INFORMATION pi{};
   std::lock_guard<std::mutex> lock(inheritMu);
   HANDLE nulIn = openNul(GENERIC_READ);
   HANDLE nulOut = out ? nullptr : openNul(GENERIC_WRITE);
   HANDLE childOut = out ? out : nulOut;
+  if (nulIn == INVALID_HANDLE_VALUE || childOut == INVALID_HANDLE_VALUE) {
+    const std::string err = lastError("open NUL");
+    if (nulIn != INVALID_HANDLE_VALUE) CloseHandle(nulIn);
+    if (nulOut && nulOut != INVALID_HANDLE_VALUE) CloseHandle(nulOut);
+    return failure<HANDLE>(err);
+  }
   if (out) SetHandleInformation(out, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-  si.hStdInput = nulIn;
-  si.hStdOutput = childOut;
-  si.hStdError = childOut;
-  const BOOL ok = CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                 nullptr, nullptr, &si, &pi);
-  const DWORD err = GetLastError();
+  si.StartupInfo.hStdInput = nulIn;
+  si.StartupInfo.hStdOutput = childOut;
+  si.StartupInfo.hStdError = childOut;
+  // Only these handles pass to the child, never a client socket or another child's pipe.
+  HandleList inherit;
+  inherit.handles = {nulIn, childOut};
+  BOOL ok = inherit.build();
+  DWORD err = ok ? 0 : GetLastError();
+  if (ok) {
+    si.lpAttributeList = inherit.list;
+    ok = CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                        &si.StartupInfo, &pi);
+    err = GetLastError();
+  }
   if (out) SetHandleInformation(out, HANDLE_FLAG_INHERIT, 0);
-  if (nulIn != INVALID_HANDLE_VALUE) CloseHandle(nulIn);
-  if (nulOut && nulOut != INVALID_HANDLE_VALUE) CloseHandle(nulOut);
+  CloseHandle(nulIn);
+  if (nulOut) CloseHandle(nulOut);
   if (!ok) {
     SetLastError(err);
     return failure<HANDLE>(lastError("fork/exec " + path));
@@ -128,22 +193,27 @@ Result<HANDLE> startHidden(const std::string& path, const std::string& argv0,
   return success(pi.hProcess);
 }
 
-std::string run(const std::string& program, const std::vector<std::string>& args) {
-  auto path = lookPath(program);
+std::string runShown(const std::string& program, const std::vector<std::string>& args,
+                     Show show) {
+  auto path = findTool(program);
   if (!path.ok()) return path.err;
-  auto proc = startHidden(path.value, program, args, nullptr);
+  auto proc = startChild(path.value, program, args, nullptr, show);
   if (!proc.ok()) return proc.err;
   CloseHandle(proc.value);  // never waited for
   return "";
 }
 
+std::string run(const std::string& program, const std::vector<std::string>& args) {
+  return runShown(program, args, Show::hidden);
+}
+
 RunOutput runOut(const std::string& program, const std::vector<std::string>& args) {
-  auto path = lookPath(program);
+  auto path = findTool(program);
   if (!path.ok()) return {"", path.err};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
   if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return {"", lastError("pipe")};
-  auto proc = startHidden(path.value, program, args, writeEnd);
+  auto proc = startChild(path.value, program, args, writeEnd, Show::hidden);
   CloseHandle(writeEnd);  // the child holds the only write end now
   if (!proc.ok()) {
     CloseHandle(readEnd);

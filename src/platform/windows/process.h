@@ -12,9 +12,24 @@ namespace yaro::platform {
 // a same-named file in the current folder that is not the one found there is an error.
 Result<std::string> lookPath(const std::string& program);
 
-// Starts a hidden child (STARTF_USESHOWWINDOW + SW_HIDE, CREATE_NO_WINDOW) with stdin on NUL
-// and stdout/stderr on `out` (NUL when null). The returned process handle is the caller's.
-Result<HANDLE> startHidden(const std::string& path, const std::string& argv0,
-                           const std::vector<std::string>& args, HANDLE out);
+// Like lookPath, but the system's own tools (systemToolCandidates) are looked for in the
+// system folders first, so neither a broken PATH nor an earlier PATH entry decides them.
+Result<std::string> findTool(const std::string& program);
+
+// The folder the system's tools are looked for in first: YARO_SYSTEM_DIR when set, else "".
+std::string systemToolDir();
+
+enum class Show { hidden, normal };
+
+// Starts a child with stdin on NUL and stdout/stderr on `out` (NUL when null); it inherits
+// exactly these handles and the default error mode. Hidden: STARTF_USESHOWWINDOW + SW_HIDE
+// and CREATE_NO_WINDOW; normal: the program's own first show state. A program named cmd gets
+// its arguments as they stand (cmd parses its command line itself). The returned process
+// handle is the caller's.
+Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
+                          const std::vector<std::string>& args, HANDLE out, Show show);
+
+// Starts `program` (found through findTool) with the given show state and does not wait.
+std::string runShown(const std::string& program, const std::vector<std::string>& args, Show show);
 
 }  // namespace yaro::platform

@@ -20,7 +20,8 @@ std::string shellOpen(const std::string& path) {
   info.cbSize = sizeof info;
   // The request thread may end right after this call: finish the hand-over before returning.
   info.fMask = SEE_MASK_NOASYNC;
-  info.lpVerb = L"open";
+  // The type's default verb, as a double click uses: not every type's default is "open".
+  info.lpVerb = nullptr;
   info.lpFile = file.c_str();
   info.nShow = SW_SHOWNORMAL;
   const bool ok = ShellExecuteExW(&info);

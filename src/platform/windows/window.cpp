@@ -6,14 +6,15 @@
 namespace yaro::platform {
 
 std::string openInDefaultBrowser(const std::string& url) {
-  return run("rundll32", {"url.dll,FileProtocolHandler", url});
+  // A browser that is not running yet takes its first window's show state from here.
+  return runShown("rundll32", {"url.dll,FileProtocolHandler", url}, Show::normal);
 }
 
 void openAppWindow(const std::string& url) {
   for (const char* browser : {"chrome.exe", "msedge.exe"}) {
     const std::string path = resolveExe(browser);
     if (path.empty()) continue;
-    auto proc = startHidden(path, path, appWindowArgs(url), nullptr);
+    auto proc = startChild(path, path, appWindowArgs(url), nullptr, Show::normal);
     if (proc.ok()) {
       CloseHandle(proc.value);
       return;
