@@ -202,7 +202,7 @@ def yaro(start_yaro):
 
 class FakeTools:
     """Copies of the argument recorder under the names of desktop tools, found on the server's
-    search path (the whole PATH on Linux, first on WINEPATH under wine)."""
+    search path (the whole PATH on Linux; under wine first on WINEPATH and as YARO_SYSTEM_DIR)."""
 
     def __init__(self, build_dir, folder, wine):
         self.build_dir = build_dir
@@ -210,9 +210,9 @@ class FakeTools:
         self.folder.mkdir(parents=True, exist_ok=True)
         self.wine = wine
 
-    def add(self, name):
+    def add(self, name, program="yaro_record_args"):
         ext = ".exe" if self.wine else ""
-        shutil.copy(self.build_dir / ("yaro_record_args" + ext), self.folder / (name + ext))
+        shutil.copy(self.build_dir / (program + ext), self.folder / (name + ext))
 
     def calls(self, name):
         path = self.folder / (name + ".calls")
@@ -224,7 +224,9 @@ class FakeTools:
         if self.wine:
             win = subprocess.run([WINE, "winepath", "-w", str(self.folder)], env=self.wine.env,
                                  stdin=subprocess.DEVNULL, capture_output=True).stdout.decode().strip()
-            return {"WINEPATH": win}
+            # The system's own tools are looked for in YARO_SYSTEM_DIR before the system folder
+            # and PATH: the stand-ins take their place there.
+            return {"WINEPATH": win, "YARO_SYSTEM_DIR": win}
         # Only the stand-ins: a tool a test did not add is missing, as on a bare system.
         return {"PATH": str(self.folder)}
 

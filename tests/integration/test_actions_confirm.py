@@ -1,6 +1,7 @@
 """Desktop actions and confirmed shutdown through the real binary. Desktop tools are argument
 recorders found first on the search path; nothing real is shut down, locked or muted. Under
 wine the Start menu, shortcuts and the shell's open action are the prefix's own."""
+import base64
 import json
 import shutil
 import struct
@@ -77,8 +78,10 @@ def test_confirmations_run_once_cancel_and_reject_bad_answers(start_yaro, fake_t
     assert answers.count(EXPIRED) == 5
 
     if target == "windows":
-        assert wait_for(lambda: len(fake_tools.calls("shutdown")) == 2)
-        assert sorted(fake_tools.calls("shutdown")) == [["/r", "/t", "5"], ["/s", "/t", "5"]]
+        # The assistant waits the five seconds itself, then asks Windows to act at once (no
+        # /f, so Windows still asks about unsaved work).
+        assert wait_for(lambda: len(fake_tools.calls("shutdown")) == 2, timeout=60)
+        assert sorted(fake_tools.calls("shutdown")) == [["/r", "/t", "0"], ["/s", "/t", "0"]]
     else:
         # The Linux build starts the Linux desktop's programs (test_linux_desktop.py), never
         # these.
@@ -110,7 +113,9 @@ def test_each_desktop_command_starts_its_program(start_yaro, fake_tools, target)
     ps = fake_tools.calls("powershell")
     shots = [c for c in ps if "CopyFromScreen" in c[-1]]
     assert len(shots) == 1 and shots[0][:3] == PS
-    assert "Pictures\\Yaro-" in shots[0][3] and "Write-Output" in shots[0][3]
+    assert "Write-Output $p" in shots[0][3] and "SetProcessDPIAware" in shots[0][3]
+    saved = screenshot_path(shots[0][3])
+    assert saved.startswith(profile + "\\Pictures\\Yaro-") and saved.endswith(".png")
     assert sorted(c for c in ps if c not in shots) == sorted(
         [PS + [KEYS % 173], PS + [KEYS % 175], PS + [KEYS % 174]])
     # "rundll32" and "rundll32.exe" name the same program.
@@ -120,6 +125,12 @@ def test_each_desktop_command_starts_its_program(start_yaro, fake_tools, target)
         ["url.dll,FileProtocolHandler", "https://www.youtube.com"],
         ["url.dll,FileProtocolHandler", search]])
     assert wait_for(lambda: fake_tools.calls("explorer")) == [[profile + "\\Downloads"]]
+
+
+def screenshot_path(script):
+    """The path a screenshot script saves to: base64 of its UTF-16 text inside the script."""
+    encoded = script.split("FromBase64String('", 1)[1].split("'", 1)[0]
+    return base64.b64decode(encoded).decode("utf-16-le")
 
 
 # ---- under wine: the shell's open action and the Start menu of the prefix ----
@@ -192,7 +203,8 @@ def test_start_menu_shortcuts_in_order(start_yaro, fake_tools, wine, user_folder
     target = windows_path(wine, recorder)
     calls = recorder.with_suffix(".calls")
 
-    tag = "Yaro Test %s" % uuid.uuid4().hex[:8]
+    # cmd's metacharacters in the path: "start" must get it whole and unexpanded.
+    tag = "Yaro R&D (v2) 100%%PATH%%!x! %s" % uuid.uuid4().hex[:8]
     programs = Path("Microsoft", "Windows", "Start Menu", "Programs", tag)
     all_users = wine.folders["ProgramData"] / programs
     own = wine.folders["APPDATA"] / programs
@@ -225,3 +237,23 @@ def test_start_menu_shortcuts_in_order(start_yaro, fake_tools, wine, user_folder
     finally:
         shutil.rmtree(all_users, ignore_errors=True)
         shutil.rmtree(own, ignore_errors=True)
+
+
+def test_packaged_application_list_with_a_legacy_code_page_name(start_yaro, fake_tools, target):
+    """PowerShell's list of packaged applications, with one name in a legacy code page (an
+    invalid byte): the others are still found, an Arabic name among them."""
+    if target != "windows":
+        pytest.skip("packaged applications are Windows behaviour")
+    fake_tools.add("powershell")
+    fake_tools.add("explorer")
+    (fake_tools.folder / "powershell.out").write_bytes(
+        b'[{"Name":"Caf\xe9 Tool","AppID":"Cafe.Tool!App"},'
+        + '{"Name":"فوتوشوب","AppID":"Adobe.PS_x!App"}]\r\n'.encode())
+    y = start_yaro(env=fake_tools.env())
+    assert y.ask("افتح فوتوشوب") == {"say": "فتحتلك فوتوشوب يا دابيل.", "state": "done"}
+    script = ("[Console]::OutputEncoding = New-Object System.Text.UTF8Encoding $false; "
+              "Get-StartApps | ConvertTo-Json -Compress")
+    # The program's stem first, then its Arabic name.
+    assert fake_tools.calls("powershell") == [PS + [script], PS + [script]]
+    assert wait_for(lambda: fake_tools.calls("explorer")) == [
+        ["shell:AppsFolder\\Adobe.PS_x!App"]]

@@ -1,6 +1,7 @@
 // Shared by the stand-ins for desktop tools: appends the program's arguments as one JSON array
 // per line to "<its own path without extension>.calls", so tests can assert exact invocations
-// without touching the machine, and answers the exit status asked for in YARO_FAKE_STATUS.
+// without touching the machine, writes the bytes of "<same>.out" (when a test left one there)
+// to standard output, and answers the exit status asked for in YARO_FAKE_STATUS.
 #pragma once
 
 #include <cstdio>
@@ -78,6 +79,13 @@ inline std::vector<std::string> record(int argc, char** argv) {
   if (std::FILE* f = std::fopen((self + ".calls").c_str(), "ab")) {
     std::fwrite(line.data(), 1, line.size(), f);
     std::fclose(f);
+  }
+  if (std::FILE* f = std::fopen((self + ".out").c_str(), "rb")) {
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) std::fwrite(buf, 1, n, stdout);
+    std::fclose(f);
+    std::fflush(stdout);
   }
   return args;
 }

@@ -11,7 +11,9 @@
 #include "platform/platform.h"
 #include "test_env.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/fsuid.h>
 #include <unistd.h>
 #endif
@@ -179,6 +181,33 @@ TEST_F(FileLookup, TheFileActionOpensTheFoundFileWhole) {
   EXPECT_EQ(runAction(rec.desktop(), "file", "tom and jerry"), "مش لاقي ملف بالاسم ده يا دابيل.");
   EXPECT_EQ(rec.started.size(), 1u);
 }
+
+#ifdef _WIN32
+// Folders deeper than the old 260-character limit are walked like any other.
+TEST_F(FileLookup, FoldersBeyondTheOldPathLimitAreWalked) {
+  std::wstring dir = L"\\\\?\\" + (home / "Documents").make_preferred().wstring();
+  fs::create_directories(home / "Documents");
+  for (int i = 0; i < 8; ++i) {
+    dir += L"\\" + std::wstring(40, static_cast<wchar_t>(L'a' + i));
+    ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr)) << GetLastError();
+  }
+  const std::wstring file = dir + L"\\deep-report.txt";
+  const HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  const std::string found = find("deep-report");
+  EXPECT_GT(found.size(), 300u);
+  EXPECT_EQ(platform::toPath(found).wstring(), file.substr(4));
+  // Removed here: the temporary folder's own clean-up goes through the short form.
+  std::wstring d = dir;
+  DeleteFileW(file.c_str());
+  for (int i = 0; i < 8; ++i) {
+    RemoveDirectoryW(d.c_str());
+    d.resize(d.rfind(L'\\'));
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace yaro

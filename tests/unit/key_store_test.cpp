@@ -9,7 +9,9 @@
 #include "platform/secret_store.h"
 #include "test_env.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -109,6 +111,26 @@ TEST(SecretStore, SavedKeyReadsBackAndFileIsReplaced) {
   EXPECT_EQ(geminiKey(), "");
   platform::removeSecret(path);  // a missing file is no error
 }
+
+#ifdef _WIN32
+// A save replacing the file, or a removal, holds it open for deleting; the read shares that.
+TEST(SecretStore, KeyFileReadsWhileAnotherHandleMayReplaceIt) {
+  TempDir dir;
+  const fs::path file = dir.path / "gemini.txt";
+  writeAll(file, "plain-key-123");
+  const HANDLE h = CreateFileW(file.wstring().c_str(), DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(platform::readSecretFile(platform::fromPath(file)),
+            std::optional<std::string>("plain-key-123"));
+  CloseHandle(h);
+  // A folder in the file's place is no key file.
+  fs::create_directories(dir.path / "folder");
+  EXPECT_EQ(platform::readSecretFile(platform::fromPath(dir.path / "folder")), std::nullopt);
+  EXPECT_EQ(platform::readSecretFile(platform::fromPath(dir.path / "missing")), std::nullopt);
+}
+#endif
 
 TEST(SecretStore, FailedWriteKeepsThePreviousFile) {
   TempDir dir;

@@ -70,3 +70,50 @@ TEST(JoinPath, DropsEmptyPartsAndCleans) {
 
 }  // namespace
 }  // namespace yaro
+
+namespace yaro {
+namespace {
+
+TEST(SystemTools, LookedForInTheSettingsFolderElseTheSystemFolders) {
+  const std::string sys = platform::joinPath({"C:", "Windows", "System32"});
+  const std::string win = platform::joinPath({"C:", "Windows"});
+  const std::string fake = platform::joinPath({"D:", "fakes"});
+  const auto in = [](const std::string& dir, std::vector<std::string> rel) {
+    std::vector<std::string> out;
+    for (auto& r : rel) out.push_back(platform::joinPath({dir, r}));
+    return out;
+  };
+  const std::string psRel = platform::joinPath({"WindowsPowerShell", "v1.0", "powershell.exe"});
+  struct Case {
+    std::string program, toolDir;
+    std::vector<std::string> candidates;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"cmd", "", in(sys, {"cmd.exe"})},
+           {"CMD.EXE", "", in(sys, {"cmd.exe"})},
+           {"rundll32.exe", "", in(sys, {"rundll32.exe"})},
+           {"rundll32", "", in(sys, {"rundll32.exe"})},
+           {"shutdown", "", in(sys, {"shutdown.exe"})},
+           {"powershell", "", in(sys, {psRel, "powershell.exe"})},
+           {"explorer.exe", "", in(win, {"explorer.exe"})},
+           // The setting holds every one of them, explorer too.
+           {"explorer.exe", fake, in(fake, {"explorer.exe"})},
+           {"cmd", fake, in(fake, {"cmd.exe"})},
+           {"powershell", fake, in(fake, {psRel, "powershell.exe"})},
+           // Anything else goes along PATH only.
+           {"notepad.exe", "", {}},
+           {"cmd.com", "", {}},
+           {"xcmd", "", {}},
+           {"C:\\tools\\cmd.exe", "", {}},
+           {"tools/cmd", fake, {}},
+           {"", "", {}},
+       })
+    EXPECT_EQ(platform::systemToolCandidates(c.program, c.toolDir, sys, win), c.candidates)
+        << c.program << " / " << c.toolDir;
+  // Unknown system folders give nothing to look at.
+  EXPECT_TRUE(platform::systemToolCandidates("cmd", "", "", win).empty());
+  EXPECT_TRUE(platform::systemToolCandidates("explorer", "", sys, "").empty());
+}
+
+}  // namespace
+}  // namespace yaro
