@@ -44,7 +44,8 @@ const std::vector<ExePath>& exePaths();
 // explorer (with or without ".exe", in any case) in `toolDir` when it is set, else explorer in
 // `windowsDir` and the others in `systemDir`; powershell in WindowsPowerShell\v1.0 below the
 // folder first. Empty for any other program, a name with a folder, or an unknown folder.
-std::vector<std::string> systemToolCandidates(const std::string& program, const std::string& toolDir,
+std::vector<std::string> systemToolCandidates(const std::string& program,
+                                              const std::string& toolDir,
                                               const std::string& systemDir,
                                               const std::string& windowsDir);
 

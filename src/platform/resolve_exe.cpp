@@ -51,12 +51,14 @@ std::string resolveExe(const std::string& name) {
   return "";
 }
 
-std::vector<std::string> systemToolCandidates(const std::string& program, const std::string& toolDir,
+std::vector<std::string> systemToolCandidates(const std::string& program,
+                                              const std::string& toolDir,
                                               const std::string& systemDir,
                                               const std::string& windowsDir) {
   if (program.find_first_of(":\\/") != std::string::npos) return {};
   std::string stem = utf8::lower(program);
-  if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".exe") == 0) stem.resize(stem.size() - 4);
+  if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".exe") == 0)
+    stem.resize(stem.size() - 4);
   static const char* const kTools[] = {"cmd", "powershell", "rundll32", "shutdown", "explorer"};
   if (std::find(std::begin(kTools), std::end(kTools), stem) == std::end(kTools)) return {};
   const std::string& dir = !toolDir.empty() ? toolDir : stem == "explorer" ? windowsDir : systemDir;

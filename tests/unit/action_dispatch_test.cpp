@@ -195,9 +195,10 @@ TEST(RunAction, ScreenshotsOfOneSecondGetNamesOfTheirOwnInTheKnownPicturesFolder
     const char* existing;  // made before the step, "" for none
     const char* chosen;
   };
-  for (const Step& step : std::vector<Step>{{"", "Yaro-20250102-030405.png"},
-                                            {"Yaro-20250102-030405.png", "Yaro-20250102-030405-2.png"},
-                                            {"Yaro-20250102-030405-2.png", "Yaro-20250102-030405-3.png"}}) {
+  for (const Step& step :
+       std::vector<Step>{{"", "Yaro-20250102-030405.png"},
+                         {"Yaro-20250102-030405.png", "Yaro-20250102-030405-2.png"},
+                         {"Yaro-20250102-030405-2.png", "Yaro-20250102-030405-3.png"}}) {
     if (*step.existing) touch(platform::toPath(platform::joinPath({pictures, step.existing})));
     rec.started.clear();
     EXPECT_EQ(windowsScreenshot(rec.desktop(), local), "خدت سكرين شوت وحفظتها في مجلد الصور.");
@@ -208,8 +209,9 @@ TEST(RunAction, ScreenshotsOfOneSecondGetNamesOfTheirOwnInTheKnownPicturesFolder
   rec.started.clear();
   windowsScreenshot(rec.desktop(), local);
   ASSERT_EQ(rec.started.size(), 1u);
-  EXPECT_EQ(rec.started[0].command,
-            screenshotCommand(platform::joinPath({rec.profile, "Pictures", "Yaro-20250102-030405.png"})));
+  EXPECT_EQ(
+      rec.started[0].command,
+      screenshotCommand(platform::joinPath({rec.profile, "Pictures", "Yaro-20250102-030405.png"})));
   rec.profile.clear();
   rec.started.clear();
   EXPECT_EQ(windowsScreenshot(rec.desktop(), local), "مش قادر آخد سكرين شوت.");

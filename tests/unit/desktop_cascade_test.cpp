@@ -101,16 +101,13 @@ TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
        "فتحتلك الإعدادات يا دابيل.",
        ""},
       // The application catalogue comes first: WhatsApp the program, not the web client.
-      {"افتح واتساب ويب",
-       {{"run", shellStartCommand("whatsapp:")}},
-       "فتحتلك واتساب يا دابيل.",
-       ""},
+      {"افتح واتساب ويب", {{"run", shellStartCommand("whatsapp:")}}, "فتحتلك واتساب يا دابيل.", ""},
       {"ابحث عن مطاعم في إسكندرية",
        {{"run",
          {"rundll32",
-          {"url.dll,FileProtocolHandler",
-           search + "?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
-                    "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87"},
+          {"url.dll,FileProtocolHandler", search +
+                                              "?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
+                                              "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87"},
           true}}},
        "ببحث لك عن مطاعم في اسكندريه على جوجل.",
        search + "?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
@@ -208,8 +205,8 @@ TEST_F(DesktopRules, ShutdownAndRestartWaitForConfirmation) {
   const auto out = confirmPending(app, id, true, Clock::now(), app.ops.runAction);
   EXPECT_TRUE(out.done);
   EXPECT_EQ(out.say, "تمام، الجهاز هيعمل ريستارت بعد 5 ثواني.");
-  EXPECT_EQ(rec.started, (std::vector<Started>{{"later", {"5", {}}},
-                                               {"run", {"shutdown", {"/r", "/t", "0"}}}}));
+  EXPECT_EQ(rec.started,
+            (std::vector<Started>{{"later", {"5", {}}}, {"run", {"shutdown", {"/r", "/t", "0"}}}}));
 }
 
 }  // namespace

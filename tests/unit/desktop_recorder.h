@@ -31,7 +31,7 @@ struct RecordingDesktop {
   std::map<std::string, std::string> env;
   std::string profile;
   std::map<std::string, std::string> known;  // knownFolder answers by kind
-  std::map<std::string, std::string> exes;  // resolveExe answers by name
+  std::map<std::string, std::string> exes;   // resolveExe answers by name
   // The answer of every waited-for child, by program.
   std::function<platform::RunOutput(const Command&)> output = [](const Command&) {
     return platform::RunOutput{"", "not started"};

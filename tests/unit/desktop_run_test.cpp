@@ -92,8 +92,8 @@ TEST(DesktopRun, SystemToolsComeFromTheSystemFoldersBeforePath) {
   const std::string sys = systemFolder(sysDir);
   EXPECT_TRUE(sameFile(platform::findProgram("cmd"), sys + "\\cmd.exe"));
   EXPECT_TRUE(sameFile(platform::findProgram("rundll32.exe"), sys + "\\rundll32.exe"));
-  EXPECT_TRUE(sameFile(platform::findProgram("explorer.exe"),
-                       systemFolder(winDir) + "\\explorer.exe"));
+  EXPECT_TRUE(
+      sameFile(platform::findProgram("explorer.exe"), systemFolder(winDir) + "\\explorer.exe"));
   // A program that is no system tool is still found along PATH.
   ScopedEnv path2("PATH", platform::fromPath(shadow.path));
   fs::copy_file(platform::toPath(testProgram("yaro_echo_args")), shadow.path / "yaro-tool.exe");
@@ -134,16 +134,18 @@ TEST(KnownFolders, FollowTheUsersShellFolders) {
   const std::string target = platform::fromPath(moved.path / "OneDrive" / "Pictures");
   fs::create_directories(platform::toPath(target));
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER,
-                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
-                          0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExW(HKEY_CURRENT_USER,
+                    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                    0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key),
+      ERROR_SUCCESS);
   wchar_t old[1024];
   DWORD oldSize = sizeof old, oldType = 0;
   const bool hadOld = RegQueryValueExW(key, L"My Pictures", nullptr, &oldType,
                                        reinterpret_cast<BYTE*>(old), &oldSize) == ERROR_SUCCESS;
   const std::wstring value = platform::toPath(target).wstring();
-  RegSetValueExW(key, L"My Pictures", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+  RegSetValueExW(key, L"My Pictures", 0, REG_EXPAND_SZ,
+                 reinterpret_cast<const BYTE*>(value.c_str()),
                  static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   const std::string pictures = platform::knownFolder("pictures");
   if (hadOld)

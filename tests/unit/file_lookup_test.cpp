@@ -49,8 +49,8 @@ TEST_F(FileLookup, RootsAndFoldersOfTheProfile) {
   const KnownFolders known = [](const std::string& kind) {
     return kind == "pictures" ? std::string("/od/Pictures") : std::string();
   };
-  EXPECT_EQ(fileSearchRoots(h, known),
-            (std::vector<std::string>{p("Desktop"), p("Documents"), p("Downloads"), "/od/Pictures"}));
+  EXPECT_EQ(fileSearchRoots(h, known), (std::vector<std::string>{p("Desktop"), p("Documents"),
+                                                                 p("Downloads"), "/od/Pictures"}));
   EXPECT_EQ(fileSearchRoots("", known), std::vector<std::string>{"/od/Pictures"});
   EXPECT_EQ(userFolder("pictures", "", known), "/od/Pictures");
   EXPECT_EQ(userFolder("music", h, known), h);

@@ -234,8 +234,9 @@ TEST(ShellStart, TargetsAreWrittenForCmdsOwnParser) {
   }
   EXPECT_EQ(packagedAppCommand("A.B_x!App"),
             (Command{"explorer.exe", {"shell:AppsFolder\\A.B_x!App"}, true}));
-  EXPECT_EQ(startAppsCommand(),
-            (Command{"powershell", {"-NoProfile", "-NonInteractive", "-Command", kStartAppsScript}}));
+  EXPECT_EQ(
+      startAppsCommand(),
+      (Command{"powershell", {"-NoProfile", "-NonInteractive", "-Command", kStartAppsScript}}));
 }
 
 class StartMenu : public ::testing::Test {

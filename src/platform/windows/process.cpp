@@ -133,9 +133,8 @@ Result<std::string> lookPath(const std::string& program) {
 }
 
 Result<std::string> findTool(const std::string& program) {
-  for (const auto& candidate : systemToolCandidates(program, systemToolDir(),
-                                                    folderOf(systemDirectory),
-                                                    folderOf(windowsDirectory)))
+  for (const auto& candidate : systemToolCandidates(
+           program, systemToolDir(), folderOf(systemDirectory), folderOf(windowsDirectory)))
     if (fileExists(candidate)) return success(candidate);
   return lookPath(program);
 }
@@ -143,8 +142,7 @@ Result<std::string> findTool(const std::string& program) {
 Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
                           const std::vector<std::string>& args, HANDLE out, Show show) {
   std::wstring app = widen(path);
-  std::wstring cmd =
-      widen(isCmd(path) ? buildCmdLine(argv0, args) : buildCommandLine(argv0, args));
+  std::wstring cmd = widen(isCmd(path) ? buildCmdLine(argv0, args) : buildCommandLine(argv0, args));
   STARTUPINFOEXW si{};
   si.StartupInfo.cb = sizeof si;
   si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
@@ -193,8 +191,7 @@ Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
   return success(pi.hProcess);
 }
 
-std::string runShown(const std::string& program, const std::vector<std::string>& args,
-                     Show show) {
+std::string runShown(const std::string& program, const std::vector<std::string>& args, Show show) {
   auto path = findTool(program);
   if (!path.ok()) return path.err;
   auto proc = startChild(path.value, program, args, nullptr, show);
