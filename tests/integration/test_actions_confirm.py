@@ -223,7 +223,9 @@ def test_start_menu_shortcuts_in_order(start_yaro, fake_tools, wine, user_folder
             calls.unlink(missing_ok=True)
             assert y.ask("افتح الآلة الحاسبة") == {"say": "فتحتلك الحاسبة يا دابيل.",
                                                    "state": "done"}
-            assert wait_for(calls.exists, timeout=30)
+            # The recorder creates its file before it writes the line: wait for the whole line.
+            assert wait_for(lambda: calls.exists() and calls.read_text().endswith("\n"),
+                            timeout=30)
             return json.loads(calls.read_text())
 
         # Byte order: "A Tools" < "B Calc" < "a calc.lnk"; all users before the user's own.
