@@ -6,6 +6,7 @@
 #include "actions/folder_walk.h"
 #include "actions/replies.h"
 #include "api/json_io.h"
+#include "common/json_depth.h"
 #include "common/utf8.h"
 #include "platform/platform.h"
 
@@ -58,6 +59,8 @@ std::string startMenuMatch(const std::vector<std::string>& folders, const std::s
 }
 
 std::string matchStartApps(const std::string& json, const std::string& needle) {
+  // Each entry is written out again below, which recurses once per level.
+  if (!jsonDepthWithin(json)) return "";
   const auto list = nlohmann::json::parse(json, nullptr, false);
   if (list.is_discarded() || !list.is_array()) return "";
   struct App {
