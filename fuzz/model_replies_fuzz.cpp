@@ -15,6 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view body(reinterpret_cast<const char*>(data), size);
   const auto ranked = yaro::rankCatalogue(body);
   check(ranked.size() <= 5);
+  // Every name goes into a request path: plain characters only.
+  for (const auto& name : ranked) {
+    check(!name.empty());
+    for (const char c : name)
+      check((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '.' || c == '-' || c == '_');
+  }
   (void)yaro::readCatalogue(body);
   const auto gemini = yaro::readGeminiText(body);
   if (gemini.err.empty() && gemini.value) check(yaro::utf8::valid(*gemini.value));

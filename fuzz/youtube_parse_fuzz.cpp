@@ -1,8 +1,10 @@
-// Results pages: at most eight distinct videos, each with an 11-byte id, whatever the page.
+// Results pages: at most eight distinct videos, each with a valid id and a title of at most
+// 300 characters, whatever the page.
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "common/utf8.h"
 #include "net/youtube_parse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -11,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (videos.size() > yaro::kMaxVideos) __builtin_trap();
   std::set<std::string> ids;
   for (const auto& v : videos) {
-    if (v.ID.size() != yaro::kVideoIdBytes) __builtin_trap();
+    if (!yaro::validVideoId(v.ID)) __builtin_trap();
+    if (yaro::utf8::count(v.Title) > yaro::kMaxTitleChars) __builtin_trap();
     if (!ids.insert(v.ID).second) __builtin_trap();
   }
   // The same bytes with the marker in front reach the object walk directly.

@@ -6,6 +6,7 @@
 #include "actions/folder_walk.h"
 #include "actions/replies.h"
 #include "api/json_io.h"
+#include "common/json_depth.h"
 #include "common/utf8.h"
 #include "platform/platform.h"
 
@@ -61,7 +62,9 @@ std::string startMenuMatch(const std::vector<std::string>& folders, const std::s
 
 std::string matchStartApps(const std::string& json, const std::string& needle) {
   // PowerShell may still write a name in a legacy code page: invalid bytes become U+FFFD, as
-  // in request bodies, so one odd name never loses the others.
+  // in request bodies, so one odd name never loses the others. Each entry is written out again
+  // below, which recurses once per level, so the nesting is bounded first.
+  if (!jsonDepthWithin(json)) return "";
   const auto list = nlohmann::json::parse(utf8::sanitize(json), nullptr, false);
   if (list.is_discarded() || !list.is_array()) return "";
   struct App {

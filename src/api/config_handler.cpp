@@ -1,6 +1,7 @@
 #include "api/config_handler.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "api/json_io.h"
 #include "common/utf8.h"
@@ -10,25 +11,39 @@
 #include "platform/secret_store.h"
 
 namespace yaro {
+namespace {
+
+// Saves the key, or removes the saved one when it is empty; "" or the error reply's text.
+std::string storeKey(const std::string& key) {
+  const std::string path = geminiKeyPath();
+  std::error_code ec;
+  std::filesystem::create_directories(platform::toPath(path).parent_path(), ec);
+  if (key.empty()) {
+    platform::removeSecret(path);
+  } else if (!platform::saveSecret(path, key).empty()) {
+    return "write failed";
+  }
+  sharedModelCache().clear();
+  return "";
+}
+
+}  // namespace
 
 void handleConfig(App&, const Request& req, Reply& reply) {
   if (req.method == "POST") {
-    std::string key;
-    if (!readJSONBody(req, kSmallBodyLimit, {{"gemini_key", &key}})) {
+    std::optional<std::string> given;
+    if (!readJSONBody(req, kSmallBodyLimit, {{"gemini_key", &given}})) {
       errorReply(reply, "bad json", 400);
       return;
     }
-    key = utf8::trim(key);
-    const std::string path = geminiKeyPath();
-    std::error_code ec;
-    std::filesystem::create_directories(platform::toPath(path).parent_path(), ec);
-    if (key.empty()) {
-      platform::removeSecret(path);
-    } else if (!platform::saveSecret(path, key).empty()) {
-      errorReply(reply, "write failed", 500);
-      return;
+    // Only a key that was sent changes anything: a body without one (or with null) keeps the
+    // saved key, and an empty or blank text removes it.
+    if (given) {
+      if (const auto failed = storeKey(utf8::trim(*given)); !failed.empty()) {
+        errorReply(reply, failed, 500);
+        return;
+      }
     }
-    sharedModelCache().clear();
   }
   const std::string key = geminiKey();
   nlohmann::json state;

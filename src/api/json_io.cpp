@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/json_depth.h"
 #include "common/utf8.h"
 
 namespace yaro {
@@ -130,6 +131,8 @@ void errorReply(Reply& reply, const std::string& message, int status) {
 }
 
 bool decodeLenient(std::string_view body, std::initializer_list<JsonField> fields) {
+  // Copying a member below recurses once per level.
+  if (!jsonDepthWithin(body)) return false;
   // Invalid UTF-8 inside strings becomes U+FFFD rather than failing the whole body.
   const std::string text = utf8::sanitize(body);
   std::vector<std::pair<std::string, nlohmann::json>> members;  // top level, in order
@@ -163,6 +166,9 @@ bool decodeLenient(std::string_view body, std::initializer_list<JsonField> field
     if (auto* s = std::get_if<std::string*>(&field->target)) {
       if (!value.is_string()) return false;
       **s = value.get<std::string>();
+    } else if (auto* o = std::get_if<std::optional<std::string>*>(&field->target)) {
+      if (!value.is_string()) return false;
+      **o = value.get<std::string>();
     } else if (auto* b = std::get_if<bool*>(&field->target)) {
       if (!value.is_boolean()) return false;
       **b = value.get<bool>();

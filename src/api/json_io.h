@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,16 +30,18 @@ void writeOK(Reply& reply);
 // Plain-text error: the status, the message and a line feed, nosniff, no content length.
 void errorReply(Reply& reply, const std::string& message, int status);
 
-// One member of a request record: its JSON key and where its value goes.
+// One member of a request record: its JSON key and where its value goes. An optional text
+// tells a member that was given from one that was absent or null.
 struct JsonField {
   std::string_view key;
-  std::variant<std::string*, bool*> target;
+  std::variant<std::string*, bool*, std::optional<std::string>*> target;
 };
 
 // Decodes a body leniently into the fields: names match without regard to case (an exact
 // match preferred), unknown members are ignored, the later of a repeated member wins, null
 // leaves a member as it was. Fails on empty or invalid JSON, trailing bytes after the value,
-// a top-level value other than an object or null, and a member of the wrong JSON type.
+// a top-level value other than an object or null, a member of the wrong JSON type, and
+// nesting deeper than kMaxJsonDepth.
 bool decodeLenient(std::string_view body, std::initializer_list<JsonField> fields);
 
 // Reads the body through `limit` and decodes it as above.

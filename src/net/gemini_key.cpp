@@ -1,5 +1,7 @@
 #include "net/gemini_key.h"
 
+#include <vector>
+
 #include "common/utf8.h"
 #include "platform/platform.h"
 #include "platform/secret_store.h"
@@ -26,8 +28,14 @@ std::string geminiKey() {
 }
 
 std::string keyHint(const std::string& key) {
-  if (key.size() <= 8) return "";
-  return key.substr(0, 4) + "\u2026" + key.substr(key.size() - 3);
+  // Where each character starts, so the hint never splits one.
+  std::vector<std::size_t> starts;
+  for (std::size_t pos = 0; pos < key.size();) {
+    starts.push_back(pos);
+    utf8::decode(key, pos);
+  }
+  if (starts.size() < kHintMinChars) return "";
+  return key.substr(0, starts[4]) + "\u2026" + key.substr(starts[starts.size() - 3]);
 }
 
 }  // namespace yaro

@@ -1,5 +1,6 @@
 #pragma once
 // The user's Gemini key: from GEMINI_API_KEY, or from the key file the settings form saves.
+#include <cstddef>
 #include <string>
 
 namespace yaro {
@@ -15,8 +16,11 @@ std::string geminiKeyPath();
 // The key to use, looked up afresh on every call; "" when there is none.
 std::string geminiKey();
 
-// What the page may see of a key: its first 4 and last 3 bytes around "…" when it is longer
-// than 8 bytes, otherwise nothing.
+// Keys shorter than this show nothing of themselves: 7 characters of 10 would give most away.
+constexpr std::size_t kHintMinChars = 20;
+
+// What the page may see of a key: its first 4 and last 3 characters around "…" when it has at
+// least kHintMinChars characters, otherwise nothing. An invalid byte counts as one character.
 std::string keyHint(const std::string& key);
 
 }  // namespace yaro

@@ -78,7 +78,9 @@ Result<std::string> plainReply(const std::string& utterance) {
   req.maxBody = kBodyLimit;
   const auto res = platform::httpFetch(req);
   if (!res.ok()) return failure<std::string>(res.err);
-  // The status is not examined: a refusal is recognised by its text.
+  // An error page is no answer, however it reads; refusals sent as 200 are told by their text.
+  if (res.value.status < 200 || res.value.status >= 300)
+    return failure<std::string>("text service status " + std::to_string(res.value.status));
   const std::string text = utf8::trim(res.value.body);
   if (text.empty() || text.front() == '{' || text.find("Free limit reached") != std::string::npos ||
       text.find(settings().textServiceDomain) != std::string::npos)

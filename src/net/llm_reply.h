@@ -12,8 +12,8 @@ struct CascadeOps;
 // One Gemini answer, cleaned. Errors: "no gemini key", "gemini failed".
 Result<std::string> geminiReply(const std::string& utterance);
 
-// The whole chain. The answer may be empty; errors: "empty llm reply" or the transport error of
-// the plain request.
+// The whole chain. The answer may be empty; errors: "empty llm reply", the plain request's
+// status outside 2xx, or its transport error.
 Result<std::string> llmReply(const std::string& utterance);
 
 // Removes "**", "*" and "#", trims, and keeps at most 320 code points.

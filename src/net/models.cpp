@@ -17,6 +17,17 @@ bool has(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+// The name goes into the request path as it is: nothing that could start a new segment, a
+// query or an escape gets there.
+bool plainName(std::string_view name) {
+  if (name.empty()) return false;
+  for (const char c : name) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum && c != '.' && c != '-' && c != '_') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int modelScore(std::string_view name) {
@@ -44,6 +55,7 @@ std::vector<std::string> rankCatalogue(std::string_view body) {
       continue;
     std::string name = m.name;
     if (name.rfind("models/", 0) == 0) name.erase(0, 7);
+    if (!plainName(name)) continue;
     const std::string n = utf8::lower(name);
     if (has(n, "embedding") || has(n, "aqa") || has(n, "image") || has(n, "tts")) continue;
     if (has(n, "flash"))

@@ -17,7 +17,8 @@ int modelScore(std::string_view name);
 const std::vector<std::string>& defaultModels();
 
 // The usable names of a catalogue reply, flash models by score then pro models, at most five;
-// empty when the reply names none or cannot be decoded.
+// empty when the reply names none or cannot be decoded. A name is usable only when, after an
+// optional "models/", it is made of ASCII letters, digits, ".", "-" and "_".
 std::vector<std::string> rankCatalogue(std::string_view body);
 
 // The single cached model list.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/json_depth.h"
 #include "common/utf8.h"
 
 namespace yaro {
@@ -14,6 +15,7 @@ using json = nlohmann::json;
 struct typeMismatch {};
 
 std::optional<json> decodeFirstValue(std::string_view body) {
+  if (!jsonDepthWithin(body)) return std::nullopt;
   std::istringstream in(utf8::sanitize(body));
   json value;
   try {

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the JSON answers of the language-model services. Each reader takes one JSON value
-// from the front of a body (bytes after it are ignored, invalid UTF-8 becomes U+FFFD) and
+// from the front of a body (bytes after it are ignored, invalid UTF-8 becomes U+FFFD, nesting
+// deeper than kMaxJsonDepth is invalid) and
 // checks the members it reads: a member of the wrong type fails the whole decoding, while
 // null and absent members read as empty.
 #include <optional>

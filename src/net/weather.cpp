@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/json_depth.h"
 #include "common/utf8.h"
 #include "host/settings.h"
 #include "intent/cascade.h"
@@ -63,11 +64,15 @@ bool readList(const ojson& v, std::vector<double>& out) {
 }
 
 // Members are taken in their order; a later one of the same name (in any case) wins.
-bool readCurrent(const ojson& v, WeatherReading& w) {
+// `measured` follows w.current: whether it holds a temperature the reply gave, not a null.
+bool readCurrent(const ojson& v, WeatherReading& w, bool& measured) {
   if (v.is_null()) return true;
   if (!v.is_object()) return false;
   for (auto it = v.begin(); it != v.end(); ++it) {
-    if (sameName(it.key(), "temperature_2m") && !readNumber(it.value(), w.current)) return false;
+    if (sameName(it.key(), "temperature_2m")) {
+      if (!readNumber(it.value(), w.current)) return false;
+      measured = !it.value().is_null();
+    }
     if (sameName(it.key(), "weather_code") && !readCode(it.value(), w.code)) return false;
   }
   return true;
@@ -86,6 +91,7 @@ bool readDaily(const ojson& v, WeatherReading& w) {
 }  // namespace
 
 Result<WeatherReading> decodeWeather(std::string_view body) {
+  if (!jsonDepthWithin(body)) return failure<WeatherReading>("weather: invalid reply");
   ojson top;
   try {
     // The stream reader stops after the first value, leaving any trailing text unread.
@@ -95,13 +101,15 @@ Result<WeatherReading> decodeWeather(std::string_view body) {
     return failure<WeatherReading>("weather: invalid reply");
   }
   WeatherReading w;
-  if (top.is_null()) return success(w);
   if (!top.is_object()) return failure<WeatherReading>("weather: invalid reply");
+  bool measured = false;
   for (auto it = top.begin(); it != top.end(); ++it) {
-    const bool ok = (!sameName(it.key(), "current") || readCurrent(it.value(), w)) &&
+    const bool ok = (!sameName(it.key(), "current") || readCurrent(it.value(), w, measured)) &&
                     (!sameName(it.key(), "daily") || readDaily(it.value(), w));
     if (!ok) return failure<WeatherReading>("weather: invalid reply");
   }
+  // Without a current temperature there is nothing to tell; zeros would read as a forecast.
+  if (!measured) return failure<WeatherReading>("weather: no current reading");
   return success(w);
 }
 
@@ -145,6 +153,8 @@ Result<std::string> weatherReport(const HttpFetch& fetch, const std::string& wea
   req.maxBody = kForecastBodyLimit;
   const auto resp = fetch(req);
   if (!resp.ok()) return failure<std::string>(resp.err);
+  if (resp.value.status < 200 || resp.value.status >= 300)
+    return failure<std::string>("weather: status " + std::to_string(resp.value.status));
   const auto reading = decodeWeather(resp.value.body);
   if (!reading.ok()) return failure<std::string>(reading.err);
   return success(weatherSentence(reading.value));

@@ -20,8 +20,10 @@ struct WeatherReading {
 };
 
 // Decodes the first JSON value of the body (what follows it is not read). Member names match
-// without regard to case; missing or null members read as 0 or empty. Fails on an empty or
-// invalid body, a member of the wrong kind, or a weather code with a fraction.
+// without regard to case; missing or null members read as 0 or empty, except the current
+// temperature. Fails on an empty or invalid body, a top-level value other than an object, no
+// current temperature (null, "{}", no "current"), a member of the wrong kind, a weather code
+// with a fraction, or nesting deeper than kMaxJsonDepth.
 Result<WeatherReading> decodeWeather(std::string_view body);
 
 // The phrase for the sky by WMO weather code.
@@ -32,7 +34,8 @@ std::string weatherSentence(const WeatherReading& w);
 
 std::string forecastUrl(const std::string& weatherApiHost);
 
-// One forecast request; the sentence, or the client's or the decoder's error.
+// One forecast request; the sentence, or the client's error, an error for a status outside
+// 2xx, or the decoder's error.
 Result<std::string> weatherReport(const HttpFetch& fetch, const std::string& weatherApiHost);
 
 // Registers weatherReport with the configured host and the real client.

@@ -145,7 +145,6 @@ class TreeBuilder {
   }
 
   bool open(json value, bool isObject) {
-    if (stack_.size() >= kMaxJsonDepth) return false;
     Frame f;
     f.role = childRole(isObject);
     f.inLockup = f.role == Role::Lockup || (!stack_.empty() && stack_.back().inLockup);
@@ -245,6 +244,12 @@ std::string textMember(const json& obj, const char* name) {
   return m && m->is_string() ? m->get<std::string>() : std::string();
 }
 
+// The title whole when it is short enough, else its first kMaxTitleChars characters.
+std::string shortTitle(std::string title) {
+  if (utf8::count(title) <= kMaxTitleChars) return title;
+  return utf8::cut(title, kMaxTitleChars);
+}
+
 // Depth-first over `value`, the entry before its members, members in stored order; stops
 // when `visit` returns false. Iterative, so depth costs heap, not stack.
 void walkCandidates(const json& value, const std::string& thumbnailHost,
@@ -268,6 +273,15 @@ void walkCandidates(const json& value, const std::string& thumbnailHost,
 }
 
 }  // namespace
+
+bool validVideoId(std::string_view id) {
+  if (id.size() != kVideoIdBytes) return false;
+  for (const char c : id) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum && c != '-' && c != '_') return false;
+  }
+  return true;
+}
 
 std::string thumbnailUrl(const std::string& thumbnailHost, const std::string& id) {
   return thumbnailHost + "/vi/" + id + "/mqdefault.jpg";
@@ -303,6 +317,7 @@ std::optional<std::string_view> initialDataSlice(std::string_view page) {
 }
 
 std::optional<nlohmann::json> loadVideoTree(std::string_view object) {
+  if (!jsonDepthWithin(object)) return std::nullopt;
   // Invalid UTF-8 inside a string becomes U+FFFD rather than failing the whole page.
   std::string fixed;
   if (!utf8::valid(object)) {
@@ -339,7 +354,7 @@ std::string firstDuration(const nlohmann::json& value) {
 std::optional<Video> lockupVideo(const nlohmann::json& entry, const std::string& thumbnailHost) {
   const std::string id = textMember(entry, "contentId");
   const std::string type = textMember(entry, "contentType");
-  if (id.size() != kVideoIdBytes || type.find("VIDEO") == std::string::npos) return std::nullopt;
+  if (!validVideoId(id) || type.find("VIDEO") == std::string::npos) return std::nullopt;
   Video v;
   v.ID = id;
   v.Thumb = thumbnailUrl(thumbnailHost, id);
@@ -348,14 +363,14 @@ std::optional<Video> lockupVideo(const nlohmann::json& entry, const std::string&
     step = member(*step, name);
     if (!step || !step->is_object()) break;
   }
-  if (step && step->is_object()) v.Title = textMember(*step, "content");
+  if (step && step->is_object()) v.Title = shortTitle(textMember(*step, "content"));
   v.Duration = firstDuration(entry);
   return v;
 }
 
 std::optional<Video> rendererVideo(const nlohmann::json& entry, const std::string& thumbnailHost) {
   const json* id = member(entry, "videoId");
-  if (!id || !id->is_string() || id->get_ref<const std::string&>().size() != kVideoIdBytes) {
+  if (!id || !id->is_string() || !validVideoId(id->get_ref<const std::string&>())) {
     return std::nullopt;
   }
   Video v;
@@ -363,7 +378,7 @@ std::optional<Video> rendererVideo(const nlohmann::json& entry, const std::strin
   v.Thumb = thumbnailUrl(thumbnailHost, v.ID);
   if (const json* title = member(entry, "title"); title && title->is_object()) {
     if (const json* runs = member(*title, "runs"); runs && runs->is_array() && !runs->empty()) {
-      if (runs->front().is_object()) v.Title = textMember(runs->front(), "text");
+      if (runs->front().is_object()) v.Title = shortTitle(textMember(runs->front(), "text"));
     }
   }
   if (const json* length = member(entry, "lengthText"); length && length->is_object()) {
@@ -388,7 +403,7 @@ std::vector<Video> parseYouTube(std::string_view page, const std::string& thumbn
   std::vector<Video> videos;
   std::unordered_set<std::string> taken;
   walkCandidates(*tree, thumbnailHost, [&](Video&& v) {
-    if (v.ID.size() == kVideoIdBytes && taken.insert(v.ID).second) videos.push_back(std::move(v));
+    if (taken.insert(v.ID).second) videos.push_back(std::move(v));
     return videos.size() < kMaxVideos;
   });
   return videos;

@@ -7,14 +7,18 @@
 #include <string_view>
 #include <vector>
 
+#include "common/json_depth.h"
 #include "intent/records.h"
 
 namespace yaro {
 
 constexpr std::size_t kMaxVideos = 8;
 constexpr std::size_t kVideoIdBytes = 11;
-// Deeper nesting than this is not a results page; such a page yields no videos.
-constexpr std::size_t kMaxJsonDepth = 512;
+// Longer titles are cut to this many characters wherever they are shown or sent.
+constexpr std::size_t kMaxTitleChars = 300;
+
+// An id is 11 characters of A-Z, a-z, 0-9, "-" and "_"; nothing else reaches a URL or the page.
+bool validVideoId(std::string_view id);
 
 // The bytes of the object that follows the first "ytInitialData", from its first "{" through
 // the brace that closes it (strings and escapes honoured); none when it is missing or unclosed.
@@ -26,7 +30,8 @@ std::optional<std::string_view> initialDataSlice(std::string_view page);
 // deeper than kMaxJsonDepth.
 std::optional<nlohmann::json> loadVideoTree(std::string_view object);
 
-// Up to 8 distinct videos with 11-byte ids, in the order found; empty when nothing is usable.
+// Up to 8 distinct videos with valid ids, in the order found, titles cut to kMaxTitleChars;
+// empty when nothing is usable.
 std::vector<Video> parseYouTube(std::string_view page, const std::string& thumbnailHost);
 
 // Appends every candidate under `value`, depth first, the entry itself before its members.

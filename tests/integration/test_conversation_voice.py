@@ -267,8 +267,12 @@ def test_every_source_failing_walks_the_whole_chain(server, stand_ins):
     (200, "⚠️ Free limit reached for today", FAILED),
     (200, "جواب جميل، شوف " + DOMAIN + "/docs", FAILED),
     (200, "انا **يارو** {مش json}", "انا يارو {مش json}"),
-    (500, "\n رد من غير # علامات \n", "رد من غير  علامات"),
+    (200, "\n رد من غير # علامات \n", "رد من غير  علامات"),
     (200, "ب" * 400, "ب" * 320),
+    # An error page is never spoken, however it reads.
+    (500, "\n رد من غير # علامات \n", FAILED),
+    (404, "الصفحة مش موجودة", FAILED),
+    (503, "الخدمة واقفة شوية", FAILED),
 ])
 def test_plain_answers_are_refused_or_cleaned(server, stand_ins, status, plain, say):
     stand_ins.routes["text"] = lambda r: ((502, b"bad gateway") if r.path == "/openai"
@@ -342,9 +346,86 @@ def test_model_cache_is_per_key_and_emptied_by_a_saved_key(server, stand_ins):
     assert config(y, {"gemini_key": "key-two-abcdef"})[0] == 200
     assert turn() == [(True, "key-two-abcdef"), (False, "key-two-abcdef")]
     assert turn() == [(False, "key-two-abcdef")]
-    # A refused POST leaves the cache as it was.
+    # A refused POST, or one without a key, leaves the cache as it was.
     assert config(y, b"{not json")[0] == 400
     assert turn() == [(False, "key-two-abcdef")]
+    assert config(y, {})[0] == 200
+    assert turn() == [(False, "key-two-abcdef")]
+
+
+def test_only_plain_model_names_reach_the_request_path(server, stand_ins):
+    def entry(name):
+        return {"name": name, "supportedGenerationMethods": ["generateContent"]}
+
+    names = ["models/a-flash/../../../v1/evil", "models/b-flash:streamGenerateContent?alt=sse",
+             "models/c-flash%2F..", "models/d flash", "models/e-flash\r\nX-Injected: 1",
+             "models/f-flash#frag", "models/gemini-9.9_flash-latest", "models/h-flash"]
+    catalogue = json.dumps({"models": [entry(n) for n in names]}).encode()
+    stand_ins.routes["gemini"] = lambda r: ((200, catalogue) if r.path == "/v1beta/models"
+                                            else (503, b"unavailable"))
+    stand_ins.routes["text"] = lambda r: (200, chat_answer("من الخدمة التانية"))
+    y = server(GEMINI_API_KEY="key-abcdefghij")
+    assert y.ask(UTTERANCE)["say"] == "من الخدمة التانية"
+    gemini = [r for r in stand_ins.take() if r.service == "gemini"]
+    assert gemini[0].path == "/v1beta/models"
+    assert [model_of(r) for r in gemini[1:]] == ["gemini-9.9_flash-latest", "h-flash"]
+
+    # A catalogue of nothing but such names counts as none: the default models are tried.
+    catalogue = json.dumps({"models": [entry(n) for n in names[:6]]}).encode()
+    y2 = server(GEMINI_API_KEY="key-0123456789")
+    assert y2.ask(UTTERANCE)["say"] == "من الخدمة التانية"
+    gemini = [r for r in stand_ins.take() if r.service == "gemini"]
+    assert [model_of(r) for r in gemini[1:]] == DEFAULTS
+
+
+def test_chat_answer_with_an_error_status_is_not_spoken(server, stand_ins):
+    def text(rec):
+        if rec.path == "/openai":
+            return 500, chat_answer("رد مع خطأ")
+        return 200, "الرد العادي".encode()
+
+    stand_ins.routes["text"] = text
+    y = server()
+    assert y.ask(UTTERANCE) == {"say": "الرد العادي", "state": "done"}
+    assert [r.path == "/openai" for r in stand_ins.take()] == [True, False]
+
+
+# ---------------------------------------------------------------- request bodies
+
+
+def nested_body(member, levels, size=None):
+    """{"member": [[[...]]]} padded with spaces to `size` bytes."""
+    body = b'{"' + member.encode() + b'":' + b"[" * levels + b"]" * levels + b"}"
+    if size is not None:
+        assert len(body) <= size
+        body += b" " * (size - len(body))
+    return body
+
+
+def test_deep_nesting_at_the_body_limit_is_a_bad_body(server, stand_ins):
+    y = server()
+    identity = "أنا يارو، مساعدك على اللابتوب. بفتحلك برامج، بشغلك أغاني، وبقولك الجو والساعة."
+    idle = {"say": "ما سمعتش حاجة، جرّب تاني.", "state": "idle"}
+    limit = 64 * 1024
+    deepest = (limit - 12) // 2
+    for body in (nested_body("text", deepest, limit), nested_body("other", deepest, limit),
+                 nested_body("text", 513),
+                 b'{"x":' + b'{"a":' * 600 + b"1" + b"}" * 600 + ',"text":"انت مين"}'.encode()):
+        status, headers, data = y.request("POST", "/api/ask", body)
+        assert status == 200 and headers["content-type"] == "application/json; charset=utf-8"
+        assert json.loads(data) == idle, len(body)
+        # The server is still there and answers the next turn.
+        assert y.ask("انت مين") == {"say": identity, "state": "done"}
+    # Up to the bound a deep member is only skipped.
+    body = b'{"x":' + b"[" * 511 + b"]" * 511 + ',"text":"انت مين"}'.encode()
+    assert json.loads(y.request("POST", "/api/ask", body)[2]) == {"say": identity, "state": "done"}
+    assert stand_ins.take() == []
+
+    # The key settings read the same way: a deep body is refused and the key stays.
+    assert state(y, {"gemini_key": "key-0123456789-abcdef"})[0] == 200
+    status, _, data = config(y, nested_body("gemini_key", 8000))
+    assert (status, data) == (400, b"bad json\n")
+    assert state(y) == (200, '{"gemini":true,"hint":"key-…def"}\n'.encode())
 
 
 # ---------------------------------------------------------------- the key store
@@ -389,24 +470,37 @@ def test_config_saves_reports_and_removes_the_key(server, target):
         assert headers["content-type"] == "text/plain; charset=utf-8"
     check_stored(y, target, key)
 
-    # The hint hides keys of 8 bytes and shows 4 + 3 bytes of longer ones.
-    assert config(y, {"GEMINI_KEY": "12345678"})[2] == b'{"gemini":true,"hint":""}\n'
-    assert config(y, {"gemini_key": "123456789"})[2] == '{"gemini":true,"hint":"1234…789"}\n'.encode()
+    # The hint shows 4 + 3 whole characters of keys of 20 characters or more, nothing of
+    # shorter ones.
+    for given, hint in [("12345678", ""), ("1234567890123456789", ""),
+                        ("12345678901234567890", "1234…890"),
+                        ("ب" * 19, ""), ("ب" * 20, "بببب…ببب"),
+                        ("كي" + "x" * 16 + "🔑ج", "كيxx…x🔑ج")]:
+        assert config(y, {"GEMINI_KEY": given})[2] == \
+            ('{"gemini":true,"hint":"%s"}\n' % hint).encode(), given
 
-    # An empty, blank or missing key removes the file; removing it twice is no error.
-    for body in ({"gemini_key": ""}, {"gemini_key": " \n "}, {}, {"other": "x"}):
+    # A body without the key, or with null, leaves the saved key alone.
+    config(y, {"gemini_key": key})
+    for body in ({}, {"other": "x"}, {"gemini_key": None}, b"null", b"  {}  "):
+        assert state(y, body) == (200, '{"gemini":true,"hint":"AIza…xyz"}\n'.encode()), body
+        check_stored(y, target, key)
+
+    # An empty or blank key removes the file; removing it twice is no error.
+    for body in ({"gemini_key": ""}, {"gemini_key": " \n "}, {"gemini_key": ""}):
         assert state(y, body) == (200, b'{"gemini":false,"hint":""}\n')
         assert not key_file(y).exists()
+    assert state(y, {}) == (200, b'{"gemini":false,"hint":""}\n')
+    assert not key_file(y).exists()
     assert key not in "\n".join(y.log_lines())
 
 
 def test_the_environment_key_wins_over_the_file(server):
-    y = server(GEMINI_API_KEY=" env-key-0123456789 ")
-    assert config(y)[2] == '{"gemini":true,"hint":"env-…789"}\n'.encode()
+    y = server(GEMINI_API_KEY=" env-key-0123456789-abc ")
+    assert config(y)[2] == '{"gemini":true,"hint":"env-…abc"}\n'.encode()
     assert config(y, {"gemini_key": "file-key-abcdefgh"})[2] == \
-        '{"gemini":true,"hint":"env-…789"}\n'.encode()
+        '{"gemini":true,"hint":"env-…abc"}\n'.encode()
     assert key_file(y).exists()
-    assert config(y, {"gemini_key": ""})[2] == '{"gemini":true,"hint":"env-…789"}\n'.encode()
+    assert config(y, {"gemini_key": ""})[2] == '{"gemini":true,"hint":"env-…abc"}\n'.encode()
     assert not key_file(y).exists()
 
 
@@ -440,9 +534,9 @@ def test_without_a_data_folder_the_key_goes_to_the_home_folder(server, target, t
     home = tmp_path / "home"
     home.mkdir()
     y = server(LOCALAPPDATA="", USERPROFILE=str(home), HOME=str(home))
-    assert config(y, {"gemini_key": "home-key-0123456"})[2] == \
-        '{"gemini":true,"hint":"home…456"}\n'.encode()
-    assert (home / ".yaro" / "gemini.txt").read_bytes() == b"home-key-0123456"
+    assert config(y, {"gemini_key": "home-key-0123456789ab"})[2] == \
+        '{"gemini":true,"hint":"home…9ab"}\n'.encode()
+    assert (home / ".yaro" / "gemini.txt").read_bytes() == b"home-key-0123456789ab"
     assert not key_file(y).exists()
 
 

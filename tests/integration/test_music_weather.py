@@ -341,6 +341,33 @@ def test_music_turn_plays_the_first_embeddable_of_four(server, site, oembed, cho
         "format=json&url=" + q(site.origin + "/watch?v=" + v[0]) for v in FIVE[:4]}
 
 
+def test_long_titles_are_cut_in_every_reply(server, site):
+    # 300 characters kept whole, counted in characters (a four-byte emoji is one).
+    long_title = "🎵" + "ب" * 298 + "x" + "بعد الحد"
+    kept = long_title[:300]
+    videos = [("LLLLLLLLLLL", long_title, "9:59"), ("MMMMMMMMMMM", "قصير", "1:00")]
+    site.page = Answer(200, results_page(videos))
+    reply = as_dict(get_json(server, "/api/yt?q=long"))
+    assert [dict(item)["title"] for item in reply["items"]] == [kept, "قصير"]
+    reply = server.ask("شغل اغنيه طويله")
+    assert reply["video"]["title"] == kept
+    assert reply["say"] == "بشغّل " + cut(long_title) + "."
+    assert reply["chips"] == [cut(long_title), "قصير"]
+
+
+def test_only_safe_video_ids_are_listed_or_probed(server, site):
+    videos = [("abc/def?x=1", "slash", "1:00"), ("abc def ghi", "space", "1:00"),
+              ("%2e%2e%2fabcd", "percent", "1:00"), ("abcde.fghij", "dot", "1:00"),
+              ("ب123456789", "arabic", "1:00"), ("Ok-Id_12345", "good", "2:00")]
+    site.page = Answer(200, results_page(videos))
+    reply = as_dict(get_json(server, "/api/yt?q=ids"))
+    assert reply["items"] == [video_json("Ok-Id_12345", "good", "2:00")]
+    assert server.ask("شغل اغنيه الارقام")["video"]["id"] == "Ok-Id_12345"
+    assert site.probed() == ["Ok-Id_12345"]
+    site.page = Answer(200, results_page(videos[:5]))
+    assert as_dict(get_json(server, "/api/yt?q=none"))["error"] == "no results parsed"
+
+
 def test_music_turn_cuts_long_titles_in_speech_and_chips(server, site):
     long_title = "أ" * 30 + "b" * 30
     videos = [("LLLLLLLLLLL", long_title, "9:59"), ("MMMMMMMMMMM", "قصير", "1:00")]
@@ -415,10 +442,8 @@ def test_the_http_library_is_mapped_only_once_a_service_is_asked(server, target)
     (Answer(200, b'{"CURRENT":{"Temperature_2m":21.5,"weather_code":48},"daily":'
                  b'{"temperature_2m_max":[30],"temperature_2m_min":[]}} trailing'),
      "دلوقتي في إسكندرية الحرارة 22 درجة، والجو فيه شبورة."),
-    (Answer(500, b'{"error":true,"reason":"quota"}'),
-     "دلوقتي في إسكندرية الحرارة 0 درجة، والجو صافي."),
     (Answer(200, SAMPLE_WEATHER, compress=True), SAMPLE_SENTENCE),
-], ids=["rounding", "case-and-one-empty-list", "error-status-with-json", "compressed"])
+], ids=["rounding", "case-and-one-empty-list", "compressed"])
 def test_weather_decoding_through_the_binary(server, forecast, answer, sentence):
     forecast.route = lambda seen: answer
     assert get_json(server, "/api/weather") == [("ok", True), ("say", sentence)]
@@ -429,7 +454,19 @@ def test_weather_decoding_through_the_binary(server, forecast, answer, sentence)
     Answer(200, b'{"current":{"temperature_2m":"24.6","weather_code":1}}'),
     Answer(200, b'{"current":{"temperature_2m":24.6,"weather_code":3.0}}'),
     Answer(mode="reset"), Answer(mode="junk"),
-], ids=["empty", "invalid", "html", "text-number", "fractional-code", "reset", "junk"])
+    # Nothing measured, or an error status, is a failure and never "0 degrees, clear".
+    Answer(500, b'{"error":true,"reason":"quota"}'), Answer(503, SAMPLE_WEATHER),
+    Answer(404, SAMPLE_WEATHER), Answer(200, b"null"), Answer(200, b"{}"),
+    Answer(200, b'{"daily":{"temperature_2m_max":[30],"temperature_2m_min":[20]}}'),
+    Answer(200, b'{"current":null}'), Answer(200, b'{"current":{"weather_code":0}}'),
+    # Nesting past the bound, and far past it near the body limit: a bad reply, no crash.
+    Answer(200, b'{"current":{"temperature_2m":20},"x":' + b"[" * 512 + b"]" * 512 + b"}"),
+    Answer(200, b'{"current":{"temperature_2m":20},"x":' + b"[" * 500000 + b"]" * 500000
+           + b"}"),
+], ids=["empty", "invalid", "html", "text-number", "fractional-code", "reset", "junk",
+        "error-status-with-json", "error-status-with-forecast", "not-found-with-forecast",
+        "null", "empty-object", "no-current", "current-null", "no-temperature",
+        "nesting-past-the-bound", "deep-nesting"])
 def test_weather_failures(server, forecast, answer):
     forecast.route = lambda seen: answer
     assert get_json(server, "/api/weather") == [("ok", False), ("say", WEATHER_FAILED_API)]

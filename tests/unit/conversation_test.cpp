@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
+#include "common/json_depth.h"
 #include "common/utf8.h"
 #include "host/http_types.h"
 #include "intent/cascade.h"
@@ -168,6 +170,46 @@ TEST(ReplyJSON, ChatAnswers) {
     const auto r = readChatText(c.body);
     EXPECT_EQ(r.ok(), c.ok) << c.body;
     if (r.ok()) EXPECT_EQ(r.value, c.text) << c.body;
+  }
+}
+
+TEST(ReplyJSON, NestingPastTheBoundIsInvalidInEveryReader) {
+  // A deep member beside the one read: within the bound it is ignored, past it the whole
+  // answer fails to decode, and far past it nothing recurses.
+  auto deep = [](std::size_t levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+  };
+  struct Reader {
+    const char* name;
+    std::string head;  // the answer up to the deep member
+    std::function<Result<bool>(const std::string&)> read;
+  } readers[] = {
+      {"gemini", R"({"candidates":[{"content":{"parts":[{"text":"a"}]}}],"x":)",
+       [](const std::string& b) {
+         auto r = readGeminiText(b);
+         return r.ok() ? success(r.value == std::optional<std::string>("a")) : failure<bool>(r.err);
+       }},
+      {"chat", R"({"choices":[{"message":{"content":"a"}}],"x":)",
+       [](const std::string& b) {
+         auto r = readChatText(b);
+         return r.ok() ? success(r.value == std::optional<std::string>("a")) : failure<bool>(r.err);
+       }},
+      {"catalogue", R"({"models":[{"name":"a-flash"}],"x":)",
+       [](const std::string& b) {
+         auto r = readCatalogue(b);
+         return r.ok() ? success(r.value.size() == 1 && r.value[0].name == "a-flash")
+                       : failure<bool>(r.err);
+       }},
+  };
+  for (const auto& r : readers) {
+    const auto within = r.read(r.head + deep(kMaxJsonDepth - 1) + "}");
+    ASSERT_TRUE(within.ok()) << r.name << ": " << within.err;
+    EXPECT_TRUE(within.value) << r.name;
+    for (std::size_t levels : {kMaxJsonDepth, std::size_t{300000}}) {
+      const auto past = r.read(r.head + deep(levels) + "}");
+      EXPECT_FALSE(past.ok()) << r.name << " " << levels;
+      EXPECT_EQ(past.err, "invalid json") << r.name << " " << levels;
+    }
   }
 }
 

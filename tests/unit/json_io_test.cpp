@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/json_depth.h"
+
 namespace yaro {
 namespace {
 
@@ -77,6 +79,18 @@ TEST(DecodeLenient, Table) {
       {R"({"text":"a"}  )", true, "a", false},
       {R"({"text":"a")", false, "", false},
       {"{\"text\":\"a\xFF\"}", true, "a\uFFFD", false},
+      // Nesting: up to the bound a deep member is skipped like any other; past it the body
+      // fails as a whole, before anything is copied.
+      {R"({"x":)" + std::string(511, '[') + std::string(511, ']') + R"(,"text":"t"})", true, "t",
+       false},
+      {R"({"x":)" + std::string(512, '[') + std::string(512, ']') + R"(,"text":"t"})", false, "",
+       false},
+      {R"({"text":)" + std::string(30000, '[') + std::string(30000, ']') + "}", false, "", false},
+      {R"({"text":)" + std::string(30000, '[') + "}", false, "", false},
+      {R"({"text":"[[{{)" + std::string(1000, '[') + R"("})", true, "[[{{" + std::string(1000, '['),
+       false},
+      {R"({"text":"\"[)" + std::string(1000, '{') + R"("})", true, "\"[" + std::string(1000, '{'),
+       false},
   };
   for (const auto& c : cases) {
     std::string text;
@@ -87,6 +101,54 @@ TEST(DecodeLenient, Table) {
       EXPECT_EQ(yes, c.yes) << c.body;
     }
   }
+}
+
+TEST(DecodeLenient, OptionalTextTellsAbsentFromEmpty) {
+  struct Case {
+    std::string body;
+    bool ok;
+    std::optional<std::string> key;
+  } cases[] = {
+      {"{}", true, std::nullopt},
+      {R"({"other":"x"})", true, std::nullopt},
+      {R"({"key":null})", true, std::nullopt},
+      {"null", true, std::nullopt},
+      {R"({"key":""})", true, ""},
+      {R"({"KEY":"abc"})", true, "abc"},
+      {R"({"key":5})", false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::optional<std::string> key;
+    EXPECT_EQ(decodeLenient(c.body, {{"key", &key}}), c.ok) << c.body;
+    EXPECT_EQ(key, c.key) << c.body;
+  }
+}
+
+TEST(JsonDepth, CountsBracketsOutsideStringsUpToTheFirstValue) {
+  struct Case {
+    std::string text;
+    std::size_t limit;
+    bool within;
+  } cases[] = {
+      {"", 0, true},
+      {"5", 0, true},
+      {"[]", 0, false},
+      {"[]", 1, true},
+      {"[{}]", 1, false},
+      {R"({"a":[{"b":[]}]})", 4, true},
+      {R"({"a":[{"b":[]}]})", 3, false},
+      {R"(["[[[[", "{{{{"])", 1, true},         // brackets inside strings do not count
+      {R"(["\"[[[[", "\\", []])", 2, true},     // escaped quotes and backslashes
+      {R"(["\"[[[[", "\\", []])", 1, false},    // the string ended: "[]" counts
+      {"[]" + std::string(100, '['), 1, true},  // what follows the first value is not read
+      {"]]]]]][[", 2, true},                    // stray closers count as nothing
+      {"]]]]]][[[", 2, false},
+      {std::string(kMaxJsonDepth, '['), kMaxJsonDepth, true},
+      {std::string(kMaxJsonDepth + 1, '['), kMaxJsonDepth, false},
+      {std::string(kMaxJsonDepth + 1, '{'), kMaxJsonDepth, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(jsonDepthWithin(c.text, c.limit), c.within) << c.text.substr(0, 40) << " " << c.limit;
 }
 
 TEST(ReadJSONBody, CutBodyFailsAndReadsOnlyTheLimit) {

@@ -43,11 +43,41 @@ TEST(GeminiKeyPath, DataFolderThenHomeThenWorkingFolder) {
   EXPECT_EQ(geminiKeyPathFor("", ""), sep(".yaro/gemini.txt"));
 }
 
-TEST(KeyHint, OnlyKeysLongerThanEightBytes) {
-  EXPECT_EQ(keyHint(""), "");
-  EXPECT_EQ(keyHint("12345678"), "");
-  EXPECT_EQ(keyHint("123456789"), "1234\u2026789");
-  EXPECT_EQ(keyHint("AIzaSyExampleExampleExample0123456789xyz"), "AIza\u2026xyz");
+TEST(KeyHint, OnlyKeysOfTwentyCharactersOrMoreShowWholeCharacters) {
+  const std::string ar = "\xD8\xA8";             // one two-byte letter
+  const std::string emoji = "\xF0\x9F\x94\x91";  // one four-byte character
+  struct Case {
+    std::string key, hint;
+  } cases[] = {
+      {"", ""},
+      {"12345678", ""},
+      {"123456789", ""},
+      {"1234567890123456789", ""},  // 19 characters
+      {"12345678901234567890", "1234\u2026890"},
+      {"AIzaSyExampleExampleExample0123456789xyz", "AIza\u2026xyz"},
+      // Counted in characters: 10 two-byte letters are 20 bytes but only 10 characters.
+      {std::string(10, 'k') + ar, ""},
+      {[&] {
+         std::string k;
+         for (int i = 0; i < 19; ++i) k += ar;
+         return k;
+       }(),
+       ""},
+      {[&] {
+         std::string k;
+         for (int i = 0; i < 20; ++i) k += ar;
+         return k;
+       }(),
+       ar + ar + ar + ar + "\u2026" + ar + ar + ar},
+      // Multi-byte characters at both cut points come out whole.
+      {"abc" + emoji + std::string(14, 'x') + emoji + "yz",
+       "abc" + emoji + "\u2026" + emoji + "yz"},
+      {ar + ar + ar + ar + ar + std::string(12, 'x') + ar + ar + ar + ar,
+       ar + ar + ar + ar + "\u2026" + ar + ar + ar},
+      // An invalid byte counts as one character and is never glued to its neighbours.
+      {"abc\xFF" + std::string(13, 'x') + "\xFFyz", "abc\xFF\u2026\xFFyz"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keyHint(c.key), c.hint) << c.key;
 }
 
 // Points the key lookup at a fresh data folder and clears the environment's key.

@@ -91,21 +91,59 @@ TEST(Weather, Decoding) {
        R"({"CURRENT":{"Temperature_2M":3,"WEATHER_CODE":61},"Daily":{"TEMPERATURE_2M_MAX":[5],"temperature_2m_MIN":[1]}})",
        true,
        {3, 61, {5}, {1}}},
-      {"missing members", R"({})", true, {}},
-      {"nulls",
-       R"({"current":{"temperature_2m":null,"weather_code":null},"daily":null})",
+      {"null members besides the temperature",
+       R"({"current":{"temperature_2m":7,"weather_code":null},"daily":null})",
        true,
-       {}},
+       {7, 0, {}, {}}},
       {"null list element",
-       R"({"daily":{"temperature_2m_max":[null,2],"temperature_2m_min":[1]}})",
+       R"({"current":{"temperature_2m":0},)"
+       R"("daily":{"temperature_2m_max":[null,2],"temperature_2m_min":[1]}})",
        true,
        {0, 0, {0, 2}, {1}}},
-      {"top-level null", "null", true, {}},
       {"text after the value is not read",
-       R"({"current":{"weather_code":3}} trailing <html>)",
+       R"({"current":{"temperature_2m":1,"weather_code":3}} trailing <html> )" +
+           std::string(600, '['),
        true,
-       {0, 3, {}, {}}},
-      {"negative code", R"({"current":{"weather_code":-1}})", true, {0, -1, {}, {}}},
+       {1, 3, {}, {}}},
+      {"negative code",
+       R"({"current":{"temperature_2m":1,"weather_code":-1}})",
+       true,
+       {1, -1, {}, {}}},
+      {"a later current wins",
+       R"({"current":{"temperature_2m":null},"Current":{"temperature_2m":5}})",
+       true,
+       {5, 0, {}, {}}},
+      // Nothing measured is a failure, not a sentence of zeros.
+      {"top-level null", "null", false, {}},
+      {"empty object", R"({})", false, {}},
+      {"no current",
+       R"({"daily":{"temperature_2m_max":[27.5],"temperature_2m_min":[19.2]}})",
+       false,
+       {}},
+      {"current null", R"({"current":null})", false, {}},
+      {"current empty", R"({"current":{}})", false, {}},
+      {"current without a temperature", R"({"current":{"weather_code":3}})", false, {}},
+      {"temperature null", R"({"current":{"temperature_2m":null,"weather_code":1}})", false, {}},
+      {"a later null temperature",
+       R"({"current":{"temperature_2m":5},"current":{"temperature_2m":null}})",
+       false,
+       {}},
+      {"an error object", R"({"error":true,"reason":"boom"})", false, {}},
+      {"nesting at the bound",
+       R"({"current":{"temperature_2m":2},"x":)" + std::string(511, '[') + std::string(511, ']') +
+           "}",
+       true,
+       {2, 0, {}, {}}},
+      {"nesting past the bound",
+       R"({"current":{"temperature_2m":2},"x":)" + std::string(512, '[') + std::string(512, ']') +
+           "}",
+       false,
+       {}},
+      {"deep nesting near the body limit",
+       R"({"current":{"temperature_2m":2},"x":)" + std::string(500000, '[') +
+           std::string(500000, ']') + "}",
+       false,
+       {}},
       {"empty body", "", false, {}},
       {"white space only", "  \n", false, {}},
       {"invalid JSON", R"({"current":)", false, {}},
@@ -150,15 +188,27 @@ TEST(Weather, ReportOverTheRealClient) {
             "&current=temperature_2m,relative_humidity_2m,weather_code,wind_speed_10m"
             "&daily=temperature_2m_max,temperature_2m_min&timezone=Africa%2FCairo&forecast_days=1");
 
-  // An error status with a JSON object still makes a sentence, of zeros.
-  status = 500;
-  body = R"({"error":true,"reason":"boom"})";
-  r = weatherReport(platform::httpFetch, server.origin());
-  ASSERT_TRUE(r.ok()) << r.err;
-  EXPECT_EQ(r.value, "دلوقتي في إسكندرية الحرارة 0 درجة، والجو صافي.");
-
-  body = "Internal Server Error";
-  EXPECT_FALSE(weatherReport(platform::httpFetch, server.origin()).ok());
+  // An error status fails even with a complete forecast as its body; so do bodies that
+  // measure nothing, whatever the status.
+  const std::string good = body;
+  struct Case {
+    int status;
+    std::string body;
+  } failures[] = {
+      {500, good},
+      {404, good},
+      {503, R"({"error":true,"reason":"boom"})"},
+      {500, "Internal Server Error"},
+      {200, "null"},
+      {200, "{}"},
+      {200, R"({"daily":{"temperature_2m_max":[27.5],"temperature_2m_min":[19.2]}})"},
+  };
+  for (const auto& c : failures) {
+    status = c.status;
+    body = c.body;
+    EXPECT_FALSE(weatherReport(platform::httpFetch, server.origin()).ok())
+        << c.status << " " << c.body;
+  }
 }
 
 }  // namespace

@@ -130,9 +130,11 @@ TEST(ParseYouTube, LockupEntries) {
        lockup("\xD8\xA8"
               "123456789",
               "t"),
-       {video("\xD8\xA8"
-              "123456789",
-              "t", "3:45")}},
+       {}},
+      {"id with a slash", lockup("abc/def?g=1", "t"), {}},
+      {"id with a space", lockup("abcde fghij", "t"), {}},
+      {"id with a percent sign", lockup("%2e%2e%2fabc", "t"), {}},
+      {"id with a dot", lockup("abcde.fghij", "t"), {}},
       {"no badge", lockup("FFFFFFFFFFF", "t", {}), {video("FFFFFFFFFFF", "t", "")}},
       {"badges without a colon",
        lockup("GGGGGGGGGGG", "t", {json("LIVE"), json("4K")}),
@@ -175,8 +177,9 @@ TEST(ParseYouTube, RendererEntries) {
   noLength["videoRenderer"].erase("lengthText");
   json lengthNotText = renderer("QQQQQQQQQQQ", "t", "");
   lengthNotText["videoRenderer"]["lengthText"]["simpleText"] = 61;
+  const json badId = renderer("abc\"def<g>1", "t", "1:00");
   const std::string p =
-      page(results({emptyRuns, scalarRun, numberId, noLength, lengthNotText}).dump());
+      page(results({emptyRuns, scalarRun, numberId, badId, noLength, lengthNotText}).dump());
   const std::vector<Video> want = {video("MMMMMMMMMMM", "", "1:00"),
                                    video("NNNNNNNNNNN", "", "1:00"), video("PPPPPPPPPPP", "t", ""),
                                    video("QQQQQQQQQQQ", "t", "")};
@@ -263,11 +266,34 @@ TEST(ParseYouTube, LoneSurrogateEscapesBecomeReplacementCharacters) {
                                                 "")});
 }
 
-TEST(ParseYouTube, HugeTitleIsKeptWhole) {
-  const std::string title(1 << 20, 'x');
-  expectVideos(
-      parseYouTube(page(results({renderer("UUUUUUUUUUU", title, "1:00")}).dump()), kThumbs),
-      {video("UUUUUUUUUUU", title, "1:00")});
+std::string repeat(const std::string& s, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(ParseYouTube, LongTitlesAreCutAtAWholeCharacter) {
+  // Titles are counted in characters: a two-byte letter and a four-byte emoji are one each.
+  const std::string arabic300 = repeat("ب", 300);
+  const std::string mixed300 = repeat("a\xF0\x9F\x98\x80", 150);
+  struct Case {
+    std::string title, want;
+  } cases[] = {
+      {std::string(1 << 20, 'x'), std::string(300, 'x')},
+      {std::string(300, 'x'), std::string(300, 'x')},
+      {std::string(301, 'x'), std::string(300, 'x')},
+      {arabic300, arabic300},
+      {arabic300 + "ب", arabic300},
+      {mixed300 + "\xF0\x9F\x98\x80", mixed300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title.size());
+    expectVideos(
+        parseYouTube(page(results({renderer("UUUUUUUUUUU", c.title, "1:00")}).dump()), kThumbs),
+        {video("UUUUUUUUUUU", c.want, "1:00")});
+    expectVideos(parseYouTube(page(results({lockup("VVVVVVVVVVV", c.title)}).dump()), kThumbs),
+                 {video("VVVVVVVVVVV", c.want, "3:45")});
+  }
 }
 
 std::string nested(std::size_t depth, const std::string& inner) {
