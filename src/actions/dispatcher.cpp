@@ -5,6 +5,7 @@
 #include "actions/launcher.h"
 #include "actions/linux_dispatcher.h"
 #include "actions/replies.h"
+#include "actions/xdg_dirs.h"
 
 namespace yaro {
 namespace {
@@ -23,10 +24,20 @@ std::string screenshot(const Desktop& d, const Command& c) {
 
 }  // namespace
 
+std::string findUserFile(const Desktop& d, const std::string& name) {
+  if (d.tools == Desktop::Tools::linuxDesktop) return findFile(name, linuxSearchRoots(d));
+  return findFile(name, fileSearchRoots(d.userProfile()));
+}
+
 std::string runAction(const Desktop& d, const std::string& kind, const std::string& arg) {
   if (d.tools == Desktop::Tools::linuxDesktop) return runLinuxAction(d, kind, arg);
   if (kind == "app") return launchApp(d, arg);
   if (kind == "file") return openFile(d, arg);
+  if (kind == "open_path") {
+    if (arg.empty()) return kFileNotFound;
+    d.shellOpen(arg);
+    return kFileOpened;
+  }
   const std::string folder = kind == "folder" ? userFolder(arg, d.userProfile()) : "";
   const auto command = actionCommand(kind, arg, folder);
   if (!command) return actionReply(kind);

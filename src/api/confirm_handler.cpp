@@ -19,9 +19,16 @@ std::string pendingId(const std::tm& local, std::int64_t seq) {
 std::string addPendingAt(App& app, const std::string& kind, const std::string& arg,
                          const std::string& say, const std::tm& local, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(app.mu);
+  // Questions never answered end here, so the map holds no more than one lifetime's worth.
+  auto& byExpiry = app.pendingExpiry;
+  while (!byExpiry.empty() && now > byExpiry.begin()->first) {
+    app.pending.erase(byExpiry.begin()->second);
+    byExpiry.erase(byExpiry.begin());
+  }
   std::string id = pendingId(local, ++app.seq);
-  app.pending[id] =
-      std::make_shared<pendingAction>(pendingAction{id, kind, arg, say, now + kPendingLifetime});
+  const Clock::time_point until = now + kPendingLifetime;
+  app.pending[id] = std::make_shared<pendingAction>(pendingAction{id, kind, arg, say, until});
+  byExpiry.emplace(until, id);
   return id;
 }
 

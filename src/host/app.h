@@ -24,10 +24,13 @@ struct pendingAction {
 };
 
 struct App {
-  std::mutex mu;  // guards lastPing, pending and seq; never held across I/O
+  std::mutex mu;  // guards lastPing, pending, pendingExpiry and seq; never held across I/O
   Clock::time_point lastPing;
   QuitSignal quit;
   std::map<std::string, std::shared_ptr<pendingAction>> pending;
+  // Every id ever added to `pending` and not yet swept, by expiry, so that a sweep reaches
+  // only the expired ones; ids answered meanwhile are simply no longer in `pending`.
+  std::multimap<Clock::time_point, std::string> pendingExpiry;
   std::int64_t seq = 0;
   Clock::time_point started;
 
