@@ -180,6 +180,7 @@ TEST(RunAction, FoundPathsOpenWholeOnBothDesktops) {
   EXPECT_EQ(findUserFile(onWindows.desktop(), "missing"), "");
   EXPECT_TRUE(onWindows.started.empty());  // finding opens nothing
 
+#ifndef _WIN32  // the Linux desktop's folders are Linux paths
   FakeLinuxDesktop onLinux;
   onLinux.env["USERPROFILE"] = home;
   onLinux.installed = {"xdg-open"};
@@ -190,6 +191,7 @@ TEST(RunAction, FoundPathsOpenWholeOnBothDesktops) {
   onLinux.tried.clear();
   EXPECT_EQ(runAction(onLinux.desktop(), "open_path", ""), "مش لاقي ملف بالاسم ده يا دابيل.");
   EXPECT_TRUE(onLinux.tried.empty());
+#endif
 }
 
 }  // namespace
