@@ -20,15 +20,17 @@ std::string addPendingAt(App& app, const std::string& kind, const std::string& a
                          const std::string& say, const std::tm& local, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(app.mu);
   // Questions never answered end here, so the map holds no more than one lifetime's worth.
+  // Entries come in time order (give or take the moment between reading the clock and taking
+  // the lock), so the sweep stops at the first one still alive.
   auto& byExpiry = app.pendingExpiry;
-  while (!byExpiry.empty() && now > byExpiry.begin()->first) {
-    app.pending.erase(byExpiry.begin()->second);
-    byExpiry.erase(byExpiry.begin());
+  while (!byExpiry.empty() && now > byExpiry.front().first) {
+    app.pending.erase(byExpiry.front().second);
+    byExpiry.pop_front();
   }
   std::string id = pendingId(local, ++app.seq);
   const Clock::time_point until = now + kPendingLifetime;
   app.pending[id] = std::make_shared<pendingAction>(pendingAction{id, kind, arg, say, until});
-  byExpiry.emplace(until, id);
+  byExpiry.emplace_back(until, id);
   return id;
 }
 

@@ -82,12 +82,6 @@ AskResponse fileRule(const CascadeOps& ops, const std::string& name) {
   return r;
 }
 
-std::size_t escapedSize(unsigned char c) {
-  const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                          (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~';
-  return unreserved || c == ' ' ? 1 : 3;
-}
-
 }  // namespace
 
 bool isProgramFile(const std::string& path) {
@@ -109,9 +103,7 @@ std::string searchableQuery(const std::string& base, const std::string& text) {
   while (pos < text.size()) {
     std::size_t next = pos;
     utf8::decode(text, next);
-    std::size_t charSize = 0;
-    for (std::size_t i = pos; i < next; ++i)
-      charSize += escapedSize(static_cast<unsigned char>(text[i]));
+    const std::size_t charSize = escapeQueryComponent(text.substr(pos, next - pos)).size();
     if (size + charSize >= kMaxSearchUrl) break;
     size += charSize;
     pos = next;
