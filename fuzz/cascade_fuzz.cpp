@@ -41,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     calls.push_back("run " + kind + arg);
     return std::string("تمام");
   };
+  ops.findFile = [mode](const std::string& name) {
+    if (mode & 0x2000) return std::string();
+    return "/home/u/" + name + (mode & 0x4000 ? ".EXE" : ".txt");
+  };
   ops.timeLine = [] { return std::string("الساعة"); };
   ops.dateLine = [] { return std::string("النهارده"); };
   ops.greetingLine = [] { return std::string("أهلا"); };
@@ -73,10 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mode & 0x400) ops.llmReply = nullptr;
   if (mode & 0x800) ops.searchYouTube = nullptr;
   if (mode & 0x1000) ops.runAction = nullptr;
+  if (mode & 0x8000) ops.findFile = nullptr;
 
   const AskResponse r = ask(ops, text);
   check(!r.Say.empty());
   check(r.Chips.size() <= 3);
+  check(r.Open.size() < kMaxSearchUrl);  // what a program will take
   const std::string out = encodeAskResponse(r);
   check(!out.empty() && out.back() == '\n');
   const auto j = nlohmann::json::parse(out, nullptr, false);

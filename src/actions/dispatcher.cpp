@@ -6,6 +6,7 @@
 #include "actions/linux_dispatcher.h"
 #include "actions/replies.h"
 #include "actions/screenshot.h"
+#include "actions/xdg_dirs.h"
 #include "common/local_time.h"
 
 namespace yaro {
@@ -14,8 +15,7 @@ namespace {
 // The delay that the power replies announce.
 constexpr std::chrono::seconds kPowerDelay{5};
 
-std::string openFile(const Desktop& d, const std::string& name) {
-  const std::string path = findFile(name, fileSearchRoots(d.userProfile(), d.knownFolder));
+std::string openPath(const Desktop& d, const std::string& path) {
   if (path.empty()) return kFileNotFound;
   d.shellOpen(path);
   return kFileOpened;
@@ -23,10 +23,16 @@ std::string openFile(const Desktop& d, const std::string& name) {
 
 }  // namespace
 
+std::string findUserFile(const Desktop& d, const std::string& name) {
+  if (d.tools == Desktop::Tools::linuxDesktop) return findFile(name, linuxSearchRoots(d));
+  return findFile(name, fileSearchRoots(d.userProfile(), d.knownFolder));
+}
+
 std::string runAction(const Desktop& d, const std::string& kind, const std::string& arg) {
   if (d.tools == Desktop::Tools::linuxDesktop) return runLinuxAction(d, kind, arg);
   if (kind == "app") return launchApp(d, arg);
-  if (kind == "file") return openFile(d, arg);
+  if (kind == "file") return openPath(d, findUserFile(d, arg));
+  if (kind == "open_path") return openPath(d, arg);
   if (kind == "screenshot") return windowsScreenshot(d, localTimeNow());
   const std::string folder =
       kind == "folder" ? userFolder(arg, d.userProfile(), d.knownFolder) : "";

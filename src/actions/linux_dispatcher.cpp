@@ -94,6 +94,11 @@ std::string linuxScreenshot(const Desktop& d, const std::tm& local) {
 std::string runLinuxAction(const Desktop& d, const std::string& kind, const std::string& arg) {
   if (kind == "app") return launchLinuxApp(d, arg);
   if (kind == "file") return openFile(d, arg);
+  if (kind == "open_path") {
+    if (arg.empty()) return kFileNotFound;
+    startFirst(d, linuxActionCommands("file", arg));
+    return kFileOpened;
+  }
   if (kind == "folder") return openFolder(d, arg);
   if (kind == "screenshot") return linuxScreenshot(d, localTimeNow());
   if (kind == "lock" || kind == "restart" || kind == "shutdown") {

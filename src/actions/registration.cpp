@@ -12,6 +12,9 @@ void registerDesktop(App& app) {
   app.ops.runAction = [desktop = systemDesktop()](const std::string& kind, const std::string& arg) {
     return runAction(desktop, kind, arg);
   };
+  app.ops.findFile = [desktop = systemDesktop()](const std::string& name) {
+    return findUserFile(desktop, name);
+  };
   app.ops.addPending = [&app](const std::string& kind, const std::string& arg,
                               const std::string& say) { return addPending(app, kind, arg, say); };
 }

@@ -19,9 +19,18 @@ std::string pendingId(const std::tm& local, std::int64_t seq) {
 std::string addPendingAt(App& app, const std::string& kind, const std::string& arg,
                          const std::string& say, const std::tm& local, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(app.mu);
+  // Questions never answered end here, so the map holds no more than one lifetime's worth.
+  // Entries come in time order (give or take the moment between reading the clock and taking
+  // the lock), so the sweep stops at the first one still alive.
+  auto& byExpiry = app.pendingExpiry;
+  while (!byExpiry.empty() && now > byExpiry.front().first) {
+    app.pending.erase(byExpiry.front().second);
+    byExpiry.pop_front();
+  }
   std::string id = pendingId(local, ++app.seq);
-  app.pending[id] =
-      std::make_shared<pendingAction>(pendingAction{id, kind, arg, say, now + kPendingLifetime});
+  const Clock::time_point until = now + kPendingLifetime;
+  app.pending[id] = std::make_shared<pendingAction>(pendingAction{id, kind, arg, say, until});
+  byExpiry.emplace_back(until, id);
   return id;
 }
 

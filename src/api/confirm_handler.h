@@ -16,7 +16,7 @@ constexpr std::chrono::seconds kPendingLifetime{90};
 std::string pendingId(const std::tm& local, std::int64_t seq);
 
 // Stores an action under a new id and returns the id; it may be confirmed until 90 s after
-// `now` (the monotonic clock), inclusive.
+// `now` (the monotonic clock), inclusive. Entries already expired at `now` are removed.
 std::string addPendingAt(App& app, const std::string& kind, const std::string& arg,
                          const std::string& say, const std::tm& local, Clock::time_point now);
 std::string addPending(App& app, const std::string& kind, const std::string& arg,

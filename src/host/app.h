@@ -2,6 +2,7 @@
 // The server's one shared state record, created at start-up and alive until the process ends.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,10 +25,13 @@ struct pendingAction {
 };
 
 struct App {
-  std::mutex mu;  // guards lastPing, pending and seq; never held across I/O
+  std::mutex mu;  // guards lastPing, pending, pendingExpiry and seq; never held across I/O
   Clock::time_point lastPing;
   QuitSignal quit;
   std::map<std::string, std::shared_ptr<pendingAction>> pending;
+  // Every id added to `pending` and not yet swept, with its expiry, oldest first, so that a
+  // sweep reaches only the expired ones; ids answered meanwhile are no longer in `pending`.
+  std::deque<std::pair<Clock::time_point, std::string>> pendingExpiry;
   std::int64_t seq = 0;
   Clock::time_point started;
 

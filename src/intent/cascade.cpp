@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "actions/replies.h"
 #include "api/json_io.h"
 #include "common/utf8.h"
 #include "host/settings.h"
@@ -70,7 +71,45 @@ std::optional<AskResponse> openRule(const CascadeOps& ops, const std::string& n)
   return std::nullopt;
 }
 
+// A found file is opened by its exact path; a program or script waits for the user's yes.
+AskResponse fileRule(const CascadeOps& ops, const std::string& name) {
+  const std::string path = ops.findFile(name);
+  if (path.empty()) return done(kFileNotFound);
+  if (!isProgramFile(path)) return done(ops.runAction("open_path", path));
+  AskResponse r;
+  r.Say = kAskRunProgram;
+  r.Pending = ops.addPending("open_path", path, kAskRunProgram);
+  return r;
+}
+
 }  // namespace
+
+bool isProgramFile(const std::string& path) {
+  static const char* const kRunnable[] = {".exe", ".com", ".bat", ".cmd", ".msi", ".ps1", ".vbs",
+                                          ".vbe", ".js",  ".jse", ".wsf", ".scr", ".lnk", ".pif"};
+  const std::size_t dot = path.find_last_of("./\\");
+  if (dot == std::string::npos || path[dot] != '.') return false;
+  std::string ext = path.substr(dot);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const char* r : kRunnable)
+    if (ext == r) return true;
+  return false;
+}
+
+std::string searchableQuery(const std::string& base, const std::string& text) {
+  std::size_t size = base.size() + 3;  // "?q="
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t next = pos;
+    utf8::decode(text, next);
+    const std::size_t charSize = escapeQueryComponent(text.substr(pos, next - pos)).size();
+    if (size + charSize >= kMaxSearchUrl) break;
+    size += charSize;
+    pos = next;
+  }
+  return utf8::trim(std::string_view(text).substr(0, pos));
+}
 
 std::string escapeQueryComponent(const std::string& s) {
   static const char* hex = "0123456789ABCDEF";
@@ -135,17 +174,18 @@ AskResponse ask(const CascadeOps& ops, const std::string& text) {
   if (ops.isMusicRequest && ops.extractMusicQuery && ops.searchYouTube && ops.embeddable) {
     if (auto r = musicRule(ops, n)) return *r;
   }
-  if (ops.runAction && fires(kOpenFile)) {
+  if (ops.findFile && ops.addPending && ops.runAction && fires(kOpenFile)) {
     const std::string name = stripAfter(n, kOpenFile);
-    if (!name.empty()) return done(ops.runAction("file", name));
+    if (!name.empty()) return fileRule(ops, name);
   }
   if (ops.findApp && ops.findSite && ops.findFolder && ops.runAction && fires(kOpen)) {
     if (auto r = openRule(ops, n)) return *r;
   }
   if (ops.runAction && fires(kWebSearch)) {
-    const std::string query = stripAfter(n, kWebSearch);
+    const std::string& base = settings().webSearchUrl;
+    const std::string query = searchableQuery(base, stripAfter(n, kWebSearch));
     if (!query.empty()) {
-      const std::string url = webSearchUrl(settings().webSearchUrl, query);
+      const std::string url = webSearchUrl(base, query);
       ops.runAction("url", url);
       AskResponse r = done("ببحث لك عن " + query + " على جوجل.");
       r.Open = url;

@@ -28,6 +28,8 @@ struct CascadeOps {
                             const std::string& say)>
       addPending;
   std::function<std::string(const std::string& kind, const std::string& arg)> runAction;
+  // The full path of the user's file whose name holds `name`, or "" when none is found.
+  std::function<std::string(const std::string& name)> findFile;
   std::function<std::string()> timeLine;
   std::function<std::string()> dateLine;
   std::function<std::string()> greetingLine;
@@ -50,6 +52,14 @@ std::string encodeAskResponse(const AskResponse& r);
 
 // The web search address for a normalised text: the search page + "?q=" + the escaped text.
 std::string webSearchUrl(const std::string& base, const std::string& text);
+// The longest head of `text`, cut at a whole character and trimmed, whose search address stays
+// under kMaxSearchUrl bytes.
+constexpr std::size_t kMaxSearchUrl = 8000;
+std::string searchableQuery(const std::string& base, const std::string& text);
+
+// True when the path names a program or script that Windows would run rather than show
+// (.exe .com .bat .cmd .msi .ps1 .vbs .vbe .js .jse .wsf .scr .lnk .pif, any letter case).
+bool isProgramFile(const std::string& path);
 // A URL query component: space as "+", every byte but letters, digits and "-_.~" as %XX.
 std::string escapeQueryComponent(const std::string& s);
 

@@ -56,15 +56,57 @@ std::string normalize(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Letters and digits of the scripts the assistant hears (ASCII, Latin, Greek, Cyrillic,
+// Arabic); anything else (spaces, punctuation, symbols, U+FFFD) separates words.
+bool isWordChar(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;
+  if (c >= 0x370 && c <= 0x52F) return c != 0x37E && c != 0x387;
+  if (c >= 0x620 && c <= 0x64A) return true;
+  if (c >= 0x660 && c <= 0x669) return true;
+  if (c >= 0x66E && c <= 0x6D3) return true;
+  return (c >= 0x6F0 && c <= 0x6FF);
+}
+
+bool isLatinEdge(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The code point that ends just before `pos` (a character boundary of valid UTF-8 text).
+char32_t before(std::string_view text, std::size_t pos) {
+  std::size_t start = pos - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  return utf8::decode(text, start);
+}
+
+}  // namespace
+
+std::size_t findPhrase(std::string_view text, std::string_view phrase) {
+  if (phrase.empty()) return 0;
+  const bool checkStart = isLatinEdge(phrase.front());
+  const bool checkEnd = isLatinEdge(phrase.back());
+  for (std::size_t at = text.find(phrase); at != std::string_view::npos;
+       at = text.find(phrase, at + 1)) {
+    const std::size_t end = at + phrase.size();
+    if (checkStart && at > 0 && isWordChar(before(text, at))) continue;
+    std::size_t next = end;
+    if (checkEnd && end < text.size() && isWordChar(utf8::decode(text, next))) continue;
+    return at;
+  }
+  return std::string_view::npos;
+}
+
 bool hasAny(std::string_view text, const std::vector<std::string>& phrases) {
   for (const auto& p : phrases)
-    if (text.find(p) != std::string_view::npos) return true;
+    if (findPhrase(text, p) != std::string_view::npos) return true;
   return false;
 }
 
 std::string stripAfter(std::string_view text, const std::vector<std::string>& phrases) {
   for (const auto& p : phrases) {
-    const std::size_t at = text.find(p);
+    const std::size_t at = findPhrase(text, p);
     if (at != std::string_view::npos) return utf8::trim(text.substr(at + p.size()));
   }
   return "";

@@ -32,6 +32,7 @@ const std::vector<std::string> kGreeting = {"السلام عليكم", "صباح
 const char* const kSayQuit = "تحت أمرك يا دابيل، تصبح على خير.";
 const char* const kAskShutdown = "متأكد إنك عايز تقفل الجهاز؟";
 const char* const kAskRestart = "متأكد إنك عايز تعمل ريستارت؟";
+const char* const kAskRunProgram = "ده برنامج مش ملف، أشغّله؟";
 const char* const kSayWeatherFailed = "مش قادر أجيب حالة الجو دلوقتي يا دابيل.";
 const char* const kSayIdentity =
     "أنا يارو، مساعدك على اللابتوب. بفتحلك برامج، بشغلك أغاني، وبقولك الجو والساعة.";

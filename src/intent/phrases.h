@@ -12,6 +12,7 @@ extern const std::vector<std::string> kQuit, kShutdown, kRestart, kVolumeUp, kVo
 extern const char* const kSayQuit;
 extern const char* const kAskShutdown;
 extern const char* const kAskRestart;
+extern const char* const kAskRunProgram;
 extern const char* const kSayWeatherFailed;
 extern const char* const kSayIdentity;
 extern const char* const kSayHelp;

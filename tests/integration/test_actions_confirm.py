@@ -19,6 +19,8 @@ ASK_RESTART = "متأكد إنك عايز تعمل ريستارت؟"
 EXPIRED = {"say": "الطلب ده انتهت صلاحيته، قولّي تاني."}
 CANCELLED = {"say": "تمام، لغيت الموضوع."}
 BAD = {"say": "حصل خطأ بسيط."}
+ASK_PROGRAM = "ده برنامج مش ملف، أشغّله؟"
+OPENED = {"done": True, "say": "فتحتلك الملف."}
 PS = ["-NoProfile", "-NonInteractive", "-Command"]
 KEYS = "(New-Object -ComObject WScript.Shell).SendKeys([char]%d)"
 
@@ -133,6 +135,36 @@ def screenshot_path(script):
     return base64.b64decode(encoded).decode("utf-16-le")
 
 
+def test_found_programs_wait_for_yes_and_other_files_open_at_once(start_yaro, fake_tools, target):
+    if target == "windows":
+        pytest.skip("under wine the shell's open action is the prefix's own: the test below")
+    fake_tools.add("xdg-open")
+    y = start_yaro(env=fake_tools.env())
+    documents = y.user_dir / "Documents"
+    documents.mkdir(parents=True, exist_ok=True)
+    runnable = [documents / ("tool %d.%s" % (i, ext)) for i, ext in enumerate(
+        ["exe", "COM", "bat", "Cmd", "msi", "ps1", "vbs", "vbe", "js", "jse", "wsf", "scr",
+         "lnk", "PIF"])]
+    for path in runnable:
+        path.write_text("x")
+    (documents / "notes 1.txt").write_text("x")
+    (documents / "run 1.sh").write_text("x")
+
+    # Neither a shell script nor a text file is on the list: both open at once.
+    assert y.ask("افتح ملف notes") == {"say": "فتحتلك الملف.", "state": "done"}
+    assert y.ask("افتح ملف run 1") == {"say": "فتحتلك الملف.", "state": "done"}
+    assert wait_for(lambda: len(fake_tools.calls("xdg-open")) == 2)
+    for i, path in enumerate(runnable):
+        asked = y.ask("open file tool %d" % i)
+        assert asked == {"say": ASK_PROGRAM, "pending": asked["pending"]}, path.name
+        yes = i % 2 == 0
+        assert confirm(y, {"id": asked["pending"], "yes": yes}) == (OPENED if yes else CANCELLED)
+    opened = [[str(p)] for i, p in enumerate(runnable) if i % 2 == 0]
+    assert wait_for(lambda: len(fake_tools.calls("xdg-open")) == 2 + len(opened))
+    assert fake_tools.calls("xdg-open") == [[str(documents / "notes 1.txt")],
+                                            [str(documents / "run 1.sh")]] + opened
+
+
 # ---- under wine: the shell's open action and the Start menu of the prefix ----
 
 @pytest.fixture
@@ -165,10 +197,18 @@ def test_found_file_opens_through_the_shell_without_a_command_interpreter(
         # A program found by name and started by the shell: a command interpreter would split
         # the path, which has no space to be quoted for, at "&" and take "^" as an escape.
         shutil.copy(yaro_bin.parent / "yaro_record_args.exe", desktop / "R&D(v2)^x.exe")
-        assert y.ask("افتح ملف r&d(V2)^X") == {"say": "فتحتلك الملف.", "state": "done"}
         calls = desktop / "R&D(v2)^x.calls"
+        # A program asks first; "no" starts nothing.
+        asked = y.ask("افتح ملف r&d(V2)^X")
+        assert asked == {"say": ASK_PROGRAM, "pending": asked["pending"]}
+        assert confirm(y, {"id": asked["pending"], "yes": False}) == CANCELLED
+        asked = y.ask("افتح ملف r&d(V2)^X")
+        assert asked == {"say": ASK_PROGRAM, "pending": asked["pending"]}
+        assert not calls.exists()
+        assert confirm(y, {"id": asked["pending"], "yes": True}) == OPENED
         assert wait_for(calls.exists, timeout=30)
         assert calls.read_text() == "[]\n"
+        assert confirm(y, {"id": asked["pending"], "yes": True}) == EXPIRED
         # The file name is matched as normalised text: the dot of an extension never matches.
         assert y.ask("افتح ملف r&d(v2)^x.exe") == {
             "say": "مش لاقي ملف بالاسم ده يا دابيل.", "state": "done"}

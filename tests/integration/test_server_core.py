@@ -1,9 +1,12 @@
 """The host and the API core through the real binary on loopback."""
+import datetime
 import json
 import re
 import socket
 import subprocess
 import time
+import urllib.parse
+import zoneinfo
 
 import pytest
 
@@ -112,6 +115,28 @@ def test_open_starts_the_default_browser_with_the_address(start_yaro, fake_tools
     assert wait_for(lambda: fake_tools.calls(tool)) == [expected]
 
 
+def test_long_web_searches_are_cut_to_an_address_under_8000_bytes(start_yaro, fake_tools, target):
+    tool = "rundll32" if target == "windows" else "xdg-open"
+    fake_tools.add(tool)
+    y = start_yaro(env=fake_tools.env())
+    search = "https://www.google.com/search?q="
+    said = []
+    for text in ("ب" * 30000, "a" + "ب" * 29999, "x" * 30000, "كلمه " * 6000):
+        reply = y.ask("ابحث عن " + text)
+        assert list(reply) == ["say", "state", "open"] and reply["state"] == "done"
+        address = reply["open"].encode()
+        assert 8000 - 14 < len(address) < 8000
+        query = reply["say"][len("ببحث لك عن "):-len(" على جوجل.")]
+        assert reply["say"] == "ببحث لك عن " + query + " على جوجل."
+        # A head of what was asked, cut at a whole character, and what the address holds.
+        assert text.startswith(query) and query == query.strip()
+        assert reply["open"] == search + urllib.parse.quote_plus(query, safe="-_.~")
+        said.append(reply["open"])
+    expected = [["url.dll,FileProtocolHandler", a] if target == "windows" else [a] for a in said]
+    assert wait_for(lambda: len(fake_tools.calls(tool)) == len(said), timeout=30)
+    assert sorted(fake_tools.calls(tool)) == sorted(expected)
+
+
 def test_foreign_sites_are_forbidden(yaro):
     port = yaro.port
     cases = [
@@ -162,6 +187,34 @@ def test_log_line_format_and_second_start(start_yaro, target):
     # A new run appends; earlier lines stay.
     third = start_yaro(addr=first.addr, data_dir=first.data_dir)
     assert len(third.log_lines()) == 2 and third.log_lines()[0] == lines[0]
+
+
+def cairo_time_line(t):
+    hour = t.hour % 12 or 12
+    period = "صباحاً" if t.hour < 12 else "مساءً"
+    if t.minute:
+        return "الساعة دلوقتي %d و%d دقيقة %s" % (hour, t.minute, period)
+    return "الساعة دلوقتي %d %s" % (hour, period)
+
+
+def test_the_clock_follows_the_zone_of_the_system_not_a_unix_style_tz(start_yaro):
+    # Under wine the system's zone comes from the Unix side, which reads TZ; the C runtime
+    # would parse TZ itself, not know "Africa/Cairo" and fall back to UTC, two hours off here
+    # (the host's own zone is UTC). The Linux build reads TZ as its system zone does.
+    cairo = zoneinfo.ZoneInfo("Africa/Cairo")
+    y = start_yaro(env={"TZ": "Africa/Cairo"})
+    before = datetime.datetime.now(cairo)
+    line = y.ask("الساعة كام")["say"]
+    pending = y.ask("اطفي الكمبيوتر")["pending"]
+    after = datetime.datetime.now(cairo)
+    assert line in {cairo_time_line(before), cairo_time_line(after)}
+    # The pending id and the log line carry the same local time.
+    stamps = {(before + datetime.timedelta(seconds=s)).strftime("%H%M%S")
+              for s in range(int((after - before).total_seconds()) + 2)}
+    assert pending.split("-")[0][1:] in stamps
+    logged = datetime.datetime.strptime(y.log_lines()[0][:19], "%Y/%m/%d %H:%M:%S")
+    started = logged.replace(tzinfo=cairo)
+    assert before - datetime.timedelta(seconds=120) <= started <= after + datetime.timedelta(seconds=1)
 
 
 def test_linux_data_folder_falls_back_to_xdg(start_yaro, target, tmp_path):

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "actions/commands.h"
 #include "actions/dispatcher.h"
 #include "actions/screenshot.h"
 #include "desktop_recorder.h"
+#include "linux_desktop_fakes.h"
 #include "platform/platform.h"
 #include "test_env.h"
 
 namespace yaro {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kPS = "powershell";
 const std::vector<std::string> kPSArgs = {"-NoProfile", "-NonInteractive", "-Command"};
@@ -76,6 +82,12 @@ TEST(RunAction, EveryKindStartsItsExactCommandAndAnswers) {
        "",
        {{"later", {"5", {}}}, {"run", {"shutdown", {"/s", "/t", "0"}}}},
        "تمام، الجهاز هيقفل بعد 5 ثواني."},
+      // A path already found opens as it is, whatever it holds.
+      {"open_path",
+       "C:\\Users\\dabel\\Downloads\\a b&c.docx",
+       {{"open", {"C:\\Users\\dabel\\Downloads\\a b&c.docx", {}}}},
+       "فتحتلك الملف."},
+      {"open_path", "", {}, "مش لاقي ملف بالاسم ده يا دابيل."},
       // Kinds match exactly, letter case included.
       {"LOCK", "", {}, "عملت اللي طلبته."},
       {"Shutdown", "", {}, "عملت اللي طلبته."},
@@ -244,6 +256,35 @@ TEST(RunAction, UnknownProfileOpensNoRelativeFolder) {
   EXPECT_EQ(rec.started[0].command, (Command{"explorer.exe", {""}, true}));
   EXPECT_EQ(runAction(rec.desktop(), "file", "report"), "مش لاقي ملف بالاسم ده يا دابيل.");
   EXPECT_EQ(rec.started.size(), 1u);
+}
+
+// The file rule finds first and opens the exact path afterwards, on either desktop.
+TEST(RunAction, FoundPathsOpenWholeOnBothDesktops) {
+  TempDir tmp;
+  const std::string home = platform::fromPath(tmp.path);
+  const fs::path file = tmp.path / "Documents" / "run me $(id) & x.BAT";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "x";
+  const std::string path = platform::fromPath(fs::path(file).make_preferred());
+
+  RecordingDesktop onWindows;
+  onWindows.profile = home;
+  EXPECT_EQ(findUserFile(onWindows.desktop(), "$(id)"), path);
+  EXPECT_EQ(findUserFile(onWindows.desktop(), "missing"), "");
+  EXPECT_TRUE(onWindows.started.empty());  // finding opens nothing
+
+#ifndef _WIN32  // the Linux desktop's folders are Linux paths
+  FakeLinuxDesktop onLinux;
+  onLinux.env["USERPROFILE"] = home;
+  onLinux.installed = {"xdg-open"};
+  EXPECT_EQ(findUserFile(onLinux.desktop(), "RUN ME"), platform::fromPath(file));
+  EXPECT_TRUE(onLinux.tried.empty());
+  EXPECT_EQ(runAction(onLinux.desktop(), "open_path", platform::fromPath(file)), "فتحتلك الملف.");
+  EXPECT_EQ(onLinux.tried, (std::vector<Started>{ran("xdg-open", {platform::fromPath(file)})}));
+  onLinux.tried.clear();
+  EXPECT_EQ(runAction(onLinux.desktop(), "open_path", ""), "مش لاقي ملف بالاسم ده يا دابيل.");
+  EXPECT_TRUE(onLinux.tried.empty());
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "common/utf8.h"
+#include "host/settings.h"
 #include "intent/phrases.h"
 
 namespace yaro {
@@ -29,6 +31,12 @@ CascadeOps fullOps(Recorder& rec) {
   ops.runAction = [&](const std::string& kind, const std::string& arg) {
     rec.note("run " + kind + "|" + arg);
     return "did " + kind;
+  };
+  ops.findFile = [&](const std::string& name) {
+    rec.note("find " + name);
+    if (name == "التقرير") return std::string("C:\\Users\\d\\Documents\\التقرير.docx");
+    if (name == "setup") return std::string("C:\\Users\\d\\Downloads\\Setup.EXE");
+    return std::string();
   };
   ops.timeLine = [] { return std::string("time"); };
   ops.dateLine = [] { return std::string("date"); };
@@ -71,9 +79,12 @@ TEST(Cascade, RuleOrderAndReplies) {
       {"اقفل يارو", phrases::kSayQuit, "quit"},
       {"اقفل الاغنيه", phrases::kSayStopMusic, "done"},  // stop music, not quit
       {"الساعه كام والجو عامل ايه", "time", "done"},
-      {"what time does the clock show", "did lock", "done"},
+      // Latin phrases are whole words: "clock" is no "lock", "unmute" no "mute".
+      {"what time does the clock show", "time", "done"},
       {"فين الجوال", "weather", "done"},
-      {"unmute", "did mute", "done"},
+      {"unmute", "llm", "done"},
+      {"mute", "did mute", "done"},
+      {"lock", "did lock", "done"},
       {"ارفع الصوت", "did volume_up", "done"},
       {"VOLUME DOWN", "did volume_down", "done"},
       {"خد لقطه للشاشه", "did screenshot", "done"},
@@ -84,7 +95,8 @@ TEST(Cascade, RuleOrderAndReplies) {
       {"hi", "llm", "done"},
       {"افتح ملف", "llm", "done"},
       {"ابحث عن", "llm", "done"},
-      {"افتح ملف التقرير", "did file", "done"},
+      {"افتح ملف التقرير", "did open_path", "done"},
+      {"افتح ملف الميزانيه", "مش لاقي ملف بالاسم ده يا دابيل.", "done"},
       {"افتح الحاسبه", "did app", "done"},
       {"شغل الحاسبه", "did app", "done"},
       {"افتح التحميلات", phrases::kSayFolderOpened, "done"},
@@ -111,6 +123,151 @@ TEST(Cascade, ShutdownAndRestartFileAPendingAction) {
     EXPECT_EQ(rec.calls[0], std::string("pending ") + kind + "||" + question);
     EXPECT_EQ(encodeAskResponse(r).find("state"), std::string::npos);
   }
+}
+
+TEST(Cascade, EveryTriggerPhraseStillFiresAlone) {
+  struct Group {
+    const std::vector<std::string>* list;
+    std::string say;
+  };
+  const std::vector<Group> groups = {
+      {&phrases::kQuit, phrases::kSayQuit},
+      {&phrases::kShutdown, phrases::kAskShutdown},
+      {&phrases::kRestart, phrases::kAskRestart},
+      {&phrases::kVolumeUp, "did volume_up"},
+      {&phrases::kVolumeDown, "did volume_down"},
+      {&phrases::kMute, "did mute"},
+      {&phrases::kLock, "did lock"},
+      {&phrases::kScreenshot, "did screenshot"},
+      {&phrases::kTime, "time"},
+      {&phrases::kDate, "date"},
+      {&phrases::kWeather, "weather"},
+      {&phrases::kIdentity, phrases::kSayIdentity},
+      {&phrases::kHelp, phrases::kSayHelp},
+      {&phrases::kStopMusic, phrases::kSayStopMusic},
+      {&phrases::kGreeting, "greeting"},
+  };
+  for (const auto& g : groups) {
+    for (const auto& phrase : *g.list) {
+      // Alone (a phrase ending in a space needs a word after it), and with words around it.
+      for (const std::string& text :
+           {phrase.back() == ' ' ? phrase + "x" : phrase, "يا يارو " + phrase + " بسرعه"}) {
+        Recorder rec;
+        EXPECT_EQ(ask(fullOps(rec), text).Say, g.say) << text;
+      }
+    }
+  }
+  for (const auto& phrase : phrases::kOpenFile) {
+    if (phrase.rfind("شغل", 0) == 0) continue;  // a music verb: the music rule answers first
+    Recorder rec;
+    EXPECT_EQ(ask(fullOps(rec), phrase + " التقرير").Say, "did open_path") << phrase;
+  }
+  for (const auto& phrase : phrases::kWebSearch) {
+    Recorder rec;
+    EXPECT_EQ(ask(fullOps(rec), phrase + " قطط").Say, "ببحث لك عن قطط على جوجل.") << phrase;
+  }
+  for (const std::string phrase : {"افتح", "ابدا", "open", "run"}) {
+    Recorder rec;
+    EXPECT_EQ(ask(fullOps(rec), phrase + " الحاسبه").Say, "did app") << phrase;
+  }
+}
+
+TEST(Cascade, LatinPhrasesInsideLongerWordsDoNotFire) {
+  struct Case {
+    const char* utterance;
+    const char* say;
+  } cases[] = {
+      {"unmute", "llm"},
+      {"what time does the clock show", "time"},
+      {"blocked", "llm"},
+      {"screenshots", "llm"},
+      {"helpful", "llm"},
+      {"reopen file x", "llm"},
+      {"research for cats", "llm"},
+      {"shutdowns", "llm"},
+      {"restarted", "llm"},
+      {"whatever", "llm"},
+      {"weathering", "llm"},
+      {"chi there", "llm"},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    EXPECT_EQ(ask(fullOps(rec), c.utterance).Say, c.say) << c.utterance;
+  }
+}
+
+TEST(Cascade, FoundProgramsAskFirstOtherFilesOpenAtOnce) {
+  Recorder rec;
+  CascadeOps ops = fullOps(rec);
+  AskResponse r = ask(ops, "افتح ملف setup");
+  EXPECT_EQ(r.Say, "ده برنامج مش ملف، أشغّله؟");
+  EXPECT_EQ(r.Pending, "p120000-1");
+  EXPECT_EQ(r.State, "");
+  EXPECT_EQ(rec.calls,
+            (std::vector<std::string>{"find setup",
+                                      "pending open_path|C:\\Users\\d\\Downloads\\Setup.EXE|"
+                                      "ده برنامج مش ملف، أشغّله؟"}));
+  EXPECT_EQ(encodeAskResponse(r),
+            "{\"say\":\"ده برنامج مش ملف، أشغّله؟\",\"pending\":\"p120000-1\"}\n");
+
+  rec.calls.clear();
+  r = ask(ops, "open file التقرير");
+  EXPECT_EQ(r.Say, "did open_path");
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{
+                           "find التقرير", "run open_path|C:\\Users\\d\\Documents\\التقرير.docx"}));
+
+  // Without a way to find the file first, the rule is passed over.
+  ops.findFile = nullptr;
+  EXPECT_EQ(ask(ops, "افتح ملف التقرير").Say, "llm");
+}
+
+TEST(IsProgramFile, TheRunnableExtensionsInAnyCase) {
+  for (const char* ext : {".exe", ".com", ".bat", ".cmd", ".msi", ".ps1", ".vbs", ".vbe", ".js",
+                          ".jse", ".wsf", ".scr", ".lnk", ".pif", ".EXE", ".Bat", ".LnK"}) {
+    EXPECT_TRUE(isProgramFile(std::string("C:\\Users\\d\\x") + ext)) << ext;
+    EXPECT_TRUE(isProgramFile(std::string("/home/d/a.b") + ext)) << ext;
+  }
+  for (const char* path :
+       {"C:\\d\\report.docx", "/home/d/run.sh", "/home/d/a.exe.txt", "/home/d/x.json",
+        "/home/d/exe", "/home/d/.exe.d/notes", "C:\\d.exe\\notes", "/home/d/a.jsx", "",
+        "/home/d/a.exe ", "/home/d/a.e"})
+    EXPECT_FALSE(isProgramFile(path)) << path;
+}
+
+TEST(Cascade, WebSearchCutsTheQueryAtAWholeCharacterUnderEightThousandBytes) {
+  const std::string base = settings().webSearchUrl;
+  const auto repeat = [](const std::string& part, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += part;
+    return s;
+  };
+  // Two-byte letters (six escaped bytes each) shifted by plain letters, spaces and a four-byte
+  // emoji, so every way a character can straddle the limit comes up.
+  std::vector<std::string> queries;
+  for (int i = 0; i < 6; ++i) queries.push_back(std::string(i, 'a') + repeat("ب", 30000));
+  queries.push_back(std::string(30000, 'q'));
+  for (int i = 0; i < 4; ++i) queries.push_back(std::string(i, 'a') + repeat("ab 😀 ", 5000));
+  for (const auto& q : queries) {
+    Recorder rec;
+    const AskResponse r = ask(fullOps(rec), "ابحث عن " + q);
+    EXPECT_LT(r.Open.size(), kMaxSearchUrl);
+    // Cut at the first character that did not fit (at most 12 escaped bytes), then trimmed.
+    EXPECT_GT(r.Open.size(), kMaxSearchUrl - 14);
+    ASSERT_EQ(r.Open.rfind(base + "?q=", 0), 0u);
+    const std::string said = r.Say.substr(std::string("ببحث لك عن ").size());
+    ASSERT_GT(said.size(), std::string(" على جوجل.").size());
+    const std::string query = said.substr(0, said.size() - std::string(" على جوجل.").size());
+    EXPECT_TRUE(utf8::valid(query));
+    EXPECT_EQ(utf8::trim(query), query);
+    EXPECT_EQ(q.rfind(query, 0), 0u);  // a head of what was asked
+    EXPECT_EQ(r.Open, webSearchUrl(base, query));
+    EXPECT_EQ(rec.calls.back(), "run url|" + r.Open);
+  }
+  // A short query is not touched.
+  EXPECT_EQ(searchableQuery(base, "قطط سود"), "قطط سود");
+  EXPECT_EQ(searchableQuery(std::string(7990, 'x'), "abcdefg"), "abcdef");
+  EXPECT_EQ(searchableQuery(std::string(7990, 'x'), "ab ب"), "ab");
+  EXPECT_EQ(searchableQuery(std::string(8000, 'x'), "abc"), "");
 }
 
 TEST(Cascade, OpenSiteAndWebSearchSetOpen) {

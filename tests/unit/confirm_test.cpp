@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -89,6 +90,51 @@ TEST(Pending, ConfirmationsWithinNinetySecondsInclusiveRunTheAction) {
   EXPECT_EQ(app.pending.count(d), 1u);
   EXPECT_EQ(confirmPending(app, d, true, t0 + std::chrono::hours(5), runs.runner()).say, kExpired);
   EXPECT_TRUE(app.pending.empty());
+}
+
+TEST(Pending, AddingRemovesEntriesPastTheirLifetime) {
+  App app;
+  Runs runs;
+  const auto t0 = Clock::now();
+  const auto s = [](int n) { return std::chrono::seconds(n); };
+  const std::string a = addPendingAt(app, "shutdown", "", "q", at(1, 0, 0), t0);
+  const std::string b = addPendingAt(app, "shutdown", "", "q", at(1, 0, 0), t0 + s(10));
+  const std::string answered = addPendingAt(app, "restart", "", "q", at(1, 0, 0), t0 + s(20));
+  EXPECT_EQ(confirmPending(app, answered, false, t0 + s(21), runs.runner()).say, kCancelled);
+  // Exactly at the end of a's lifetime it may still be confirmed: nothing goes.
+  addPendingAt(app, "shutdown", "", "q", at(1, 0, 0), t0 + s(90));
+  EXPECT_EQ(app.pending.size(), 3u);
+  // Just past it, a goes; b stays.
+  const std::string c =
+      addPendingAt(app, "shutdown", "", "q", at(1, 0, 0), t0 + s(90) + std::chrono::nanoseconds(1));
+  EXPECT_EQ(app.pending.count(a), 0u);
+  EXPECT_EQ(app.pending.count(b), 1u);
+  EXPECT_EQ(app.pending.size(), 3u);
+  // Long after, only the new entry is left, and a swept id still gets the expired sentence.
+  const std::string d =
+      addPendingAt(app, "shutdown", "", "q", at(2, 0, 0), t0 + std::chrono::hours(1));
+  EXPECT_EQ(app.pending.size(), 1u);
+  EXPECT_EQ(app.pending.count(d), 1u);
+  EXPECT_EQ(app.pendingExpiry.size(), 1u);
+  for (const auto& id : {a, b, c})
+    EXPECT_EQ(confirmPending(app, id, true, t0 + std::chrono::hours(1), runs.runner()).say,
+              kExpired);
+  EXPECT_TRUE(runs.calls.empty());
+  EXPECT_TRUE(confirmPending(app, d, true, t0 + std::chrono::hours(1), runs.runner()).done);
+}
+
+TEST(Pending, UnansweredQuestionsStayBoundedByOneLifetime) {
+  App app;
+  const auto t0 = Clock::now();
+  // One question a second for an hour: never more than 91 entries at once.
+  std::size_t most = 0;
+  for (int i = 0; i < 3600; ++i) {
+    addPendingAt(app, "shutdown", "", "q", at(0, 0, 0), t0 + std::chrono::seconds(i));
+    most = std::max(most, app.pending.size());
+  }
+  EXPECT_EQ(most, 91u);
+  EXPECT_EQ(app.pending.size(), 91u);
+  EXPECT_EQ(app.pendingExpiry.size(), 91u);
 }
 
 TEST(Pending, ConcurrentConfirmationsOfOneIdRunItOnce) {

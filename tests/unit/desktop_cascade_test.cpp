@@ -42,6 +42,9 @@ class DesktopRules : public ::testing::Test {
     app.ops.runAction = [d = rec.desktop()](const std::string& k, const std::string& a) {
       return runAction(d, k, a);
     };
+    app.ops.findFile = [d = rec.desktop()](const std::string& name) {
+      return findUserFile(d, name);
+    };
     app.ops.addPending = [this](const std::string& k, const std::string& a, const std::string& s) {
       return addPending(app, k, a, s);
     };
@@ -70,15 +73,12 @@ TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
        {{"run", {"powershell", ps("(New-Object -ComObject WScript.Shell).SendKeys([char]174)")}}},
        "وطيت الصوت.",
        ""},
-      // "unmute" holds "mute".
-      {"unmute",
+      // "unmute" holds "mute" and "clock" holds "lock", but only whole Latin words count.
+      {"unmute", {}, kFallback, ""},
+      {"what time does the clock show", {}, kFallback, ""},
+      {"mute",
        {{"run", {"powershell", ps("(New-Object -ComObject WScript.Shell).SendKeys([char]173)")}}},
        "كتمت الصوت.",
-       ""},
-      // "clock" holds "lock", and the lock rule comes before the time.
-      {"what time does the clock show",
-       {{"run", {"rundll32.exe", {"user32.dll,LockWorkStation"}, true}}},
-       "قفلت الشاشة.",
        ""},
       {"افتح يوتيوب",
        {{"run", {"rundll32", {"url.dll,FileProtocolHandler", "https://www.youtube.com"}, true}}},
@@ -167,6 +167,28 @@ TEST_F(DesktopRules, OpenFileSearchesForTheNormalisedRemainder) {
   const std::string path = platform::fromPath(
       (tmp.path / "Documents" / "work" / platform::toPath("التقرير الشهري.docx")).make_preferred());
   EXPECT_EQ(rec.started, (std::vector<Started>{{"open", {path, {}}}}));
+}
+
+TEST_F(DesktopRules, AFoundProgramOpensOnlyAfterYes) {
+  fs::create_directories(tmp.path / "Downloads");
+  const fs::path installer = tmp.path / "Downloads" / "Setup-Tool.MSI";
+  std::ofstream(installer) << "";
+  const std::string path = platform::fromPath(fs::path(installer).make_preferred());
+  for (const bool yes : {false, true}) {
+    rec.started.clear();
+    const AskResponse r = ask("افتح ملف setup");
+    EXPECT_EQ(r.Say, "ده برنامج مش ملف، أشغّله؟");
+    EXPECT_TRUE(r.State.empty());
+    ASSERT_EQ(app.pending.count(r.Pending), 1u);
+    EXPECT_EQ(app.pending.at(r.Pending)->Kind, "open_path");
+    EXPECT_EQ(app.pending.at(r.Pending)->Arg, path);
+    EXPECT_TRUE(rec.started.empty());  // nothing runs before the answer
+    const auto out = confirmPending(app, r.Pending, yes, Clock::now(), app.ops.runAction);
+    EXPECT_EQ(out.done, yes);
+    EXPECT_EQ(out.say, yes ? "فتحتلك الملف." : "تمام، لغيت الموضوع.");
+    const std::vector<Started> opened = {{"open", {path, {}}}};
+    EXPECT_EQ(rec.started, yes ? opened : std::vector<Started>{});
+  }
 }
 
 TEST_F(DesktopRules, PlayingAFileIsAMusicRequest) {

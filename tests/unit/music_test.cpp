@@ -40,7 +40,8 @@ TEST(Music, RequestsAndQueries) {
       {"افتح اغنيه البحر", true, "البحر"},  // a noun wins over "افتح "
       {"افتح شغل البيت", false, "البيت"},
       {"افتحلي شغل البيت", true, "البيت"},  // "افتحلي" does not hold "افتح "
-      {"display brightness", true, "display brightness"},
+      {"display brightness", false, "display brightness"},  // "play" is a whole word only
+      {"play it again", true, "it again"},
       {"شغللي عمرو دياب", true, "عمرو دياب"},
       {"شغل شغلهالي", true, "شغلهالي"},  // only whole words are fillers
       {"سمعني حاجه لعبد الحليم", true, "حاجه لعبد الحليم"},
