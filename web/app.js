@@ -37,7 +37,7 @@
   // A JSON object from the server, or an exception for anything else.
   async function fetchJSON(url, init) {
     const r = await fetch(url, init);
-    if (!r.ok) throw new Error('status ' + r.status);
+    if (!r.ok) throw Object.assign(new Error('status ' + r.status), { status: r.status });
     const d = await r.json();
     if (!isObj(d)) throw new Error('not an object');
     return d;
@@ -667,13 +667,34 @@
   }
   window.__yaro = { setState, addMsg, applyReply, playVideo, demo };
 
+  // The launch code has done its work once the page is loaded; a reload must not send a spent
+  // code, and the address should not show it. Other parameters stay as they were written.
+  function dropLaunchCode() {
+    const kept = location.search.slice(1).split('&').filter((part) => {
+      if (!part) return false;
+      const name = part.split('=')[0];
+      try { return decodeURIComponent(name.replace(/\+/g, ' ')) !== 'launch'; } catch { return true; }
+    });
+    if (kept.length === location.search.slice(1).split('&').filter(Boolean).length) return;
+    history.replaceState(history.state, '', location.pathname + (kept.length ? '?' + kept.join('&') : '') + location.hash);
+  }
+
   // ---------- boot ----------
   async function boot() {
+    dropLaunchCode();
+    let locked = false;
     try {
-      const info = await fetchJSON('/api/info');
-      ui.netPill.textContent = info.os === 'windows' ? 'متصل' : 'وضع تجربة';
-    } catch {
+      await fetchJSON('/api/info');
+      ui.netPill.textContent = 'متصل';
+    } catch (e) {
       ui.netPill.textContent = 'غير متصل';
+      // Without the key (a stale or spent launch code, or an address typed by hand) nothing
+      // works: only a start from the icon brings a fresh code.
+      if (e.status === 401) {
+        locked = true;
+        ui.getChrome.hidden = true;
+        showVoiceBanner('الصفحة دي مش متوصلة بيارو — افتح يارو من الأيقونة بتاعته');
+      }
     }
 
     fetchJSON('/api/config').then((d) => {
@@ -690,7 +711,7 @@
     ui.geminiSave.addEventListener('click', saveKey);
     ui.bannerClose.addEventListener('click', () => ui.voiceBanner.classList.remove('on'));
 
-    if (!SR) {
+    if (!SR && !locked) {
       showVoiceBanner('التحكم بالصوت محتاج Google Chrome (مجاني) — اكتب أوامرك دلوقتي أو نزّل كروم');
       const short = CHROME_DOWNLOAD.replace(/^https?:\/\/(www\.)?/i, '').replace(/\/+$/, '');
       ui.srHint.textContent = 'المتصفح ده مش بيدعم التعرف على الصوت. نزّل Google Chrome (مجاني) من ' +

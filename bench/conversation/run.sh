@@ -62,7 +62,8 @@ PY
 start_yaro() {  # $1: port, $2: tts origin
   YARO_ADDR=127.0.0.1:$1 YARO_NO_WINDOW=1 LOCALAPPDATA=$work YARO_TTS_SITE=$2 "$bin" &
   for _ in $(seq 100); do
-    curl -s -o /dev/null "http://127.0.0.1:$1/api/info" && return 0
+    # The heartbeat needs no key; once it answers, this run's key is in access.key.
+    curl -sf -o /dev/null "http://127.0.0.1:$1/api/heartbeat" && key=$(cat "$work/Yaro/access.key") && return 0
     sleep 0.05
   done
   echo "yaro did not start" >&2
@@ -76,8 +77,10 @@ text="%D8%B5%D8%A8%D8%A7%D8%AD+%D8%A7%D9%84%D8%AE%D9%8A%D8%B1+%D9%8A%D8%A7+%D8%A
 direct="http://127.0.0.1:$nport/translate_tts?ie=UTF-8&client=tw-ob&tl=ar&ttsspeed=0.92&q=$text"
 proxied="http://127.0.0.1:$yport/api/tts?text=$text"
 
-latency() {  # $1: url -> "avg p50 p99 req/s"
-  wrk -t1 -c1 -d"${secs}s" --latency "$1" 2>&1 | awk '
+latency() {  # $1: url, then wrk's own options (headers) -> "avg p50 p99 req/s"
+  local url=$1
+  shift
+  wrk -t1 -c1 -d"${secs}s" --latency "$@" "$url" 2>&1 | awk '
     /^    Latency/ {avg=$2}
     /^     50%/ {p50=$2}
     /^     99%/ {p99=$2}
@@ -92,7 +95,7 @@ to_us() {  # wrk prints 412.00us, 1.20ms or 1.01s
 }
 report() {  # $1: label, $2: direct url, $3: proxied url
   read -r davg d50 d99 drps < <(latency "$2")
-  read -r pavg p50 p99 prps < <(latency "$3")
+  read -r pavg p50 p99 prps < <(latency "$3" -H "X-Yaro-Key: $key")
   local ratio ratio50
   ratio=$(awk -v a="$(to_us "$pavg")" -v b="$(to_us "$davg")" 'BEGIN {printf "%.2f", a / b}')
   ratio50=$(awk -v a="$(to_us "$p50")" -v b="$(to_us "$d50")" 'BEGIN {printf "%.2f", a / b}')
@@ -150,9 +153,11 @@ env = dict(os.environ, YARO_ADDR="127.0.0.1:%d" % port, YARO_NO_WINDOW="1",
            LOCALAPPDATA=work + "/chain", GEMINI_API_KEY="bench-key-0123456789",
            YARO_GEMINI_API=origin, YARO_TEXT_SERVICE=origin, DBUS_SESSION_BUS_ADDRESS="")
 p = subprocess.Popen([bin], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+key_file = work + "/chain/Yaro/access.key"
 def call(method, path, body=None, timeout=300, conn=None):
     c = conn or http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
-    c.request(method, path, body=body)
+    headers = {} if path == "/api/heartbeat" else {"X-Yaro-Key": open(key_file).read()}
+    c.request(method, path, body=body, headers=headers)
     r = c.getresponse()
     data = r.read()
     if conn is None:
@@ -160,7 +165,7 @@ def call(method, path, body=None, timeout=300, conn=None):
     return r.status, data
 for _ in range(100):
     try:
-        call("GET", "/api/info", timeout=1)
+        call("GET", "/api/heartbeat", timeout=1)
         break
     except OSError:
         time.sleep(0.05)

@@ -55,7 +55,7 @@ try {
   for (const [label, query, motion] of scenarios) {
     const page = await context.newPage();
     await page.emulateMedia({ reducedMotion: motion });
-    await page.goto(`${server.url}/?${query}`);
+    await page.goto(await server.pageUrl(query));
     await sleep(2000);
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');

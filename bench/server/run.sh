@@ -61,6 +61,8 @@ wrk.method = "POST"
 wrk.body = '{"text":"انت مين"}'
 wrk.headers["Content-Type"] = "application/json"
 LUA
+# Every /api/ route but the heartbeat needs the key this run wrote.
+printf 'wrk.headers["X-Yaro-Key"] = "%s"\n' "$(cat "$work/Yaro/access.key")" >> "$work/ask.lua"
 
 measure() {  # name url connections [script]
   local out

@@ -64,19 +64,24 @@ def free_port():
 
 def start_yaro(binary, **settings):
     """Starts the binary on a free loopback port with a private data folder and the given
-    settings; gives the process and its base address once it answers."""
+    settings; gives the process and its base address once it answers. From then on every
+    urllib request of this process carries the server's access key."""
     addr = "127.0.0.1:%d" % free_port()
-    env = dict(os.environ, YARO_ADDR=addr, YARO_NO_WINDOW="1",
-               LOCALAPPDATA=tempfile.mkdtemp(prefix="yaro-bench-"), **settings)
+    data = tempfile.mkdtemp(prefix="yaro-bench-")
+    env = dict(os.environ, YARO_ADDR=addr, YARO_NO_WINDOW="1", LOCALAPPDATA=data, **settings)
     proc = subprocess.Popen([binary], env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     base = "http://" + addr
     for _ in range(200):
         try:
-            urllib.request.urlopen(base + "/api/info", timeout=1).read()
+            urllib.request.urlopen(base + "/api/heartbeat", timeout=1).read()
             break
         except OSError:
             time.sleep(0.05)
+    key = Path(data, "Yaro", "access.key").read_text(encoding="ascii")
+    opener = urllib.request.build_opener()
+    opener.addheaders = [("X-Yaro-Key", key)]
+    urllib.request.install_opener(opener)
     return proc, base
 
 

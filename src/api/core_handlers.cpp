@@ -49,4 +49,15 @@ void handleOpen(App&, const Request& req, Reply& reply) {
   writeOK(reply);
 }
 
+void handleLaunch(App& app, const Request&, Reply& reply) {
+  auto code = app.launchCodes.issue(Clock::now());
+  if (!code.ok()) {
+    errorReply(reply, "internal error", 500);
+    return;
+  }
+  ordered_json out;
+  out["code"] = code.value;
+  writeJSON(reply, out);
+}
+
 }  // namespace yaro

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "host/access_key.h"
 #include "host/quit_signal.h"
 #include "intent/cascade.h"
 
@@ -34,6 +35,10 @@ struct App {
   std::deque<std::pair<Clock::time_point, std::string>> pendingExpiry;
   std::int64_t seq = 0;
   Clock::time_point started;
+
+  // The access key of this run (fixed before serving starts) and the page's launch codes.
+  std::string accessKey;
+  LaunchCodes launchCodes;
 
   // The operations other subsystems registered with the cascade; fixed after start-up.
   CascadeOps ops;

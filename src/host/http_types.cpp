@@ -59,6 +59,18 @@ std::string Reply::get(const std::string& name) const {
   return "";
 }
 
+const char* refusedMethod(Methods methods, const std::string& method) {
+  switch (methods) {
+    case Methods::any:
+      return nullptr;
+    case Methods::postOnly:
+      return method == "POST" ? nullptr : "POST";
+    case Methods::readOrPost:
+      return method == "GET" || method == "HEAD" || method == "POST" ? nullptr : "GET, HEAD, POST";
+  }
+  return nullptr;
+}
+
 std::string unescapeQuery(const std::string& s) {
   std::string out;
   out.reserve(s.size());

@@ -36,10 +36,21 @@ struct Reply {
 struct App;
 using Handler = std::function<void(App&, const Request&, Reply&)>;
 
+// The methods a route answers; any other gets 405. HEAD counts as GET.
+enum class Methods {
+  any,         // reads that may come either way (the heartbeat, the information endpoint)
+  postOnly,    // routes that change something
+  readOrPost,  // a read by GET, a change by POST
+};
+
 struct Route {
   std::string path;
   Handler handler;
+  Methods methods = Methods::any;
 };
+
+// The Allow header of a route that does not answer `method`; null when it does.
+const char* refusedMethod(Methods methods, const std::string& method);
 
 // Decodes a query component: "+" is a space, "%XX" a byte; a malformed escape is kept as is.
 std::string unescapeQuery(const std::string& s);

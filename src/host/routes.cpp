@@ -16,16 +16,17 @@ namespace yaro {
 
 std::vector<Route> buildRoutes() {
   return {
-      {"/api/ask", handleAsk},
-      {"/api/confirm", handleConfirm},
+      {"/api/ask", handleAsk, Methods::postOnly},
+      {"/api/confirm", handleConfirm, Methods::postOnly},
       {"/api/heartbeat", handlePing},
       {"/api/tts", handleTTS},
       {"/api/yt", handleYT},
       {"/api/weather", handleWeather},
-      {"/api/quit", handleQuit},
+      {"/api/quit", handleQuit, Methods::postOnly},
       {"/api/info", handleInfo},
-      {"/api/open", handleOpen},
-      {"/api/config", handleConfig},
+      {"/api/open", handleOpen, Methods::postOnly},
+      {"/api/config", handleConfig, Methods::readOrPost},
+      {"/api/launch", handleLaunch, Methods::postOnly},
   };
 }
 

@@ -8,6 +8,7 @@
 
 #include "api/json_io.h"
 #include "common/utf8.h"
+#include "host/app.h"
 #include "host/static_files.h"
 
 #ifdef _WIN32
@@ -210,13 +211,23 @@ void dispatch(App& app, const std::vector<Route>& routes, const std::string& lis
     errorReply(reply, "forbidden", 403);
     return;
   }
+  const bool api = req.path.rfind("/api/", 0) == 0;
+  if (api && req.path != "/api/heartbeat" && !carriesKey(req, app.accessKey)) {
+    errorReply(reply, "unauthorized", 401);
+    return;
+  }
   for (const auto& route : routes) {
-    if (route.path == req.path) {
-      route.handler(app, req, reply);
+    if (route.path != req.path) continue;
+    if (const char* allow = refusedMethod(route.methods, req.method)) {
+      reply.set("Allow", allow);
+      errorReply(reply, "method not allowed", 405);
       return;
     }
+    route.handler(app, req, reply);
+    return;
   }
   serveStatic(req, reply);
+  grantByLaunchCode(app.launchCodes, app.accessKey, req, reply);
 }
 
 Result<std::shared_ptr<Listener>> bindListener(const std::string& addr) {

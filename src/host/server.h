@@ -19,7 +19,8 @@ Result<std::shared_ptr<Listener>> bindListener(const std::string& addr);
 std::string serve(Listener& listener, App& app, const std::vector<Route>& routes,
                   const std::string& listenAddr);
 
-// One request through the whole chain: the cross-site guard, "no-store", then the route
+// One request through the whole chain: the cross-site guard, the access key (every /api/ route
+// but the heartbeat), "no-store", the route's methods, then the route
 // table or the static files. The server calls this; tests may call it directly.
 void dispatch(App& app, const std::vector<Route>& routes, const std::string& listenAddr,
               const Request& req, Reply& reply);

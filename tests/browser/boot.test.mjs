@@ -13,11 +13,13 @@ const ids = (h, sel) => h.page.$$eval(sel, (xs) => xs.map((x) => x.id));
 const shown = (h) => h.fake(() => [...document.querySelectorAll('.on, .open')].map((e) => e.id).filter(Boolean).sort());
 
 describe('boot', () => {
-  test('the pill tells the server kind; a failing info request says offline', async () => {
+  test('the pill says connected on any system; a failing info request says offline', async () => {
     const cases = [
-      [null, 'وضع تجربة'], // the real server on this machine reports "linux"
+      [null, 'متصل'], // the real server on this machine reports "linux": it acts for real too
       [json({ ok: true, os: 'windows', uptime: 1, version: '1.0' }), 'متصل'],
-      [json({ os: 'Windows' }), 'وضع تجربة'],
+      [json({ os: 'Windows' }), 'متصل'],
+      [json({}), 'متصل'],
+      [json('unauthorized\n', 401), 'غير متصل'],
       [json('not json'), 'غير متصل'],
       [json('[1]'), 'غير متصل'],
       [json({ os: 'windows' }, 500), 'غير متصل'],
@@ -110,7 +112,7 @@ describe('page parameters', () => {
     ];
     for (const [query, state, label, say] of cases) {
       const h = await openPage(live.browser, live.server, { query });
-      await h.until(() => document.getElementById('netPill').textContent !== 'متصل');
+      await h.until(() => performance.getEntriesByType('resource').some((e) => e.name.endsWith('/api/info')));
       await sleep(1000);
       assert.equal(await h.state(), state, query);
       assert.equal(await h.status(), label, query);
@@ -159,6 +161,50 @@ describe('page parameters', () => {
     await sleep(200);
     assert.equal(h.sent('/api/confirm').length, 1);
     await h.done();
+  });
+});
+
+describe('the launch code', () => {
+  const LOCKED = 'الصفحة دي مش متوصلة بيارو — افتح يارو من الأيقونة بتاعته';
+  const infoStatus = (h) => h.page.evaluate(async () => (await fetch('/api/info')).status);
+
+  test('is dropped from the address with the other parameters kept as written; the cookie drives the server', async () => {
+    const code = await live.server.launchCode();
+    const query = 'panel=1&launch=' + code + '&say=%D8%A3%D9%87%D9%84%D8%A7+x&state=idle';
+    const h = await openPage(live.browser, live.server, { launch: false, query });
+    await h.until(() => !location.search.includes('launch'));
+    assert.equal(await h.page.evaluate(() => location.pathname + location.search), '/?panel=1&say=%D8%A3%D9%87%D9%84%D8%A7+x&state=idle');
+    assert.equal(await infoStatus(h), 200);
+    assert.equal(await h.page.evaluate(() => document.cookie), '', 'the key is out of the page\'s reach');
+    assert.equal(await h.page.textContent('#netPill'), 'متصل');
+    assert.equal(await h.page.textContent('#replyText'), 'أهلا x');
+    // A reload keeps working on the cookie alone.
+    await h.page.reload();
+    assert.equal(await infoStatus(h), 200);
+    assert.ok(!(await h.page.$eval('#voiceBanner', (b) => b.classList.contains('on'))));
+    await h.done();
+
+    // Only the launch parameter goes, wherever it stands.
+    const first = await openPage(live.browser, live.server, { query: 'state=idle' });
+    assert.equal(await first.page.evaluate(() => location.search), '?state=idle');
+    await first.done();
+  });
+
+  test('a used, unknown or missing code gets the page without the key and the banner to open from the icon', async () => {
+    const used = await live.server.launchCode();
+    const spent = await openPage(live.browser, live.server, { launch: used, query: 'state=idle' });
+    await spent.done();
+    for (const [name, launch, extra] of [['used', used, {}], ['unknown', '0'.repeat(32), {}],
+      ['missing', false, {}], ['used, no recognition', used, { recognition: false }]]) {
+      const h = await openPage(live.browser, live.server, { launch, wait: false, ...extra });
+      await h.until(() => document.getElementById('voiceBanner').classList.contains('on'));
+      assert.equal(await h.page.textContent('#voiceBannerText'), LOCKED, name);
+      assert.equal(await h.page.isVisible('#getChrome'), false, name);
+      assert.equal(await h.page.textContent('#netPill'), 'غير متصل', name);
+      assert.equal(await infoStatus(h), 401, name);
+      assert.equal(await h.page.evaluate(() => location.search), '', name);
+      await h.done();
+    }
   });
 });
 

@@ -67,7 +67,7 @@ describe('document', () => {
     assert.deepEqual(classes.wave, ['560', '560']);
 
     const texts = [
-      ['.logo', 'يارو'], ['.tag', 'YARO · PERSONAL AI'], ['#netPill', 'وضع تجربة'], ['#chatBtn', '☰'], ['#settingsBtn', '⚙'],
+      ['.logo', 'يارو'], ['.tag', 'YARO · PERSONAL AI'], ['#netPill', 'متصل'], ['#chatBtn', '☰'], ['#settingsBtn', '⚙'],
       ['#statusText', 'اضغط على المايك واتكلم'], ['#replyText', ''], ['#sendBtn', '↑'], ['.cp-head span', 'المحادثة'],
       ['#closeChat', '×'], ['#plTitle', 'بيشتغل…'], ['#plYT', 'افتح يوتيوب'], ['#plClose', '×'], ['.card-ico', '!'],
       ['#confirmText', 'متأكد؟'], ['#yesBtn', 'أيوة، متأكد'], ['#noBtn', 'لا، بلاش'], ['#settingsModal h3', 'الإعدادات'],

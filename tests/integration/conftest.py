@@ -110,6 +110,8 @@ class Yaro:
             self.cmd = [str(bin_path)]
         self.env.update(env or {})
         self.log_path = self.data_dir / "Yaro" / "yaro.log"
+        self.key_path = self.yaro_folder() / "access.key"
+        self._key = None
         # Standard error goes to a file: a pipe nobody reads could fill up and stall the server.
         self.stderr_file = tempfile.NamedTemporaryFile(prefix="yaro-stderr-", delete=False)
         self.proc = subprocess.Popen(self.cmd, env=self.env, stdin=subprocess.DEVNULL,
@@ -121,27 +123,48 @@ class Yaro:
     def url(self):
         return "http://" + self.addr
 
+    def yaro_folder(self):
+        """Where the server keeps its log and key: the per-user data folder it finds first."""
+        if self.wine:
+            return self.data_dir / "Yaro"
+        base = self.env.get("LOCALAPPDATA") or self.env.get("XDG_DATA_HOME")
+        if not base and self.env.get("HOME"):
+            base = os.path.join(self.env["HOME"], ".local", "share")
+        return Path(base or self.data_dir) / "Yaro"
+
+    @property
+    def key(self):
+        """The access key the server wrote when it started serving (read once)."""
+        if self._key is None:
+            self._key = self.key_path.read_text(encoding="ascii")
+        return self._key
+
     def wait_ready(self, timeout=60):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
                 raise RuntimeError("yaro exited with %s: %s" % (self.proc.returncode, self.stderr()))
             try:
-                self.request("GET", "/api/info", timeout=2)
+                # The heartbeat needs no key; once it answers, the key file is written.
+                self.request("GET", "/api/heartbeat", timeout=2, auth=False)
                 return
             except OSError:
                 time.sleep(0.05)
         raise RuntimeError("yaro did not answer within %ss" % timeout)
 
-    def request(self, method, path, body=None, headers=None, timeout=30):
-        """Returns (status, headers dict with lower-case names, body bytes)."""
+    def request(self, method, path, body=None, headers=None, timeout=30, auth=True):
+        """Returns (status, headers dict with lower-case names, body bytes). The access key
+        goes along as its header unless auth is False."""
         conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
         try:
             if isinstance(body, (dict, list)):
                 body = json.dumps(body, ensure_ascii=False).encode()
             elif isinstance(body, str):
                 body = body.encode()
-            conn.request(method, path, body=body, headers=headers or {})
+            headers = dict(headers or {})
+            if auth:
+                headers.setdefault("X-Yaro-Key", self.key)
+            conn.request(method, path, body=body, headers=headers)
             resp = conn.getresponse()
             data = resp.read()
             return resp.status, {k.lower(): v for k, v in resp.getheaders()}, data

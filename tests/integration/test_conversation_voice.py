@@ -456,11 +456,13 @@ def test_config_saves_reports_and_removes_the_key(server, target):
     check_stored(y, target, key)
     assert config(y)[2] == '{"gemini":true,"hint":"AIza…xyz"}\n'.encode()
 
-    # Anything but an exact "POST" only reports.
+    # Only an exact "POST" changes; GET reads and anything else is refused.
     for method in ("post", "PUT", "DELETE"):
-        assert config(y, {"gemini_key": ""}, method=method)[2] == \
-            '{"gemini":true,"hint":"AIza…xyz"}\n'.encode()
+        status, headers, data = config(y, {"gemini_key": ""}, method=method)
+        assert (status, data) == (405, b"method not allowed\n"), method
+        assert headers["allow"] == "GET, HEAD, POST"
     assert key_file(y).exists()
+    assert config(y)[2] == '{"gemini":true,"hint":"AIza…xyz"}\n'.encode()
 
     # Bad bodies change nothing.
     for body in (b"{not json", b"[1]", b'{"gemini_key":5}',

@@ -164,7 +164,7 @@ def test_foreign_sites_are_forbidden(yaro):
 def test_quit_ends_the_process_once_with_status_zero(yaro):
     first = yaro.request("POST", "/api/quit")
     answered = time.monotonic()
-    second = yaro.request("GET", "/api/quit")
+    second = yaro.request("POST", "/api/quit")
     assert first[2] == second[2] == b'{"ok":true}\n'
     yaro.proc.wait(timeout=30)
     gone = time.monotonic()
@@ -239,8 +239,8 @@ def raw_exchange(port, data, read_until=b"\r\n\r\n", timeout=10):
 
 def test_expect_continue_and_keep_alive(yaro):
     body = json.dumps({"text": "انت مين"}).encode()
-    head = ("POST /api/ask HTTP/1.1\r\nHost: %s\r\nContent-Type: application/json\r\n"
-            "Expect: 100-continue\r\nContent-Length: %d\r\n\r\n" % (yaro.addr, len(body))).encode()
+    head = ("POST /api/ask HTTP/1.1\r\nHost: %s\r\nX-Yaro-Key: %s\r\nContent-Type: application/json\r\n"
+            "Expect: 100-continue\r\nContent-Length: %d\r\n\r\n" % (yaro.addr, yaro.key, len(body))).encode()
     s, got = raw_exchange(yaro.port, head)
     assert got.startswith(b"HTTP/1.1 100 Continue\r\n\r\n")
     s.sendall(body)

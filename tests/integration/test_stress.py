@@ -255,7 +255,7 @@ def test_mixed_load_without_errors_or_memory_growth(start_yaro, target):
                     for i in range(k, n, links):
                         method, path, body = mix[i % len(mix)]
                         data = json.dumps(body).encode() if body else None
-                        conn.request(method, path, body=data)
+                        conn.request(method, path, body=data, headers={"X-Yaro-Key": server.key})
                         resp = conn.getresponse()
                         payload = resp.read()
                         if resp.status != 200 or not payload.endswith(b"\n"):

@@ -61,6 +61,8 @@ TEST(Settings, ServiceOriginsDefaultToPublicAddresses) {
   EXPECT_FALSE(s.noWindow);
 }
 
+const std::string kKey(64, 'a');
+
 Request req(const std::string& path,
             std::vector<std::pair<std::string, std::string>> headers = {}) {
   Request r;
@@ -94,8 +96,11 @@ TEST(Guard, ForeignSitesAreForbidden) {
   };
   for (const auto& c : cases) {
     App app;
+    app.accessKey = kKey;
+    auto headers = c.headers;
+    headers.emplace_back("X-Yaro-Key", kKey);
     Reply reply;
-    dispatch(app, buildRoutes(), addr, req("/api/info", c.headers), reply);
+    dispatch(app, buildRoutes(), addr, req("/api/info", headers), reply);
     EXPECT_EQ(reply.status, c.allowed ? 200 : 403)
         << (c.headers.empty() ? "" : c.headers[0].second);
     EXPECT_EQ(reply.get("Cache-Control"), "no-store");
@@ -105,9 +110,10 @@ TEST(Guard, ForeignSitesAreForbidden) {
 
 TEST(Dispatch, ExactPathsElseStaticFiles) {
   App app;
+  app.accessKey = kKey;
   const auto before = app.lastPing;
   Reply r;
-  dispatch(app, buildRoutes(), "127.0.0.1:8791", req("/api/heartbeat/"), r);
+  dispatch(app, buildRoutes(), "127.0.0.1:8791", req("/api/heartbeat/", {{"X-Yaro-Key", kKey}}), r);
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(r.body, "404 page not found\n");
   EXPECT_EQ(app.lastPing, before);

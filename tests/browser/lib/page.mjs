@@ -46,7 +46,8 @@ export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
  * tts: 'fail' (default, the proxy's answer without a network), 'ok' or a function(route, text),
  * routes: extra [pattern, handler] pairs installed before loading,
  * clock: a callback(page) run before loading (to fake the time), wait: false to skip the
- * wait for the greeting.
+ * wait for the greeting, launch: the launch code of the load (default a fresh one from the
+ * server, as the program opens its window; false for none; a string for that code).
  */
 export async function openPage(browser, server, opt = {}) {
   const context = await browser.newContext({
@@ -80,13 +81,13 @@ export async function openPage(browser, server, opt = {}) {
     route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: PLAYER_STAND_IN }));
   for (const [pattern, handler] of opt.routes || []) await context.route(pattern, handler);
 
-  const url = server.url + '/' + (opt.query ? '?' + opt.query : '');
+  const url = await server.pageUrl(opt.query || '', 'launch' in opt ? opt.launch : true);
   let page;
   if (opt.popup) {
     // a window opened by a script may close itself, as the application window may
     // (from the server's own origin: it refuses navigations that come from another site)
     const opener = await context.newPage();
-    await opener.goto(server.url + '/api/info');
+    await opener.goto(server.url + '/api/heartbeat');
     if (opt.clock) await opt.clock(opener);
     [page] = await Promise.all([context.waitForEvent('page'), opener.evaluate(() => { window.open('about:blank'); })]);
     await page.goto(url);

@@ -40,7 +40,7 @@ export async function startServer() {
     gone = x;
     // Some tests quit the server on purpose (status 0); any other end is worth its log.
     if (stopping || (x.code === 0 && !x.signal)) return;
-    const log = join(dataDir, 'yaro.log');
+    const log = join(dataDir, 'Yaro', 'yaro.log');
     const logText = existsSync(log) ? readFileSync(log, 'utf8') : '(no log)';
     process.stderr.write(`yaro exited ${JSON.stringify(x)}\n${logText}${output}\n`);
   });
@@ -48,7 +48,8 @@ export async function startServer() {
   for (let i = 0; ; i++) {
     if (gone) throw new Error(`yaro exited at start (${JSON.stringify(gone)}): ${output}`);
     try {
-      const r = await fetch(url + '/api/info');
+      // The heartbeat needs no key; once it answers, the key file is written.
+      const r = await fetch(url + '/api/heartbeat');
       if (r.ok) break;
     } catch { /* not up yet */ }
     if (i > 200) {
@@ -57,11 +58,29 @@ export async function startServer() {
     }
     await sleep(50);
   }
+  // The key a local tool reads, as the server wrote it for this run.
+  const key = readFileSync(join(dataDir, 'Yaro', 'access.key'), 'utf8');
+  // A fresh one-time launch code from the server, as a second start of the program asks for one.
+  async function launchCode() {
+    const r = await fetch(url + '/api/launch', { method: 'POST', headers: { 'X-Yaro-Key': key } });
+    if (!r.ok) throw new Error('no launch code: status ' + r.status);
+    return (await r.json()).code;
+  }
   return {
     url,
     port,
     proc,
     exited,
+    key,
+    launchCode,
+    // The page's address as the program opens its window: a fresh launch code first, then
+    // `query` (without "?"). code: false leaves the code out; a string is sent as the code.
+    async pageUrl(query = '', code = true) {
+      const parts = [];
+      if (code !== false) parts.push('launch=' + (typeof code === 'string' ? code : await launchCode()));
+      if (query) parts.push(query);
+      return url + '/' + (parts.length ? '?' + parts.join('&') : '');
+    },
     get exitStatus() { return gone; },
     async stop() {
       stopping = true;
