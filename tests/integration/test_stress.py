@@ -267,7 +267,7 @@ def threads_and_descriptors(pid):
 
 
 def test_silent_connections_are_capped_and_the_heartbeat_gets_through(start_yaro, target):
-    count = 2000 if target == "linux" else 400
+    count = 2000
     # The server gets the usual desktop limit of 1,024 descriptors; this process needs more.
     with open_file_limit(1024):
         server = start_yaro()
