@@ -67,8 +67,8 @@ ConnectionRegistry& connections() {
 
 ConnectionRegistry::Clock::time_point now() { return ConnectionRegistry::Clock::now(); }
 
-constexpr std::size_t kDrainLimit =
-    std::size_t{256} * 1024;  // unread body bytes skipped to keep a connection
+// Unread body bytes skipped to keep a connection.
+constexpr std::size_t kDrainLimit = std::size_t{256} * 1024;
 
 class Connection {
  public:
