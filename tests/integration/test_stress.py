@@ -267,7 +267,9 @@ def threads_and_descriptors(pid):
 
 
 def test_silent_connections_are_capped_and_the_heartbeat_gets_through(start_yaro, target):
-    count = 2000
+    # Under wine each accepted connection costs milliseconds, and the heartbeat waits behind
+    # every connection queued before it: a smaller flood keeps that wait short.
+    count = 2000 if target == "linux" else 500
     # The server gets the usual desktop limit of 1,024 descriptors; this process needs more.
     with open_file_limit(1024):
         server = start_yaro()
