@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Server benchmarks: cold start, heartbeat and local-rule ask throughput and latency at 1 and 6
 # connections with nginx serving a small file in the same run as the yardstick, idle memory,
-# and a heartbeat's latency with 64 idle keep-alive connections open. Prints figures only.
+# a heartbeat's latency with 64 idle keep-alive connections open, and with 2,000 connections
+# that send nothing (with the threads and descriptors the server holds then). Prints figures only.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin=${YARO_BIN:-build/linux/yaro}
@@ -103,4 +104,25 @@ print("heartbeat with 64 idle keep-alive connections: p50 %.2f ms, p99 %.2f ms (
 PY
 rss=$(awk '/VmRSS/ {print $2}' /proc/$ypid/status)
 echo "resident memory after the load: $((rss / 1024)) MB"
+
+# 2,000 connections that send nothing: the server keeps at most its cap of them open.
+python3 - "$port" "$ypid" <<'PY'
+import http.client, os, resource, socket, sys, time
+port, pid = int(sys.argv[1]), int(sys.argv[2])
+soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+resource.setrlimit(resource.RLIMIT_NOFILE, (min(4096, hard) if hard != resource.RLIM_INFINITY else 4096, hard))
+silent = [socket.create_connection(("127.0.0.1", port)) for _ in range(2000)]
+times = []
+for _ in range(200):
+    t0 = time.perf_counter()
+    c = http.client.HTTPConnection("127.0.0.1", port, timeout=10); c.request("POST", "/api/heartbeat")
+    c.getresponse().read(); c.close()
+    times.append((time.perf_counter() - t0) * 1000)
+times.sort()
+time.sleep(0.5)
+threads = len(os.listdir("/proc/%d/task" % pid)); fds = len(os.listdir("/proc/%d/fd" % pid))
+print("heartbeat with 2,000 silent connections opened: p50 %.2f ms, p99 %.2f ms; server holds "
+      "%d threads, %d descriptors" % (times[100], times[197], threads, fds))
+for s in silent: s.close()
+PY
 kill $ypid

@@ -9,12 +9,14 @@
 #include "api/json_io.h"
 #include "common/utf8.h"
 #include "host/app.h"
+#include "host/connection_registry.h"
 #include "host/static_files.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/socket.h>
 #endif
 
 namespace yaro {
@@ -49,30 +51,60 @@ std::string lowerAscii(std::string s) {
   return s;
 }
 
-constexpr std::size_t kDrainLimit = std::size_t{256} * 1024;  // unread body bytes skipped to keep a connection
+// Wakes whatever read or write blocks on the socket; the connection's own thread closes it.
+void shutSocket(ConnectionRegistry::Socket s) {
+#ifdef _WIN32
+  ::shutdown(static_cast<SOCKET>(s), SD_BOTH);
+#else
+  ::shutdown(static_cast<int>(s), SHUT_RDWR);
+#endif
+}
+
+// Lives as long as the process: detached connection threads may use it until the very end.
+ConnectionRegistry& connections() {
+  static ConnectionRegistry* r = new ConnectionRegistry(ConnectionLimits{}, shutSocket);
+  return *r;
+}
+
+ConnectionRegistry::Clock::time_point now() { return ConnectionRegistry::Clock::now(); }
+
+// Unread body bytes skipped to keep a connection.
+constexpr std::size_t kDrainLimit = std::size_t{256} * 1024;
 
 class Connection {
  public:
-  Connection(tcp::socket sock, App& app, const std::vector<Route>& routes,
-             const std::string& listenAddr)
-      : sock_(std::move(sock)), app_(app), routes_(routes), listenAddr_(listenAddr) {}
+  Connection(tcp::socket sock, ConnectionRegistry::Id id, App& app,
+             const std::vector<Route>& routes, const std::string& listenAddr)
+      : sock_(std::move(sock)), id_(id), app_(app), routes_(routes), listenAddr_(listenAddr) {}
 
   void run() {
     beast::error_code ec;
     while (true) {
+      // Waiting for a request's first byte is the idle time the keep-alive deadline bounds
+      // (and the time an arriving connection at the cap may take away).
+      if (buf_.size() == 0) {
+        sock_.wait(tcp::socket::wait_read, ec);
+        if (ec) break;
+      }
+      connections().requestStarted(id_, now());
       http::request_parser<http::buffer_body> parser;
       parser.body_limit(boost::none);
       parser.header_limit(64 * 1024);
       http::read_header(sock_, buf_, parser, ec);
       if (ec == http::error::end_of_stream || ec == asio::error::eof ||
-          ec == asio::error::connection_reset)
+          ec == asio::error::connection_reset || ec == asio::error::not_connected ||
+          ec == asio::error::shut_down)
         break;
       if (ec) {
+        connections().transferring(id_, now());
         sendBadRequest(ec == http::error::header_limit ? 431 : 400);
         break;
       }
+      connections().busy(id_);
       if (!handleOne(parser)) break;
+      connections().idle(id_, now());
     }
+    connections().leave(id_);
     sock_.shutdown(tcp::socket::shutdown_send, ec);
     sock_.close(ec);
   }
@@ -100,12 +132,14 @@ class Connection {
     const bool wantsContinue = lowerAscii(req.header("Expect")) == "100-continue";
     req.readBody = [&](std::size_t limit) {
       std::string body;
+      connections().transferring(id_, now());
       if (wantsContinue && !sentContinue && !parser.is_done()) {
         sentContinue = true;
         beast::error_code ec;
         asio::write(sock_, asio::buffer("HTTP/1.1 100 Continue\r\n\r\n", 25), ec);
       }
       readInto(parser, body, limit);
+      connections().busy(id_);
       return body;
     };
 
@@ -125,6 +159,7 @@ class Connection {
 
     // Skip what the handler left unread, within a bound; otherwise close after replying.
     bool keepAlive = msg.keep_alive();
+    connections().transferring(id_, now());
     if (!parser.is_done()) {
       if (wantsContinue && !sentContinue) {
         keepAlive = false;  // the client never sent the body; don't wait for it
@@ -183,6 +218,7 @@ class Connection {
   }
 
   tcp::socket sock_;
+  const ConnectionRegistry::Id id_;
   beast::flat_buffer buf_;
   App& app_;
   const std::vector<Route>& routes_;
@@ -260,6 +296,7 @@ Result<std::shared_ptr<Listener>> bindListener(const std::string& addr) {
 
 std::string serve(Listener& listener, App& app, const std::vector<Route>& routes,
                   const std::string& listenAddr) {
+  std::thread([] { connections().watch(); }).detach();
   while (true) {
     beast::error_code ec;
     tcp::socket sock(listener.io);
@@ -273,13 +310,19 @@ std::string serve(Listener& listener, App& app, const std::vector<Route>& routes
     }
     if (ec) return ec.message();
     noInherit(sock);
+    // Past the cap with nobody idle to give way, the new connection closes at once.
+    const auto id =
+        connections().admit(static_cast<ConnectionRegistry::Socket>(sock.native_handle()), now());
+    if (!id) continue;
     sock.set_option(tcp::no_delay(true), ec);
+    auto conn = std::make_unique<Connection>(std::move(sock), *id, app, routes, listenAddr);
     try {
-      std::thread([s = std::move(sock), &app, &routes, &listenAddr]() mutable {
-        Connection(std::move(s), app, routes, listenAddr).run();
-      }).detach();
+      std::thread([c = conn.get()] { std::unique_ptr<Connection>(c)->run(); }).detach();
+      conn.release();  // the thread owns it now
     } catch (const std::system_error&) {
-      // Out of threads: this connection is dropped (its socket closes); others go on.
+      // Out of threads: this connection is dropped (it leaves before its socket closes).
+      connections().leave(*id);
+      conn.reset();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }

@@ -1,8 +1,11 @@
 """Load and faults through the real binary: idle keep-alive connections next to requests hung
-on services that never answer, slow clients, a long mixed load with its memory, and services
-that reset, cut, flood or garble their answers. Every loop is bounded; loopback only."""
+on services that never answer, slow clients, connections that send nothing or stall, a long
+mixed load with its memory, many large pages read at once, and services that reset, cut, flood
+or garble their answers. Every loop is bounded; loopback only."""
+import contextlib
 import http.client
 import json
+import resource
 import socket
 import statistics
 import struct
@@ -223,14 +226,121 @@ def test_slow_header_and_slow_body_clients_do_not_hold_up_others(yaro):
             t.join(10)
 
 
+# ---------------------------------------------------------------- silent and stalled connections
+
+CONNECTION_CAP = 128
+
+
+def raw_head(method, path, headers=()):
+    """A request head for raw sockets: the one place that builds them."""
+    lines = ["%s %s HTTP/1.1" % (method, path), "Host: 127.0.0.1"] + list(headers)
+    return ("\r\n".join(lines) + "\r\n\r\n").encode()
+
+
+@contextlib.contextmanager
+def open_file_limit(soft):
+    """The soft limit on open descriptors, within the hard one, for what the block starts."""
+    old_soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if hard != resource.RLIM_INFINITY:
+        soft = min(soft, hard)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (soft, hard))
+    try:
+        yield
+    finally:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (old_soft, hard))
+
+
+def closed_by_peer(sock, timeout):
+    """Whether the other end closes the connection within `timeout` seconds."""
+    sock.settimeout(timeout)
+    try:
+        return sock.recv(4096) == b""
+    except ConnectionResetError:
+        return True
+    except OSError:
+        return False
+
+
+def threads_and_descriptors(pid):
+    return (len(list(Path("/proc/%d/task" % pid).iterdir())),
+            len(list(Path("/proc/%d/fd" % pid).iterdir())))
+
+
+def test_silent_connections_are_capped_and_the_heartbeat_gets_through(start_yaro, target):
+    # Under wine each accepted connection costs milliseconds, and the heartbeat waits behind
+    # every connection queued before it: a smaller flood keeps that wait short.
+    count = 2000 if target == "linux" else 500
+    # The server gets the usual desktop limit of 1,024 descriptors; this process needs more.
+    with open_file_limit(1024):
+        server = start_yaro()
+    silent = []
+    with open_file_limit(count + 1024):
+        try:
+            for _ in range(count):
+                silent.append(socket.create_connection(("127.0.0.1", server.port), timeout=10))
+            # A heartbeat on a new connection answers while every silent one is still open here.
+            for _ in range(3):
+                assert server.request("POST", "/api/heartbeat", timeout=10)[2] == HEARTBEAT_OK
+            # The oldest silent connections made room: all but the last ones were closed.
+            assert wait_for(lambda: closed_by_peer(silent[0], 0.1), timeout=10)
+            closed = sum(closed_by_peer(s, 0.01) for s in silent)
+            print("silent connections closed by the server: %d of %d" % (closed, count))
+            assert closed >= count - CONNECTION_CAP
+            if target == "linux":
+                pid = server.proc.pid
+                assert wait_for(lambda: threads_and_descriptors(pid)[0] <= CONNECTION_CAP + 16,
+                                timeout=10), threads_and_descriptors(pid)
+                threads, fds = threads_and_descriptors(pid)
+                print("server with %d silent connections open: %d threads, %d descriptors"
+                      % (count, threads, fds))
+                assert fds <= CONNECTION_CAP + 64
+        finally:
+            for s in silent:
+                s.close()
+    assert server.request("POST", "/api/heartbeat")[2] == HEARTBEAT_OK
+
+
+def test_stalled_requests_are_closed_at_their_deadline_and_keep_alive_links_stay(start_yaro):
+    server = start_yaro()
+    kept = http.client.HTTPConnection("127.0.0.1", server.port, timeout=60)
+    assert heartbeat_on(kept) == (200, HEARTBEAT_OK)
+
+    silent = socket.create_connection(("127.0.0.1", server.port))
+    half_head = socket.create_connection(("127.0.0.1", server.port))
+    half_head.sendall(raw_head("GET", "/api/info")[:-4] + b"\r\nX-Slow: a")
+    half_body = socket.create_connection(("127.0.0.1", server.port))
+    half_body.sendall(raw_head("POST", "/api/ask", ["Content-Type: application/json",
+                                                    "Content-Length: 100"]) + b'{"text":"')
+    started = time.monotonic()
+    # Each waits for its deadline (ten seconds), never for ever, and never less.
+    for sock in (silent, half_head, half_body):
+        assert closed_by_peer(sock, 30)
+        sock.close()
+    waited = time.monotonic() - started
+    print("stalled connections closed after %.1f s" % waited)
+    assert waited >= 9
+    # The idle keep-alive link is inside its own, longer deadline and still serves.
+    assert heartbeat_on(kept) == (200, HEARTBEAT_OK)
+    kept.close()
+
+
 # ---------------------------------------------------------------- long mixed load
 
 
-def resident_kib(pid):
+def status_kib(pid, field):
     for line in Path("/proc/%d/status" % pid).read_text().splitlines():
-        if line.startswith("VmRSS:"):
+        if line.startswith(field + ":"):
             return int(line.split()[1])
-    raise AssertionError("no VmRSS")
+    raise AssertionError("no " + field)
+
+
+def resident_kib(pid):
+    return status_kib(pid, "VmRSS")
+
+
+def under_sanitizer(pid):
+    maps = Path("/proc/%d/maps" % pid).read_text()
+    return "libasan" in maps or "libtsan" in maps
 
 
 def test_mixed_load_without_errors_or_memory_growth(start_yaro, target):
@@ -277,8 +387,7 @@ def test_mixed_load_without_errors_or_memory_growth(start_yaro, target):
         assert round_of(total) == []
         if target != "linux":
             return  # wine's memory figures say little about the program
-        maps = Path("/proc/%d/maps" % server.proc.pid).read_text()
-        if "libasan" in maps or "libtsan" in maps:
+        if under_sanitizer(server.proc.pid):
             # ASan's quarantine holds freed memory back on purpose, and TSan's shadow and history
             # grow with every new thread; leaks are the sanitizers' own check.
             return
@@ -291,6 +400,66 @@ def test_mixed_load_without_errors_or_memory_growth(start_yaro, target):
     finally:
         site.close()
         forecast.close()
+
+
+# ---------------------------------------------------------------- many large pages at once
+
+BIG_PAGE = FIXTURE.replace(b"</body>", b"<!--" + b"x" * ((64 << 20) - len(FIXTURE) - 7) + b"--></body>")
+
+
+def big_page(service, conn):
+    conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: %d\r\n"
+                 b"Connection: close\r\n\r\n" % len(BIG_PAGE))
+    conn.sendall(BIG_PAGE)
+
+
+def test_many_large_pages_at_once_keep_memory_bounded(start_yaro, raw_services, target):
+    site = raw_services(big_page)
+    server = start_yaro(env={"YARO_VIDEO_SITE": site.origin, "YARO_THUMBNAIL_SITE": "http://t.test"})
+    # Under wine and the sanitizers, four pages at a time go too slowly for 150 searches to end
+    # within a request's 18 seconds; fewer still show every page read and the slots given back.
+    full = target == "linux" and not under_sanitizer(server.proc.pid)
+    searches = 150 if full else 16
+    replies = []
+    refused = [0]
+    lock = threading.Lock()
+
+    def search(k):
+        # Past the connection cap, with every connection busy, a new one is closed at once:
+        # the search is asked again once others are done.
+        for _ in range(100):
+            try:
+                reply = get_json(server, "/api/yt?q=page%d" % k, timeout=120)
+                break
+            except ConnectionError:
+                with lock:
+                    refused[0] += 1
+                time.sleep(0.2)
+        with lock:
+            replies.append(reply)
+
+    threads = [threading.Thread(target=search, args=(k,)) for k in range(searches)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(180)
+    # Every search read its page (cut at the page limit) and found the videos in it.
+    assert len(replies) == searches
+    assert all(r["ok"] and len(r["items"]) == 4 for r in replies), [r for r in replies if not r["ok"]][:1]
+    assert server.request("POST", "/api/heartbeat")[2] == HEARTBEAT_OK
+    if target != "linux":
+        return  # wine's memory figures say little about the program
+    pid = server.proc.pid
+    peak = status_kib(pid, "VmHWM")
+    time.sleep(3)
+    settled = resident_kib(pid)
+    print("%d searches of 64 MB pages (%d closed at the cap and asked again): peak resident "
+          "%d MB, %d MB three seconds after" % (searches, refused[0], peak >> 10, settled >> 10))
+    if not full:
+        return  # the sanitizers hold freed memory back on purpose
+    # Generous bounds: reading every page whole at once took 725 MB and kept 600 MB.
+    assert peak < 300 << 10
+    assert wait_for(lambda: resident_kib(pid) < 60 << 10, timeout=10), resident_kib(pid)
 
 
 # ---------------------------------------------------------------- services that misbehave

@@ -6,16 +6,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
 #include "loopback_server.h"
+#include "platform/body_buffer.h"
 
 namespace yaro {
 namespace {
 
+using platform::BodyBuffer;
 using platform::httpFetch;
 using platform::HttpRequest;
 using testing::httpResponse;
@@ -210,6 +215,75 @@ TEST(HttpClient, TransportFailuresAreErrors) {
   EXPECT_FALSE(httpFetch(req).ok());
   req.url = "not an address";
   EXPECT_FALSE(httpFetch(req).ok());
+}
+
+TEST(HttpClientBodies, OnlyAFewLargeBodiesGrowAtOnceAndSmallOnesNeverWait) {
+  const std::string chunk = pattern(platform::kLargeBody + 1);
+  const auto soon = BodyBuffer::Clock::now() + std::chrono::milliseconds(50);
+  const auto past = BodyBuffer::Clock::now() - std::chrono::seconds(1);
+  std::vector<std::unique_ptr<BodyBuffer>> large;
+  for (int i = 0; i < platform::kLargeBodiesAtOnce; ++i) {
+    large.push_back(std::make_unique<BodyBuffer>(std::size_t{64} << 20, past));
+    ASSERT_EQ(large.back()->take(chunk.data(), 1000), BodyBuffer::Take::More);
+    // The limit is 64 MB; only what arrived is held, never the limit up front.
+    EXPECT_LE(large.back()->body.capacity(), platform::kLargeBody);
+    ASSERT_EQ(large.back()->take(chunk.data(), chunk.size()), BodyBuffer::Take::More) << i;
+  }
+  EXPECT_EQ(platform::largeBodiesInFlight(), platform::kLargeBodiesAtOnce);
+
+  // Every slot is taken: one more large body gives up at its deadline, keeping nothing past
+  // the threshold, while a small one goes on without waiting (its deadline has passed).
+  BodyBuffer waiting(std::size_t{64} << 20, soon);
+  EXPECT_EQ(waiting.take(chunk.data(), chunk.size()), BodyBuffer::Take::TimedOut);
+  EXPECT_TRUE(waiting.body.empty());
+  BodyBuffer small(std::size_t{1} << 20, past);
+  EXPECT_EQ(small.take(chunk.data(), platform::kLargeBody), BodyBuffer::Take::More);
+
+  // A large body done with frees its slot for the next.
+  large.pop_back();
+  BodyBuffer next(std::size_t{64} << 20, past);
+  EXPECT_EQ(next.take(chunk.data(), chunk.size()), BodyBuffer::Take::More);
+  EXPECT_EQ(next.body, chunk);
+}
+
+TEST(HttpClientBodies, ManyLargeFetchesAtOnceAllArriveAndGiveTheirSlotsBack) {
+  const std::string page = pattern(std::size_t{3} << 20);
+  LoopbackServer server([&](const SeenRequest& r) {
+    if (r.target == "/cut")  // announces more than it sends
+      return std::string(
+                 "HTTP/1.1 200 OK\r\nContent-Length: 9000000\r\nConnection: close\r\n\r\n") +
+             page;
+    return httpResponse(200, page);
+  });
+  struct Case {
+    const char* target;
+    std::size_t limit;
+    bool ok;
+    std::size_t kept;
+  } cases[] = {{"/whole", page.size(), true, page.size()},
+               {"/over-the-limit", std::size_t{1} << 20, true, std::size_t{1} << 20},
+               {"/cut", std::size_t{16} << 20, false, 0}};
+  constexpr int kEach = 4;  // twelve fetches for four slots
+  std::vector<std::thread> threads;
+  std::vector<int> failures(std::size(cases) * kEach, 0);
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    for (int k = 0; k < kEach; ++k) {
+      threads.emplace_back([&, c, k] {
+        HttpRequest req;
+        req.url = server.origin() + cases[c].target;
+        req.maxBody = cases[c].limit;
+        const auto r = httpFetch(req);
+        const bool right = r.ok() == cases[c].ok &&
+                           (!r.ok() || (r.value.body == page.substr(0, cases[c].kept) &&
+                                        r.value.truncated == (cases[c].kept < page.size())));
+        failures[c * kEach + k] = right ? 0 : 1;
+      });
+    }
+  }
+  for (auto& t : threads) t.join();
+  for (std::size_t i = 0; i < failures.size(); ++i)
+    EXPECT_EQ(failures[i], 0) << cases[i / kEach].target;
+  EXPECT_EQ(platform::largeBodiesInFlight(), 0);
 }
 
 }  // namespace

@@ -4,11 +4,12 @@
 // libcurl itself is opened on the first request (see shared_library.h).
 #include <curl/curl.h>
 
-#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/body_buffer.h"
 #include "platform/http_client.h"
 #include "platform/platform.h"
 #include "platform/posix/shared_library.h"
@@ -98,34 +99,25 @@ void giveBack(CURL* h) {
 }
 
 struct Sink {
-  CURL* handle = nullptr;
-  std::string body;
-  std::size_t max = 0;
-  bool truncated = false;
+  BodyBuffer& buffer;
+  bool timedOut = false;
 };
 
-// Keeps the body up to its limit; one byte more aborts the transfer.
+// Keeps the body up to its limit; one byte more (or no large-body slot in time) aborts the
+// transfer.
 std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   const std::size_t n = size * count;
-  const std::size_t room = sink->max - sink->body.size();
-  if (sink->body.empty()) {
-    // A known length sizes the body once instead of growing it by copies.
-    curl_off_t length = -1;
-    curl().getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    if (length > 0) sink->body.reserve(std::min(sink->max, static_cast<std::size_t>(length)));
+  switch (sink->buffer.take(data, n)) {
+    case BodyBuffer::Take::More:
+      return n;
+    case BodyBuffer::Take::TimedOut:
+      sink->timedOut = true;
+      return 0;
+    case BodyBuffer::Take::Full:
+      break;
   }
-  // Growth never reserves beyond the limit, so a body at the limit costs its size, not twice.
-  const std::size_t want = sink->body.size() + std::min(n, room);
-  if (want > sink->body.capacity())
-    sink->body.reserve(std::min(sink->max, std::max(want, 2 * sink->body.capacity())));
-  if (n > room) {
-    sink->body.append(data, room);
-    sink->truncated = true;
-    return 0;
-  }
-  sink->body.append(data, n);
-  return n;
+  return 0;
 }
 
 // Loopback addresses never go through a proxy, whatever the environment says, so local
@@ -146,11 +138,11 @@ struct SlistGuard {
 
 Result<HttpResponse> httpFetch(const HttpRequest& req) {
   if (!curl().ok) return failure<HttpResponse>("http client unavailable: " + curl().error);
+  const auto started = std::chrono::steady_clock::now();
   CURL* h = takeHandle();
   if (!h) return failure<HttpResponse>("http client unavailable");
-  Sink sink;
-  sink.handle = h;
-  sink.max = req.maxBody;
+  BodyBuffer buffer(req.maxBody, started + std::chrono::milliseconds(kTotalTimeoutMs));
+  Sink sink{buffer};
   SlistGuard headers;
   // "Expect: 100-continue" would cost a round trip on larger bodies.
   headers.list = curl().slistAppend(headers.list, "Expect:");
@@ -194,17 +186,17 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
   long status = 0;
   curl().getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   std::string err;
-  if (rc == CURLE_OPERATION_TIMEDOUT) {
+  if (rc == CURLE_OPERATION_TIMEDOUT || sink.timedOut) {
     err = "http timeout";
-  } else if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && sink.truncated)) {
+  } else if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && buffer.truncated)) {
     err = std::string("http: ") + (errbuf[0] ? errbuf : curl().strerror(rc));
   }
   giveBack(h);
   if (!err.empty()) return failure<HttpResponse>(err);
   HttpResponse resp;
   resp.status = static_cast<int>(status);
-  resp.body = std::move(sink.body);
-  resp.truncated = sink.truncated;
+  resp.body = std::move(buffer.body);
+  resp.truncated = buffer.truncated;
   return success(std::move(resp));
 }
 

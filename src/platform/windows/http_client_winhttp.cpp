@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/body_buffer.h"
 #include "platform/http_client.h"
 #include "platform/windows/wide.h"
 
@@ -184,13 +185,7 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
   resp.status = static_cast<int>(status);
 
   if (req.method == "HEAD") return success(std::move(resp));
-  // A known length sizes the body once instead of growing it by copies.
-  DWORD length = 0;
-  DWORD lengthSize = sizeof length;
-  if (WinHttpQueryHeaders(request.h, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
-                          WINHTTP_HEADER_NAME_BY_INDEX, &length, &lengthSize,
-                          WINHTTP_NO_HEADER_INDEX))
-    resp.body.reserve(std::min<std::size_t>(req.maxBody, length));
+  BodyBuffer body(req.maxBody, deadline.at);
   std::vector<char> buf(kReadChunk);
   while (true) {
     const int left = deadline.leftMs();
@@ -203,26 +198,21 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
       return failure<HttpResponse>(lastError());
     if (available == 0) break;
     // One byte beyond the limit is enough to know the body is longer.
-    const std::size_t room = req.maxBody - resp.body.size();
+    const std::size_t room = req.maxBody - body.body.size();
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>({kReadChunk, available, room + 1}));
-    // Growth never reserves beyond the limit, so a body at the limit costs its size, not twice.
-    const std::size_t next = resp.body.size() + std::min<std::size_t>(want, room);
-    if (next > resp.body.capacity())
-      resp.body.reserve(std::min(req.maxBody, std::max(next, 2 * resp.body.capacity())));
     DWORD got = 0;
     if (!WinHttpReadData(request.h, buf.data(), want, &got))
       return failure<HttpResponse>(lastError());
     if (got == 0) break;
-    if (got > room) {
-      resp.body.append(buf.data(), room);
-      resp.truncated = true;
-      break;  // closing the request handle drops the rest unread
-    }
-    resp.body.append(buf.data(), got);
+    const auto taken = body.take(buf.data(), got);
+    if (taken == BodyBuffer::Take::TimedOut) return failure<HttpResponse>("http timeout");
+    if (taken == BodyBuffer::Take::Full) break;  // closing the request handle drops the rest
   }
   const bool bodyless = resp.status == 204 || resp.status == 304 || resp.status < 200;
-  if (!resp.truncated && !bodyless && cutShort(request.h, resp.body.size()))
+  if (!body.truncated && !bodyless && cutShort(request.h, body.body.size()))
     return failure<HttpResponse>("http: body cut short");
+  resp.body = std::move(body.body);
+  resp.truncated = body.truncated;
   return success(std::move(resp));
 }
 
