@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)yaro::readCatalogue(body);
   const auto gemini = yaro::readGeminiText(body);
-  if (gemini.err.empty() && gemini.value) check(yaro::utf8::valid(*gemini.value));
+  if (gemini.ok() && gemini.value()) check(yaro::utf8::valid(*gemini.value()));
   const auto chat = yaro::readChatText(body);
-  if (chat.err.empty() && chat.value) check(yaro::utf8::valid(*chat.value));
+  if (chat.ok() && chat.value()) check(yaro::utf8::valid(*chat.value()));
   return 0;
 }

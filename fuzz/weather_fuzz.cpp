@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view body(reinterpret_cast<const char*>(data), size);
   const auto r = yaro::decodeWeather(body);
-  if (r.err.empty() && yaro::weatherSentence(r.value).empty()) __builtin_trap();
-  if (r.err.empty() && !yaro::jsonDepthWithin(body)) __builtin_trap();
+  if (r.ok() && yaro::weatherSentence(r.value()).empty()) __builtin_trap();
+  if (r.ok() && !yaro::jsonDepthWithin(body)) __builtin_trap();
   return 0;
 }

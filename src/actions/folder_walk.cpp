@@ -41,7 +41,7 @@ void walkTree(const std::string& root, const std::function<bool(const WalkEntry&
     if (!entry.folder) continue;
     auto listed = platform::listFolder(entry.path);
     if (!listed.ok()) continue;
-    auto& children = listed.value;
+    auto& children = listed.value();
     // std::string compares bytes as unsigned, the byte order of the UTF-8 names.
     std::sort(children.begin(), children.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });

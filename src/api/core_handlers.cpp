@@ -56,7 +56,7 @@ void handleLaunch(App& app, const Request&, Reply& reply) {
     return;
   }
   ordered_json out;
-  out["code"] = code.value;
+  out["code"] = code.value();
   writeJSON(reply, out);
 }
 

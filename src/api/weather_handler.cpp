@@ -10,7 +10,7 @@ void handleWeather(App&, const Request&, Reply& reply) {
   const auto report = weatherReport(platform::httpFetch, settings().weatherApiHost);
   ordered_json out;
   out["ok"] = report.ok();
-  out["say"] = report.ok() ? report.value : std::string("مش قادر أجيب الجو دلوقتي.");
+  out["say"] = report.ok() ? report.value() : std::string("مش قادر أجيب الجو دلوقتي.");
   writeJSON(reply, out);
 }
 

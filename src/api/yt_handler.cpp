@@ -10,9 +10,9 @@ void handleYT(App&, const Request& req, Reply& reply) {
   const auto found = searchYouTube(videoSearch(), utf8::trim(req.queryParam("q")));
   // Members in ascending order; "items" is an array even when empty.
   ordered_json out;
-  if (!found.ok()) out["error"] = found.err;
+  if (!found.ok()) out["error"] = found.error();
   out["items"] = ordered_json::array();
-  for (const Video& v : found.value) {
+  for (const Video& v : found.value()) {
     ordered_json item;
     item["id"] = v.ID;
     item["title"] = v.Title;

@@ -1,25 +1,82 @@
 #pragma once
-// Errors travel as values: a short English text that stays inside the server.
+// Errors travel as values: a short English text that stays inside the server. A result holds
+// either its value or its error; reading the value of a failed result, or the error of a
+// successful one, ends the process, so a failure can never be read as an empty success.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
+#include <variant>
 
 namespace yaro {
 
+// The error side of a result; converts to any Result<T> and to Status.
+struct Failure {
+  std::string text;
+};
+
+inline Failure failure(std::string text) { return Failure{std::move(text)}; }
+// Kept for call sites that name the value type; the type is not needed.
 template <class T>
-struct Result {
-  T value{};
-  std::string err;  // empty: success
-  bool ok() const { return err.empty(); }
+Failure failure(std::string text) {
+  return Failure{std::move(text)};
+}
+
+namespace detail {
+[[noreturn]] inline void misread(const char* what) {
+  std::fprintf(stderr, "result: %s\n", what);
+  std::abort();
+}
+}  // namespace detail
+
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T v) : v_(std::in_place_index<0>, std::move(v)) {}  // NOLINT: implicit by design
+  Result(Failure f) : v_(std::in_place_index<1>, std::move(f.text)) {}  // NOLINT
+
+  bool ok() const { return v_.index() == 0; }
+  const T& value() const& {
+    if (!ok()) detail::misread("value of a failed result");
+    return std::get<0>(v_);
+  }
+  T& value() & {
+    if (!ok()) detail::misread("value of a failed result");
+    return std::get<0>(v_);
+  }
+  T&& value() && {
+    if (!ok()) detail::misread("value of a failed result");
+    return std::get<0>(std::move(v_));
+  }
+  const std::string& error() const {
+    if (ok()) detail::misread("error of a successful result");
+    return std::get<1>(v_);
+  }
+
+ private:
+  std::variant<T, std::string> v_;
+};
+
+// The outcome of an operation that has no value: success, or an error text.
+class [[nodiscard]] Status {
+ public:
+  Status() = default;
+  Status(Failure f) : err_(std::move(f.text)), failed_(true) {}  // NOLINT: implicit by design
+
+  bool ok() const { return !failed_; }
+  const std::string& error() const {
+    if (!failed_) detail::misread("error of a successful status");
+    return err_;
+  }
+
+ private:
+  std::string err_;
+  bool failed_ = false;
 };
 
 template <class T>
 Result<T> success(T v) {
-  return Result<T>{std::move(v), {}};
-}
-
-template <class T>
-Result<T> failure(std::string err) {
-  return Result<T>{T{}, std::move(err)};
+  return Result<T>(std::move(v));
 }
 
 }  // namespace yaro

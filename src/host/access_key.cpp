@@ -47,11 +47,11 @@ bool isCookieHeader(const std::string& name) {
 
 Result<std::string> randomHex(std::size_t bytes) {
   auto raw = platform::randomBytes(bytes);
-  if (!raw.ok()) return failure<std::string>(raw.err);
+  if (!raw.ok()) return failure<std::string>(raw.error());
   static const char digits[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(bytes * 2);
-  for (unsigned char c : raw.value) {
+  for (unsigned char c : raw.value()) {
     hex += digits[c >> 4];
     hex += digits[c & 15];
   }
@@ -80,15 +80,15 @@ std::string accessKeyPath() {
 
 Result<NewKey> createAccessKey(const std::string& path) {
   auto key = randomHex(kAccessKeyBytes);
-  if (!key.ok()) return failure<NewKey>(key.err);
-  NewKey out{key.value, ""};
+  if (!key.ok()) return failure<NewKey>(key.error());
+  NewKey out{key.value(), ""};
   if (path.empty()) {
     out.writeError = "no per-user folder";
     return success(std::move(out));
   }
   std::error_code ec;
   std::filesystem::create_directories(platform::toPath(path).parent_path(), ec);
-  out.writeError = platform::writeFileAtomic(path, key.value);
+  out.writeError = platform::writeFileAtomic(path, key.value());
   return success(std::move(out));
 }
 
@@ -121,7 +121,7 @@ Result<std::string> LaunchCodes::issue(Clock::time_point now) {
   std::lock_guard<std::mutex> lock(mu_);
   std::erase_if(live_, [&](const auto& c) { return c.second <= now; });
   if (live_.size() >= kMaxLiveCodes) live_.erase(live_.begin());
-  live_.emplace_back(code.value, now + kLaunchCodeLife);
+  live_.emplace_back(code.value(), now + kLaunchCodeLife);
   return code;
 }
 

@@ -34,16 +34,16 @@ std::string pageWithCode(const std::string& pageUrl, const std::string& code) {
 // to open a window onto it.
 bool instanceAnswers(const std::string& addr) {
   const auto r = localRequest(addr, "GET", "/api/heartbeat", {}, kAskTimeout);
-  return r.ok() && r.value.status == 200;
+  return r.ok() && r.value().status == 200;
 }
 
 // A launch code from the running instance, read with the key it wrote; "" when it gives none.
 std::string codeFromRunningInstance(const std::string& addr) {
   const auto key = readAccessKey(accessKeyPath());
   if (!key.ok()) return "";
-  const auto r = localRequest(addr, "POST", "/api/launch", {{kKeyHeader, key.value}}, kAskTimeout);
-  if (!r.ok() || r.value.status != 200) return "";
-  const auto doc = nlohmann::json::parse(r.value.body, nullptr, false);
+  const auto r = localRequest(addr, "POST", "/api/launch", {{kKeyHeader, key.value()}}, kAskTimeout);
+  if (!r.ok() || r.value().status != 200) return "";
+  const auto doc = nlohmann::json::parse(r.value().body, nullptr, false);
   if (!doc.is_object() || !doc.contains("code") || !doc["code"].is_string()) return "";
   const std::string code = doc["code"];
   // It goes into a command line: nothing but the hex text of a code is taken.
@@ -67,7 +67,7 @@ int main() {
       platform::exitNow(0);
     }
     if (Clock::now() >= giveUp) {
-      logLine("cannot listen on " + s.listenAddr + ": " + bound.err);
+      logLine("cannot listen on " + s.listenAddr + ": " + bound.error());
       platform::exitNow(1);
     }
     std::this_thread::sleep_for(kBindRetryPause);
@@ -83,10 +83,10 @@ int main() {
   // A fresh key for this run, before the first request can be answered.
   auto key = createAccessKey(accessKeyPath());
   if (!key.ok()) {
-    logLine("serve: " + key.err);
+    logLine("serve: " + key.error());
     platform::exitNow(1);
   }
-  app->accessKey = key.value.key;
+  app->accessKey = key.value().key;
   registerOperations(*app);
   static const std::vector<Route> routes = buildRoutes();
 
@@ -98,14 +98,14 @@ int main() {
   }).detach();
   if (!s.noWindow) {
     const auto code = app->launchCodes.issue(Clock::now());
-    std::thread([url = pageWithCode(s.pageUrl, code.ok() ? code.value : "")] {
+    std::thread([url = pageWithCode(s.pageUrl, code.ok() ? code.value() : "")] {
       std::this_thread::sleep_for(kWindowDelay);
       platform::openAppWindow(url);
     }).detach();
   }
 
   logLine("yaro listening on " + s.listenAddr);
-  const std::string err = serve(*bound.value, *app, routes, s.listenAddr);
+  const std::string err = serve(*bound.value(), *app, routes, s.listenAddr);
   logLine("serve: " + err);
   platform::exitNow(0);
 }

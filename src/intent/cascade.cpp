@@ -44,8 +44,8 @@ std::size_t chooseEmbeddable(const CascadeOps& ops, const std::vector<Video>& vi
 std::optional<AskResponse> musicRule(const CascadeOps& ops, const std::string& n) {
   if (!ops.isMusicRequest(n)) return std::nullopt;
   const auto found = ops.searchYouTube(ops.extractMusicQuery(n));
-  if (!found.ok() || found.value.empty()) return done(kSayMusicFailed);
-  const auto& videos = found.value;
+  if (!found.ok() || found.value().empty()) return done(kSayMusicFailed);
+  const auto& videos = found.value();
   const Video& chosen = videos[chooseEmbeddable(ops, videos)];
   AskResponse r;
   r.Say = "بشغّل " + utf8::cut(chosen.Title, kTitleCut) + ".";
@@ -162,7 +162,7 @@ AskResponse ask(const CascadeOps& ops, const std::string& text) {
   if (ops.dateLine && fires(kDate)) return done(ops.dateLine());
   if (ops.weatherReport && fires(kWeather)) {
     const auto report = ops.weatherReport();
-    return done(report.ok() ? report.value : kSayWeatherFailed);
+    return done(report.ok() ? report.value() : kSayWeatherFailed);
   }
   if (fires(kIdentity)) return done(kSayIdentity);
   if (fires(kHelp)) return done(kSayHelp);
@@ -196,7 +196,7 @@ AskResponse ask(const CascadeOps& ops, const std::string& text) {
     return done(ops.greetingLine());
   if (!ops.llmReply) return done(kSayFallbackFailed);
   const auto reply = ops.llmReply(text);
-  return done(reply.ok() && !reply.value.empty() ? reply.value : kSayFallbackFailed);
+  return done(reply.ok() && !reply.value().empty() ? reply.value() : kSayFallbackFailed);
 }
 
 std::string encodeAskResponse(const AskResponse& r) {

@@ -64,10 +64,10 @@ std::optional<std::string> chatReply(const std::string& utterance) {
   req.body = chatBody(utterance);
   req.maxBody = kBodyLimit;
   const auto res = platform::httpFetch(req);
-  if (!res.ok() || res.value.status != 200) return std::nullopt;
-  const auto text = readChatText(res.value.body);
-  if (!text.ok() || !text.value) return std::nullopt;
-  const std::string trimmed = utf8::trim(*text.value);
+  if (!res.ok() || res.value().status != 200) return std::nullopt;
+  const auto text = readChatText(res.value().body);
+  if (!text.ok() || !text.value()) return std::nullopt;
+  const std::string trimmed = utf8::trim(*text.value());
   if (trimmed.empty()) return std::nullopt;
   return cleanReply(trimmed);
 }
@@ -77,11 +77,11 @@ Result<std::string> plainReply(const std::string& utterance) {
   req.url = plainRequestUrl(settings().textServiceHost, utterance);
   req.maxBody = kBodyLimit;
   const auto res = platform::httpFetch(req);
-  if (!res.ok()) return failure<std::string>(res.err);
+  if (!res.ok()) return failure<std::string>(res.error());
   // An error page is no answer, however it reads; refusals sent as 200 are told by their text.
-  if (res.value.status < 200 || res.value.status >= 300)
-    return failure<std::string>("text service status " + std::to_string(res.value.status));
-  const std::string text = utf8::trim(res.value.body);
+  if (res.value().status < 200 || res.value().status >= 300)
+    return failure<std::string>("text service status " + std::to_string(res.value().status));
+  const std::string text = utf8::trim(res.value().body);
   if (text.empty() || text.front() == '{' || text.find("Free limit reached") != std::string::npos ||
       text.find(settings().textServiceDomain) != std::string::npos)
     return failure<std::string>(kEmptyReply);
@@ -133,17 +133,17 @@ Result<std::string> geminiReply(const std::string& utterance) {
     req.body = body;
     req.maxBody = kBodyLimit;
     const auto res = platform::httpFetch(req);
-    if (!res.ok() || res.value.status != 200) continue;
-    const auto text = readGeminiText(res.value.body);
-    if (!text.ok() || !text.value) continue;
-    const std::string trimmed = utf8::trim(*text.value);
+    if (!res.ok() || res.value().status != 200) continue;
+    const auto text = readGeminiText(res.value().body);
+    if (!text.ok() || !text.value()) continue;
+    const std::string trimmed = utf8::trim(*text.value());
     if (!trimmed.empty()) return success(cleanReply(trimmed));
   }
   return failure<std::string>("gemini failed");
 }
 
 Result<std::string> llmReply(const std::string& utterance) {
-  if (auto gemini = geminiReply(utterance); gemini.ok() && !gemini.value.empty()) return gemini;
+  if (auto gemini = geminiReply(utterance); gemini.ok() && !gemini.value().empty()) return gemini;
   if (auto chat = chatReply(utterance)) return success(*chat);
   return plainReply(utterance);
 }

@@ -50,7 +50,7 @@ std::vector<std::string> rankCatalogue(std::string_view body) {
   const auto models = readCatalogue(body);
   if (!models.ok()) return {};
   std::vector<std::string> flash, pro;
-  for (const auto& m : models.value) {
+  for (const auto& m : models.value()) {
     if (std::find(m.methods.begin(), m.methods.end(), "generateContent") == m.methods.end())
       continue;
     std::string name = m.name;
@@ -106,7 +106,7 @@ std::vector<std::string> geminiModels(const std::string& key) {
   req.maxBody = kCatalogueBodyLimit;
   const auto res = platform::httpFetch(req);
   if (!res.ok()) return defaultModels();
-  std::vector<std::string> names = rankCatalogue(res.value.body);
+  std::vector<std::string> names = rankCatalogue(res.value().body);
   if (names.empty()) return defaultModels();
   cache.store(key, modelCache::clock::now(), names);
   return names;

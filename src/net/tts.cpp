@@ -31,11 +31,11 @@ Result<std::string> googleTTS(const std::string& text) {
   req.headers = {{"User-Agent", kUserAgent}, {"Referer", host + "/"}};
   req.maxBody = kAudioLimit;
   auto res = platform::httpFetch(req);
-  if (!res.ok()) return failure<std::string>(res.err);
-  if (res.value.status != 200)
-    return failure<std::string>("tts status " + std::to_string(res.value.status));
-  if (res.value.body.size() < kSmallestAudio) return failure<std::string>("tts empty");
-  return success(std::move(res.value.body));
+  if (!res.ok()) return failure<std::string>(res.error());
+  if (res.value().status != 200)
+    return failure<std::string>("tts status " + std::to_string(res.value().status));
+  if (res.value().body.size() < kSmallestAudio) return failure<std::string>("tts empty");
+  return success(std::move(res.value().body));
 }
 
 void handleTTS(App&, const Request& req, Reply& reply) {
@@ -52,7 +52,7 @@ void handleTTS(App&, const Request& req, Reply& reply) {
   reply.status = 200;
   reply.set("Content-Type", "audio/mpeg");
   reply.set("Cache-Control", "no-store");
-  reply.body = std::move(audio.value);
+  reply.body = std::move(audio.value());
 }
 
 }  // namespace yaro

@@ -152,12 +152,12 @@ Result<std::string> weatherReport(const HttpFetch& fetch, const std::string& wea
   req.url = forecastUrl(weatherApiHost);
   req.maxBody = kForecastBodyLimit;
   const auto resp = fetch(req);
-  if (!resp.ok()) return failure<std::string>(resp.err);
-  if (resp.value.status < 200 || resp.value.status >= 300)
-    return failure<std::string>("weather: status " + std::to_string(resp.value.status));
-  const auto reading = decodeWeather(resp.value.body);
-  if (!reading.ok()) return failure<std::string>(reading.err);
-  return success(weatherSentence(reading.value));
+  if (!resp.ok()) return failure<std::string>(resp.error());
+  if (resp.value().status < 200 || resp.value().status >= 300)
+    return failure<std::string>("weather: status " + std::to_string(resp.value().status));
+  const auto reading = decodeWeather(resp.value().body);
+  if (!reading.ok()) return failure<std::string>(reading.error());
+  return success(weatherSentence(reading.value()));
 }
 
 void registerWeather(CascadeOps& ops) {

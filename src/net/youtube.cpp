@@ -47,9 +47,9 @@ Result<std::vector<Video>> searchYouTube(VideoSearch& search, const std::string&
   req.headers = {{"User-Agent", kUserAgent}, {"Accept-Language", kAcceptLanguage}};
   req.maxBody = kResultsPageLimit;
   auto resp = search.fetch(req);
-  if (!resp.ok()) return failure<std::vector<Video>>(resp.err);
-  std::vector<Video> videos = parseYouTube(resp.value.body, search.thumbnailHost);
-  resp.value.body = std::string();  // the page is done with before the cache is touched
+  if (!resp.ok()) return failure<std::vector<Video>>(resp.error());
+  std::vector<Video> videos = parseYouTube(resp.value().body, search.thumbnailHost);
+  resp.value().body = std::string();  // the page is done with before the cache is touched
   if (videos.empty()) return failure<std::vector<Video>>("no results parsed");
   {
     std::lock_guard<std::mutex> lock(search.mu);
@@ -66,7 +66,7 @@ bool embeddable(const VideoSearch& search, const std::string& videoId) {
   req.maxBody = kOembedBodyLimit;
   const auto resp = search.fetch(req);
   if (!resp.ok()) return true;
-  return resp.value.status == 200;
+  return resp.value().status == 200;
 }
 
 void registerYouTube(CascadeOps& ops, VideoSearch& search) {

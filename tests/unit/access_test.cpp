@@ -156,16 +156,16 @@ TEST(LaunchCodes, EachCodeOpensOnceWithinAMinute) {
   const auto b = codes.issue(t0);
   const auto c = codes.issue(t0);
   ASSERT_TRUE(a.ok() && b.ok() && c.ok());
-  EXPECT_TRUE(isHexText(a.value, 32));
-  EXPECT_NE(a.value, b.value);
+  EXPECT_TRUE(isHexText(a.value(), 32));
+  EXPECT_NE(a.value(), b.value());
 
-  EXPECT_TRUE(codes.redeem(a.value, t0 + std::chrono::seconds(59)));
-  EXPECT_FALSE(codes.redeem(a.value, t0 + std::chrono::seconds(59)));  // spent
-  EXPECT_FALSE(codes.redeem(b.value, t0 + std::chrono::seconds(60)));  // expired
-  EXPECT_FALSE(codes.redeem(b.value, t0));                             // and gone
-  EXPECT_FALSE(codes.redeem(c.value.substr(1), t0));
+  EXPECT_TRUE(codes.redeem(a.value(), t0 + std::chrono::seconds(59)));
+  EXPECT_FALSE(codes.redeem(a.value(), t0 + std::chrono::seconds(59)));  // spent
+  EXPECT_FALSE(codes.redeem(b.value(), t0 + std::chrono::seconds(60)));  // expired
+  EXPECT_FALSE(codes.redeem(b.value(), t0));                             // and gone
+  EXPECT_FALSE(codes.redeem(c.value().substr(1), t0));
   EXPECT_FALSE(codes.redeem("", t0));
-  EXPECT_TRUE(codes.redeem(c.value, t0 + std::chrono::milliseconds(59999)));
+  EXPECT_TRUE(codes.redeem(c.value(), t0 + std::chrono::milliseconds(59999)));
 }
 
 TEST(LaunchCodes, ThePageLoadTradesACodeForTheCookie) {
@@ -178,19 +178,19 @@ TEST(LaunchCodes, ThePageLoadTradesACodeForTheCookie) {
   // Elsewhere than the page, by another method or with a different code, nothing is granted
   // and the code is kept.
   for (const auto& r :
-       {request("GET", "/app.js?launch=" + code.value), request("HEAD", "/?launch=" + code.value),
-        request("GET", "/?launch=" + code.value + "0"),
-        request("GET", "/?launch=" + code.value, {{"Origin", "http://evil"}})}) {
+       {request("GET", "/app.js?launch=" + code.value()), request("HEAD", "/?launch=" + code.value()),
+        request("GET", "/?launch=" + code.value() + "0"),
+        request("GET", "/?launch=" + code.value(), {{"Origin", "http://evil"}})}) {
     const Reply reply = run(app, r);
     EXPECT_EQ(reply.get("Set-Cookie"), "") << r.target;
   }
-  const Reply page = run(app, request("GET", "/?x=1&launch=" + code.value + "&panel=1"));
+  const Reply page = run(app, request("GET", "/?x=1&launch=" + code.value() + "&panel=1"));
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.get("Content-Type"), "text/html; charset=utf-8");
   EXPECT_EQ(page.get("Set-Cookie"), cookie);
   EXPECT_EQ(page.body.find(kGood), std::string::npos);
   // Used once: the same load again gets the page without the cookie.
-  const Reply again = run(app, request("GET", "/?launch=" + code.value));
+  const Reply again = run(app, request("GET", "/?launch=" + code.value()));
   EXPECT_EQ(again.status, 200);
   EXPECT_EQ(again.get("Set-Cookie"), "");
   EXPECT_EQ(again.body, page.body);
@@ -209,11 +209,11 @@ TEST(AccessKeyFile, WrittenOwnerOnlyAndReadBack) {
   const std::string path = platform::fromPath(dir.path / "Yaro" / "access.key");
   const auto made = createAccessKey(path);
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(made.value.writeError, "");
-  EXPECT_TRUE(isHexText(made.value.key, 64));
+  EXPECT_EQ(made.value().writeError, "");
+  EXPECT_TRUE(isHexText(made.value().key, 64));
   const auto read = readAccessKey(path);
-  ASSERT_TRUE(read.ok()) << read.err;
-  EXPECT_EQ(read.value, made.value.key);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value(), made.value().key);
 #ifndef _WIN32
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -222,8 +222,8 @@ TEST(AccessKeyFile, WrittenOwnerOnlyAndReadBack) {
   // Each run makes its own key.
   const auto next = createAccessKey(path);
   ASSERT_TRUE(next.ok());
-  EXPECT_NE(next.value.key, made.value.key);
-  EXPECT_EQ(readAccessKey(path).value, next.value.key);
+  EXPECT_NE(next.value().key, made.value().key);
+  EXPECT_EQ(readAccessKey(path).value(), next.value().key);
 
   // Only 64 hex digits are taken for a key.
   for (const std::string bad :

@@ -142,13 +142,13 @@ TEST(ReplyJSON, GeminiAnswers) {
   for (const auto& c : cases) {
     const auto r = readGeminiText(c.body);
     EXPECT_EQ(r.ok(), c.ok) << c.body;
-    if (r.ok()) EXPECT_EQ(r.value, c.text) << c.body;
+    if (r.ok()) EXPECT_EQ(r.value(), c.text) << c.body;
   }
   // Invalid UTF-8 in the text is replaced, not refused.
   const auto bad =
       readGeminiText("{\"candidates\":[{\"content\":{\"parts\":[{\"text\":\"a\xff\"}]}}]}");
   ASSERT_TRUE(bad.ok());
-  EXPECT_EQ(bad.value, std::optional<std::string>("a\uFFFD"));
+  EXPECT_EQ(bad.value(), std::optional<std::string>("a\uFFFD"));
 }
 
 TEST(ReplyJSON, ChatAnswers) {
@@ -169,7 +169,7 @@ TEST(ReplyJSON, ChatAnswers) {
   for (const auto& c : cases) {
     const auto r = readChatText(c.body);
     EXPECT_EQ(r.ok(), c.ok) << c.body;
-    if (r.ok()) EXPECT_EQ(r.value, c.text) << c.body;
+    if (r.ok()) EXPECT_EQ(r.value(), c.text) << c.body;
   }
 }
 
@@ -187,28 +187,28 @@ TEST(ReplyJSON, NestingPastTheBoundIsInvalidInEveryReader) {
       {"gemini", R"({"candidates":[{"content":{"parts":[{"text":"a"}]}}],"x":)",
        [](const std::string& b) {
          auto r = readGeminiText(b);
-         return r.ok() ? success(r.value == std::optional<std::string>("a")) : failure<bool>(r.err);
+         return r.ok() ? success(r.value() == std::optional<std::string>("a")) : failure<bool>(r.error());
        }},
       {"chat", R"({"choices":[{"message":{"content":"a"}}],"x":)",
        [](const std::string& b) {
          auto r = readChatText(b);
-         return r.ok() ? success(r.value == std::optional<std::string>("a")) : failure<bool>(r.err);
+         return r.ok() ? success(r.value() == std::optional<std::string>("a")) : failure<bool>(r.error());
        }},
       {"catalogue", R"({"models":[{"name":"a-flash"}],"x":)",
        [](const std::string& b) {
          auto r = readCatalogue(b);
-         return r.ok() ? success(r.value.size() == 1 && r.value[0].name == "a-flash")
-                       : failure<bool>(r.err);
+         return r.ok() ? success(r.value().size() == 1 && r.value()[0].name == "a-flash")
+                       : failure<bool>(r.error());
        }},
   };
   for (const auto& r : readers) {
     const auto within = r.read(r.head + deep(kMaxJsonDepth - 1) + "}");
-    ASSERT_TRUE(within.ok()) << r.name << ": " << within.err;
-    EXPECT_TRUE(within.value) << r.name;
+    ASSERT_TRUE(within.ok()) << r.name << ": " << within.error();
+    EXPECT_TRUE(within.value()) << r.name;
     for (std::size_t levels : {kMaxJsonDepth, std::size_t{300000}}) {
       const auto past = r.read(r.head + deep(levels) + "}");
       EXPECT_FALSE(past.ok()) << r.name << " " << levels;
-      EXPECT_EQ(past.err, "invalid json") << r.name << " " << levels;
+      EXPECT_EQ(past.error(), "invalid json") << r.name << " " << levels;
     }
   }
 }

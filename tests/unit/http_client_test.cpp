@@ -70,10 +70,10 @@ TEST(HttpClient, SendsMethodTargetHeadersAndBodyAndPassesAnyStatusBack) {
   get.url = server.origin() + "/path/x?a=%D8%A8+c&b=1";
   get.headers = {{"User-Agent", "yaro-test/1"}, {"Accept-Language", "ar,en;q=0.8"}};
   auto r = httpFetch(get);
-  ASSERT_TRUE(r.ok()) << r.err;
-  EXPECT_EQ(r.value.status, 201);
-  EXPECT_EQ(r.value.body, "answer to GET");
-  EXPECT_FALSE(r.value.truncated);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().status, 201);
+  EXPECT_EQ(r.value().body, "answer to GET");
+  EXPECT_FALSE(r.value().truncated);
 
   HttpRequest post;
   post.method = "POST";
@@ -81,9 +81,9 @@ TEST(HttpClient, SendsMethodTargetHeadersAndBodyAndPassesAnyStatusBack) {
   post.headers = {{"Content-Type", "application/json"}};
   post.body = R"({"text":"صباح الخير"})";
   r = httpFetch(post);
-  ASSERT_TRUE(r.ok()) << r.err;
-  EXPECT_EQ(r.value.status, 503);  // a status is not an error
-  EXPECT_EQ(r.value.body, "answer to POST");
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().status, 503);  // a status is not an error
+  EXPECT_EQ(r.value().body, "answer to POST");
 
   const auto seen = server.seen();
   ASSERT_EQ(seen.size(), 2u);
@@ -112,10 +112,10 @@ TEST(HttpClient, KeepsTheBodyUpToTheLimitAndStopsThere) {
     req.url = server.origin() + "/big";
     req.maxBody = c.limit;
     const auto r = httpFetch(req);
-    ASSERT_TRUE(r.ok()) << c.limit << ": " << r.err;
-    EXPECT_EQ(r.value.status, 200);
-    EXPECT_EQ(r.value.truncated, c.truncated) << c.limit;
-    EXPECT_EQ(r.value.body, big.substr(0, c.limit)) << c.limit;
+    ASSERT_TRUE(r.ok()) << c.limit << ": " << r.error();
+    EXPECT_EQ(r.value().status, 200);
+    EXPECT_EQ(r.value().truncated, c.truncated) << c.limit;
+    EXPECT_EQ(r.value().body, big.substr(0, c.limit)) << c.limit;
   }
 }
 
@@ -141,16 +141,16 @@ TEST(HttpClient, DecompressesBeforeCountingTheLimit) {
   req.url = server.origin() + "/zipped";
   req.maxBody = page.size();
   auto r = httpFetch(req);
-  ASSERT_TRUE(r.ok()) << r.err;
-  EXPECT_EQ(r.value.body, page);
-  EXPECT_FALSE(r.value.truncated);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().body, page);
+  EXPECT_FALSE(r.value().truncated);
   EXPECT_NE(server.seen().at(0).header("Accept-Encoding").find("gzip"), std::string::npos);
 
   req.maxBody = 5000;
   r = httpFetch(req);
-  ASSERT_TRUE(r.ok()) << r.err;
-  EXPECT_EQ(r.value.body, page.substr(0, 5000));
-  EXPECT_TRUE(r.value.truncated);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().body, page.substr(0, 5000));
+  EXPECT_TRUE(r.value().truncated);
 }
 
 TEST(HttpClient, FollowsRedirectsAndKeepsNoCookies) {
@@ -163,9 +163,9 @@ TEST(HttpClient, FollowsRedirectsAndKeepsNoCookies) {
   req.url = server.origin() + "/old";
   for (int round = 0; round < 2; ++round) {
     const auto r = httpFetch(req);
-    ASSERT_TRUE(r.ok()) << r.err;
-    EXPECT_EQ(r.value.status, 200);
-    EXPECT_EQ(r.value.body, "moved here");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().status, 200);
+    EXPECT_EQ(r.value().body, "moved here");
   }
   const auto seen = server.seen();
   ASSERT_EQ(seen.size(), 4u);
@@ -183,8 +183,8 @@ TEST(HttpClient, RequestsCarryingASecretDoNotFollowRedirects) {
   req.headers = {{"x-goog-api-key", "secret-key"}};
   req.followRedirects = false;
   const auto r = httpFetch(req);
-  ASSERT_TRUE(r.ok()) << r.err;
-  EXPECT_EQ(r.value.status, 302);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().status, 302);
   EXPECT_TRUE(elsewhere.seen().empty());
 }
 
@@ -274,8 +274,8 @@ TEST(HttpClientBodies, ManyLargeFetchesAtOnceAllArriveAndGiveTheirSlotsBack) {
         req.maxBody = cases[c].limit;
         const auto r = httpFetch(req);
         const bool right = r.ok() == cases[c].ok &&
-                           (!r.ok() || (r.value.body == page.substr(0, cases[c].kept) &&
-                                        r.value.truncated == (cases[c].kept < page.size())));
+                           (!r.ok() || (r.value().body == page.substr(0, cases[c].kept) &&
+                                        r.value().truncated == (cases[c].kept < page.size())));
         failures[c * kEach + k] = right ? 0 : 1;
       });
     }

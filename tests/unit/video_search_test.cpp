@@ -36,13 +36,13 @@ TEST(VideoSearch, CacheLivesJustUnderTenMinutes) {
   f.now += std::chrono::seconds(599);
   auto r = searchYouTube(f.search, "  البحر\t");
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.value.at(0).Title, "first");
+  EXPECT_EQ(r.value().at(0).Title, "first");
   EXPECT_EQ(f.requests(), 1u);       // a hit, also for the same text with surrounding space
   f.now += std::chrono::seconds(1);  // exactly 600 s old: stale
   f.body = resultsPage("BBBBBBBBBBB", "second");
   r = searchYouTube(f.search, "البحر");
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.value.at(0).Title, "second");
+  EXPECT_EQ(r.value().at(0).Title, "second");
   EXPECT_EQ(f.requests(), 2u);
 }
 
@@ -78,19 +78,19 @@ TEST(VideoSearch, FailuresLeaveTheCacheAsItWas) {
   f.body = "<html>no data</html>";
   f.status = 500;
   auto r = searchYouTube(f.search, "two");
-  EXPECT_EQ(r.err, "no results parsed");
-  EXPECT_TRUE(r.value.empty());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "no results parsed");
   // The stale entry for "one" is still there after the failure, and still answers.
   r = searchYouTube(f.search, "one");
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.value.at(0).ID, "AAAAAAAAAAA");
+  EXPECT_EQ(r.value().at(0).ID, "AAAAAAAAAAA");
   EXPECT_EQ(f.requests(), 2u);
   // Past its lifetime a failed refresh keeps the old entry too; it is simply not used.
   f.now += std::chrono::seconds(700);
   EXPECT_FALSE(searchYouTube(f.search, "one").ok());
   f.status = 200;
   f.body = resultsPage("CCCCCCCCCCC", "third");
-  EXPECT_EQ(searchYouTube(f.search, "one").value.at(0).ID, "CCCCCCCCCCC");
+  EXPECT_EQ(searchYouTube(f.search, "one").value().at(0).ID, "CCCCCCCCCCC");
 }
 
 TEST(VideoSearch, TransportErrorIsPassedOn) {
@@ -102,7 +102,7 @@ TEST(VideoSearch, TransportErrorIsPassedOn) {
   VideoSearch search(origin, "https://thumbs.test", platform::httpFetch, Clock::now);
   const auto r = searchYouTube(search, "x");
   EXPECT_FALSE(r.ok());
-  EXPECT_NE(r.err, "no results parsed");
+  EXPECT_NE(r.error(), "no results parsed");
   EXPECT_FALSE(embeddable(search, "AAAAAAAAAAA") == false);  // unreachable: true
 }
 

@@ -162,10 +162,10 @@ TEST(Weather, Decoding) {
     const auto got = decodeWeather(c.body);
     EXPECT_EQ(got.ok(), c.ok) << c.name;
     if (!got.ok() || !c.ok) continue;
-    EXPECT_EQ(got.value.current, c.want.current) << c.name;
-    EXPECT_EQ(got.value.code, c.want.code) << c.name;
-    EXPECT_EQ(got.value.dailyMax, c.want.dailyMax) << c.name;
-    EXPECT_EQ(got.value.dailyMin, c.want.dailyMin) << c.name;
+    EXPECT_EQ(got.value().current, c.want.current) << c.name;
+    EXPECT_EQ(got.value().code, c.want.code) << c.name;
+    EXPECT_EQ(got.value().dailyMax, c.want.dailyMax) << c.name;
+    EXPECT_EQ(got.value().dailyMin, c.want.dailyMin) << c.name;
   }
 }
 
@@ -177,8 +177,8 @@ TEST(Weather, ReportOverTheRealClient) {
   body = R"({"current":{"temperature_2m":24.6,"weather_code":1},)"
          R"("daily":{"temperature_2m_max":[27.5],"temperature_2m_min":[19.2]}})";
   auto r = weatherReport(platform::httpFetch, server.origin());
-  ASSERT_TRUE(r.ok()) << r.err;
-  EXPECT_EQ(r.value,
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(),
             "دلوقتي في إسكندرية الحرارة 25 درجة، والجو صحو شوية، والنهاردة من 19 لـ 28 درجة.");
   const auto seen = server.seen();
   ASSERT_EQ(seen.size(), 1u);

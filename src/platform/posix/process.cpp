@@ -94,12 +94,12 @@ std::string lookPath(const std::string& program) {
 
 std::string run(const std::string& program, const std::vector<std::string>& args) {
   auto pid = spawn(program, args, -1);
-  if (!pid.ok()) return pid.err;
+  if (!pid.ok()) return pid.error();
   // Collect the child's exit in the background so it never lingers as a zombie.
   try {
-    std::thread([p = pid.value] { waitFor(p); }).detach();
+    std::thread([p = pid.value()] { waitFor(p); }).detach();
   } catch (const std::exception&) {
-    waitFor(pid.value);
+    waitFor(pid.value());
   }
   return "";
 }
@@ -111,7 +111,7 @@ RunOutput runOut(const std::string& program, const std::vector<std::string>& arg
   ::close(fds[1]);
   if (!pid.ok()) {
     ::close(fds[0]);
-    return {"", pid.err};
+    return {"", pid.error()};
   }
   std::string out;
   char buf[8192];
@@ -126,7 +126,7 @@ RunOutput runOut(const std::string& program, const std::vector<std::string>& arg
     }
   }
   ::close(fds[0]);
-  const int status = waitFor(pid.value);
+  const int status = waitFor(pid.value());
   RunOutput result{utf8::trim(out), ""};
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
     result.error = "exit status " + std::to_string(WEXITSTATUS(status));

@@ -27,7 +27,7 @@ RunOutput desktopRunOut(const std::string& program, const std::vector<std::strin
 
 std::string findProgram(const std::string& program) {
   auto found = findTool(program);
-  return found.ok() ? found.value : "";
+  return found.ok() ? found.value() : "";
 }
 
 std::string userProfile() { return getEnv("USERPROFILE"); }

@@ -193,10 +193,10 @@ Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
 
 std::string runShown(const std::string& program, const std::vector<std::string>& args, Show show) {
   auto path = findTool(program);
-  if (!path.ok()) return path.err;
-  auto proc = startChild(path.value, program, args, nullptr, show);
-  if (!proc.ok()) return proc.err;
-  CloseHandle(proc.value);  // never waited for
+  if (!path.ok()) return path.error();
+  auto proc = startChild(path.value(), program, args, nullptr, show);
+  if (!proc.ok()) return proc.error();
+  CloseHandle(proc.value());  // never waited for
   return "";
 }
 
@@ -206,25 +206,25 @@ std::string run(const std::string& program, const std::vector<std::string>& args
 
 RunOutput runOut(const std::string& program, const std::vector<std::string>& args) {
   auto path = findTool(program);
-  if (!path.ok()) return {"", path.err};
+  if (!path.ok()) return {"", path.error()};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
   if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return {"", lastError("pipe")};
-  auto proc = startChild(path.value, program, args, writeEnd, Show::hidden);
+  auto proc = startChild(path.value(), program, args, writeEnd, Show::hidden);
   CloseHandle(writeEnd);  // the child holds the only write end now
   if (!proc.ok()) {
     CloseHandle(readEnd);
-    return {"", proc.err};
+    return {"", proc.error()};
   }
   std::string out;
   char buf[8192];
   DWORD n = 0;
   while (ReadFile(readEnd, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
   CloseHandle(readEnd);
-  WaitForSingleObject(proc.value, INFINITE);
+  WaitForSingleObject(proc.value(), INFINITE);
   DWORD code = 0;
-  GetExitCodeProcess(proc.value, &code);
-  CloseHandle(proc.value);
+  GetExitCodeProcess(proc.value(), &code);
+  CloseHandle(proc.value());
   RunOutput result{utf8::trim(out), ""};
   if (code != 0) result.error = "exit status " + std::to_string(code);
   return result;

@@ -16,7 +16,7 @@ void openAppWindow(const std::string& url) {
     if (path.empty()) continue;
     auto proc = startChild(path, path, appWindowArgs(url), nullptr, Show::normal);
     if (proc.ok()) {
-      CloseHandle(proc.value);
+      CloseHandle(proc.value());
       return;
     }
   }
