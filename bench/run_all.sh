@@ -4,6 +4,7 @@
 # Usage: bench/run_all.sh [output file]   YARO_BUILD picks the native build (default build/linux).
 set -uo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh bench
 root=$PWD
 build=$(cd "${YARO_BUILD:-build/linux}" && pwd)
 out=${1:-$root/build/bench-figures.txt}

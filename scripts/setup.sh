@@ -2,18 +2,23 @@
 # Installs the Debian packages the project needs that are missing on this machine.
 #   setup.sh run    what building and running the assistant needs
 #   setup.sh test   that, plus the Windows cross-build, wine, chromium and the test tools
+#   setup.sh bench  that, plus the benchmark tools and their yardsticks
 set -euo pipefail
 mode=${1:-run}
 
 pkgs=(build-essential cmake ninja-build python3 unicode-data pkg-config
       libboost1.81-dev nlohmann-json3-dev libcurl4-openssl-dev libsecret-1-dev
       libgtest-dev chromium)
-if [ "$mode" = test ]; then
+if [ "$mode" = test ] || [ "$mode" = bench ]; then
   pkgs+=(g++-mingw-w64-x86-64-posix wine wine64 python3-pytest clang-14 libclang-rt-14-dev
          gnome-keyring dbus-daemon)
   # Node.js may come from elsewhere than Debian; only install it when there is none.
   command -v node >/dev/null || pkgs+=(nodejs)
   command -v npm >/dev/null || pkgs+=(npm)
+fi
+
+if [ "$mode" = bench ]; then
+  pkgs+=(libbenchmark-dev wrk hyperfine nginx-light)
 fi
 
 missing=()
