@@ -43,8 +43,10 @@
     return d;
   }
 
-  function postJSON(url, body) {
-    return fetch(url, { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify(body) });
+  // Every POST that carries JSON goes through here, so they all send the same headers and
+  // count a non-2xx or non-object reply as a failure alike.
+  function postJSON(path, body) {
+    return fetchJSON(path, { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify(body) });
   }
 
   // ---------- conversation state ----------
@@ -453,7 +455,7 @@
     setState('thinking');
     let d;
     try {
-      d = await fetchJSON('/api/ask', { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify({ text }) });
+      d = await postJSON('/api/ask', { text });
     } catch {
       setState('idle', 'النت مش متاح');
       toast('مش قادر أوصل للسيرفر');
@@ -504,7 +506,7 @@
     setState('thinking');
     let d;
     try {
-      d = await fetchJSON('/api/confirm', { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify({ id, yes: !!yes }) });
+      d = await postJSON('/api/confirm', { id, yes: !!yes });
     } catch {
       setState('idle');
       return;
@@ -603,7 +605,7 @@
     const key = ui.geminiInput.value.trim();
     let d;
     try {
-      d = await fetchJSON('/api/config', { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify({ gemini_key: key }) });
+      d = await postJSON('/api/config', { gemini_key: key });
     } catch {
       toast('مش قادر أحفظ المفتاح');
       return;

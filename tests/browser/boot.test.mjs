@@ -397,3 +397,37 @@ describe('without speech recognition', () => {
     await h.done();
   });
 });
+
+describe('requests', () => {
+  test('every request that carries JSON is a POST that says so, whatever sends it', async () => {
+    const h = await openPage(live.browser, live.server, { query: 'confirm=' + encodeURIComponent('متأكد؟') + '&state=idle' });
+    const posted = [];
+    h.page.on('request', (r) => {
+      if (r.postData() !== null) posted.push(r);
+    });
+    await h.until(() => document.getElementById('confirmModal').classList.contains('on'));
+    const answered = h.page.waitForResponse((r) => r.url().endsWith('/api/confirm'));
+    await h.page.click('#yesBtn');
+    await answered;
+    await h.waitState('idle');
+    const asked = h.page.waitForResponse((r) => r.url().endsWith('/api/ask'));
+    await typeLine(h, 'الساعة كام');
+    await asked;
+    await h.waitState('idle');
+    const opened = h.page.waitForRequest((r) => r.url().endsWith('/api/open'));
+    await h.fake(() => document.getElementById('plYT').click());
+    await opened;
+    await h.page.click('#settingsBtn');
+    const saved = h.page.waitForResponse((r) => r.url().endsWith('/api/config') && r.request().method() === 'POST');
+    await h.page.click('#geminiSave'); // an empty field: removes a key that is not there
+    await saved;
+    const rows = [];
+    for (const r of posted) {
+      const body = JSON.parse(r.postData());
+      rows.push([new URL(r.url()).pathname, r.method(), (await r.allHeaders())['content-type'], typeof body, Array.isArray(body)]);
+    }
+    const row = (path) => [path, 'POST', 'application/json', 'object', false];
+    assert.deepEqual(rows, [row('/api/confirm'), row('/api/ask'), row('/api/open'), row('/api/config')]);
+    await h.done();
+  });
+});
