@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "common/utf8.h"
-#include "intent/cascade.h"
-#include "intent/catalogues.h"
-#include "intent/music.h"
-#include "intent/normalize.h"
+#include "core/cascade.h"
+#include "core/catalogues.h"
+#include "core/music.h"
+#include "core/normalize.h"
+#include "api/ask_handler.h"
 
 namespace {
 

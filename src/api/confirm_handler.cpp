@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "actions/desktop.h"
-#include "actions/dispatcher.h"
-#include "api/json_io.h"
-#include "common/local_time.h"
+#include "desktop/desktop.h"
+#include "desktop/dispatcher.h"
+#include "http/json_reply.h"
+#include "platform/local_time.h"
 
 namespace yaro {
 

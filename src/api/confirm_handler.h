@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "host/app.h"
-#include "host/http_types.h"
+#include "api/app.h"
+#include "http/http_types.h"
 
 namespace yaro {
 

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <set>
 
-#include "host/access_key.h"
-#include "host/app.h"
-#include "host/local_client.h"
-#include "host/routes.h"
-#include "host/server.h"
+#include "http/access_key.h"
+#include "api/app.h"
+#include "app/local_client.h"
+#include "api/routes.h"
+#include "http/server.h"
 #include "platform/platform.h"
 #include "test_env.h"
 
@@ -40,7 +40,7 @@ Request request(const std::string& method, const std::string& target,
 
 Reply run(App& app, const Request& r) {
   Reply reply;
-  dispatch(app, buildRoutes(), kAddr, r, reply);
+  dispatch(app, buildRoutes(app), kAddr, r, reply);
   return reply;
 }
 
@@ -89,7 +89,7 @@ TEST(AccessKey, EveryApiRouteButTheHeartbeatNeedsIt) {
   App app;
   app.accessKey = kGood;
   std::set<std::string> paths = {"/api/nope", "/api/heartbeat/"};
-  for (const auto& route : buildRoutes()) paths.insert(route.path);
+  for (const auto& route : buildRoutes(app)) paths.insert(route.path);
   for (const auto& path : paths) {
     for (const auto& headers : std::vector<std::vector<std::pair<std::string, std::string>>>{
              {}, {{"X-Yaro-Key", kWrong}}, {{"Cookie", "yaro_key=" + kWrong}}}) {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "actions/commands.h"
-#include "actions/dispatcher.h"
-#include "actions/screenshot.h"
+#include "desktop/windows/commands.h"
+#include "desktop/dispatcher.h"
+#include "desktop/windows/screenshot.h"
 #include "desktop_recorder.h"
 #include "linux_desktop_fakes.h"
 #include "platform/platform.h"

@@ -1,4 +1,4 @@
-#include "intent/cascade.h"
+#include "core/cascade.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "common/utf8.h"
-#include "host/settings.h"
-#include "intent/phrases.h"
+#include "api/ask_handler.h"
+#include "core/phrases.h"
 
 namespace yaro {
 namespace {
@@ -235,7 +235,8 @@ TEST(IsProgramFile, TheRunnableExtensionsInAnyCase) {
 }
 
 TEST(Cascade, WebSearchCutsTheQueryAtAWholeCharacterUnderEightThousandBytes) {
-  const std::string base = settings().webSearchUrl;
+  // The search page is a parameter of the cascade; a longer one leaves less room for the text.
+  const std::string base = "http://search.test/a/longer/search/page";
   const auto repeat = [](const std::string& part, int times) {
     std::string s;
     for (int i = 0; i < times; ++i) s += part;
@@ -249,7 +250,9 @@ TEST(Cascade, WebSearchCutsTheQueryAtAWholeCharacterUnderEightThousandBytes) {
   for (int i = 0; i < 4; ++i) queries.push_back(std::string(i, 'a') + repeat("ab 😀 ", 5000));
   for (const auto& q : queries) {
     Recorder rec;
-    const AskResponse r = ask(fullOps(rec), "ابحث عن " + q);
+    CascadeOps ops = fullOps(rec);
+    ops.webSearchUrl = base;
+    const AskResponse r = ask(ops, "ابحث عن " + q);
     EXPECT_LT(r.Open.size(), kMaxSearchUrl);
     // Cut at the first character that did not fit (at most 12 escaped bytes), then trimmed.
     EXPECT_GT(r.Open.size(), kMaxSearchUrl - 14);

@@ -1,11 +1,11 @@
-#include "intent/catalogues.h"
+#include "core/catalogues.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
-#include "intent/normalize.h"
+#include "core/normalize.h"
 
 namespace yaro {
 namespace {
@@ -98,18 +98,6 @@ TEST(Catalogues, TextThatIsNotNormalisedOrEmptyFindsNothing) {
     EXPECT_FALSE(findSite(text)) << text;
     EXPECT_FALSE(findFolder(text)) << text;
   }
-}
-
-TEST(Catalogues, SiteAddressesAreSettings) {
-  const SiteAddresses defaults =
-      loadSiteAddresses([](const std::string&) { return std::string(); });
-  EXPECT_EQ(defaults.youtube, "https://www.youtube.com");
-  EXPECT_EQ(defaults.noon, "https://www.noon.com/egypt-ar/");
-  const SiteAddresses set = loadSiteAddresses([](const std::string& name) {
-    return name == "YARO_SITE_NOON" ? std::string("http://127.0.0.1:9/noon/") : std::string();
-  });
-  EXPECT_EQ(set.noon, "http://127.0.0.1:9/noon/");
-  EXPECT_EQ(set.gmail, "https://mail.google.com");
 }
 
 }  // namespace

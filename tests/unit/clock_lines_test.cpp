@@ -1,8 +1,9 @@
-#include "intent/clock_lines.h"
+#include "core/clock_lines.h"
+#include "services/local_clock.h"
 
 #include <gtest/gtest.h>
 
-#include "intent/cascade.h"
+#include "core/cascade.h"
 
 namespace yaro {
 namespace {

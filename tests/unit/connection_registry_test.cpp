@@ -1,6 +1,6 @@
 // The server's connection bookkeeping on a clock the test moves: who is shut at the cap and
 // when each deadline ends a connection. The real sockets are covered by the stress suite.
-#include "host/connection_registry.h"
+#include "http/connection_registry.h"
 
 #include <gtest/gtest.h>
 

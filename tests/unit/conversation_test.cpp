@@ -5,11 +5,11 @@
 
 #include "common/json_depth.h"
 #include "common/utf8.h"
-#include "host/http_types.h"
-#include "intent/cascade.h"
-#include "net/llm_reply.h"
-#include "net/persona.h"
-#include "net/reply_json.h"
+#include "http/http_types.h"
+#include "core/cascade.h"
+#include "services/llm_reply.h"
+#include "services/persona.h"
+#include "services/reply_json.h"
 
 namespace yaro {
 namespace {

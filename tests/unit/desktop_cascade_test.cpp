@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "actions/dispatcher.h"
+#include "desktop/dispatcher.h"
 #include "api/confirm_handler.h"
 #include "desktop_recorder.h"
-#include "host/settings.h"
-#include "intent/cascade.h"
-#include "intent/catalogues.h"
-#include "intent/music.h"
+#include "app/settings.h"
+#include "core/cascade.h"
+#include "core/catalogues.h"
+#include "core/music.h"
 #include "platform/platform.h"
 #include "test_env.h"
 
@@ -63,7 +63,7 @@ TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
     std::vector<Started> started;
     std::string say, open;
   };
-  const std::string search = settings().webSearchUrl;
+  const std::string search = app.ops.webSearchUrl;
   const std::vector<Case> cases = {
       {"ارفع الصوت",
        {{"run", {"powershell", ps("(New-Object -ComObject WScript.Shell).SendKeys([char]175)")}}},

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/commands.h"
-#include "actions/desktop.h"
+#include "desktop/windows/commands.h"
+#include "desktop/desktop.h"
 
 namespace yaro {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "actions/commands.h"
+#include "desktop/windows/commands.h"
 #include "platform/desktop.h"
 #include "test_env.h"
 

@@ -1,4 +1,4 @@
-#include "actions/file_lookup.h"
+#include "desktop/file_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "actions/dispatcher.h"
+#include "desktop/dispatcher.h"
 #include "desktop_recorder.h"
 #include "platform/platform.h"
 #include "test_env.h"

@@ -4,11 +4,11 @@
 #include <map>
 
 #include "api/core_handlers.h"
-#include "host/app.h"
-#include "host/idle.h"
-#include "host/routes.h"
-#include "host/server.h"
-#include "host/settings.h"
+#include "api/app.h"
+#include "app/idle.h"
+#include "api/routes.h"
+#include "http/server.h"
+#include "app/settings.h"
 
 namespace yaro {
 namespace {
@@ -100,7 +100,7 @@ TEST(Guard, ForeignSitesAreForbidden) {
     auto headers = c.headers;
     headers.emplace_back("X-Yaro-Key", kKey);
     Reply reply;
-    dispatch(app, buildRoutes(), addr, req("/api/info", headers), reply);
+    dispatch(app, buildRoutes(app), addr, req("/api/info", headers), reply);
     EXPECT_EQ(reply.status, c.allowed ? 200 : 403)
         << (c.headers.empty() ? "" : c.headers[0].second);
     EXPECT_EQ(reply.get("Cache-Control"), "no-store");
@@ -113,16 +113,16 @@ TEST(Dispatch, ExactPathsElseStaticFiles) {
   app.accessKey = kKey;
   const auto before = app.lastPing;
   Reply r;
-  dispatch(app, buildRoutes(), "127.0.0.1:8791", req("/api/heartbeat/", {{"X-Yaro-Key", kKey}}), r);
+  dispatch(app, buildRoutes(app), "127.0.0.1:8791", req("/api/heartbeat/", {{"X-Yaro-Key", kKey}}), r);
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(r.body, "404 page not found\n");
   EXPECT_EQ(app.lastPing, before);
   Reply index;
-  dispatch(app, buildRoutes(), "127.0.0.1:8791", req("/"), index);
+  dispatch(app, buildRoutes(app), "127.0.0.1:8791", req("/"), index);
   EXPECT_EQ(index.status, 200);
   EXPECT_EQ(index.get("Content-Type"), "text/html; charset=utf-8");
   Reply ping;
-  dispatch(app, buildRoutes(), "127.0.0.1:8791", req("/api/heartbeat"), ping);
+  dispatch(app, buildRoutes(app), "127.0.0.1:8791", req("/api/heartbeat"), ping);
   EXPECT_EQ(ping.body, "{\"ok\":true}\n");
   EXPECT_GT(app.lastPing, before);
 }
@@ -156,6 +156,18 @@ TEST(Info, UptimeTruncatesWholeSeconds) {
   handleInfo(app, req("/api/info"), r);
   EXPECT_EQ(r.body.rfind("{\"ok\":true,\"os\":\"", 0), 0u);
   EXPECT_NE(r.body.find("\"uptime\":59,\"version\":\"1.0\"}\n"), std::string::npos);
+}
+
+TEST(Settings, SiteAddressesAreSettings) {
+  const SiteAddresses defaults =
+      loadSiteAddresses([](const std::string&) { return std::string(); });
+  EXPECT_EQ(defaults.youtube, "https://www.youtube.com");
+  EXPECT_EQ(defaults.noon, "https://www.noon.com/egypt-ar/");
+  const SiteAddresses set = loadSiteAddresses([](const std::string& name) {
+    return name == "YARO_SITE_NOON" ? std::string("http://127.0.0.1:9/noon/") : std::string();
+  });
+  EXPECT_EQ(set.noon, "http://127.0.0.1:9/noon/");
+  EXPECT_EQ(set.gmail, "https://mail.google.com");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "api/json_io.h"
+#include "http/json_reply.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "net/gemini_key.h"
+#include "services/gemini_key.h"
 #include "platform/platform.h"
 #include "platform/secret_store.h"
 #include "test_env.h"

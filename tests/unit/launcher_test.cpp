@@ -1,4 +1,4 @@
-#include "actions/launcher.h"
+#include "desktop/windows/launcher.h"
 
 #include <gtest/gtest.h>
 

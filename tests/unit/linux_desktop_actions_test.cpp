@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <regex>
 
-#include "actions/dispatcher.h"
-#include "actions/linux_dispatcher.h"
-#include "actions/xdg_dirs.h"
+#include "desktop/dispatcher.h"
+#include "desktop/linux/dispatcher.h"
+#include "desktop/linux/xdg_dirs.h"
 #include "linux_desktop_fakes.h"
 #include "test_env.h"
 

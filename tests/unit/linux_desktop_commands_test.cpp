@@ -1,7 +1,7 @@
 // The Linux desktop's commands, built without touching the system: the same on every build.
 #include <gtest/gtest.h>
 
-#include "actions/linux_commands.h"
+#include "desktop/linux/commands.h"
 
 namespace yaro {
 namespace {

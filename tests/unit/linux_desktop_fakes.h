@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/desktop.h"
+#include "desktop/desktop.h"
 #include "desktop_recorder.h"
 
 namespace yaro {

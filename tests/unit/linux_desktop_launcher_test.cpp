@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "actions/desktop_entries.h"
-#include "actions/dispatcher.h"
-#include "actions/linux_launcher.h"
-#include "actions/xdg_dirs.h"
+#include "desktop/linux/desktop_entries.h"
+#include "desktop/dispatcher.h"
+#include "desktop/linux/launcher.h"
+#include "desktop/linux/xdg_dirs.h"
 #include "linux_desktop_fakes.h"
 #include "test_env.h"
 

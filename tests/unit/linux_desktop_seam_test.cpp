@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "actions/dispatcher.h"
+#include "desktop/dispatcher.h"
 #include "platform/desktop.h"
 #include "test_env.h"
 

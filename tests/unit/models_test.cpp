@@ -1,4 +1,4 @@
-#include "net/models.h"
+#include "services/models.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "intent/music.h"
+#include "core/music.h"
 
 #include <gtest/gtest.h>
 
-#include "intent/cascade.h"
-#include "intent/normalize.h"
+#include "core/cascade.h"
+#include "core/normalize.h"
 
 namespace yaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "intent/normalize.h"
+#include "core/normalize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "net/tts.h"
+#include "services/tts.h"
+#include "api/tts_handler.h"
 
 #include <gtest/gtest.h>
 
-#include "api/json_io.h"
-#include "host/app.h"
+#include "http/json_reply.h"
+#include "api/app.h"
 
 namespace yaro {
 namespace {

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "loopback_server.h"
-#include "net/youtube.h"
+#include "services/youtube.h"
 #include "platform/http_client.h"
 
 namespace yaro {

@@ -1,4 +1,4 @@
-#include "net/weather.h"
+#include "services/weather.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "net/youtube_parse.h"
+#include "services/youtube_parse.h"
 
 #include <gtest/gtest.h>
 
