@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "api/ask_handler.h"
 #include "common/utf8.h"
 #include "core/cascade.h"
 #include "core/catalogues.h"
 #include "core/music.h"
 #include "core/normalize.h"
-#include "api/ask_handler.h"
 
 namespace {
 

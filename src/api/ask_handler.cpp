@@ -1,9 +1,9 @@
 #include "api/ask_handler.h"
 
-#include "http/json_reply.h"
-#include "common/utf8.h"
 #include "api/app.h"
+#include "common/utf8.h"
 #include "core/phrases.h"
+#include "http/json_reply.h"
 
 namespace yaro {
 
@@ -25,7 +25,6 @@ std::string encodeAskResponse(const AskResponse& r) {
   if (!r.Chips.empty()) j["chips"] = r.Chips;
   return encodeJSON(j);
 }
-
 
 void handleAsk(App& app, const Request& req, Reply& reply) {
   std::string text;

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "http/json_reply.h"
-#include "common/utf8.h"
-#include "services/gemini_key.h"
 #include "api/app.h"
+#include "common/utf8.h"
+#include "http/json_reply.h"
 #include "platform/platform.h"
 #include "platform/secret_store.h"
+#include "services/gemini_key.h"
 
 namespace yaro {
 namespace {

@@ -1,7 +1,7 @@
 #include "api/weather_handler.h"
 
-#include "http/json_reply.h"
 #include "api/app.h"
+#include "http/json_reply.h"
 
 namespace yaro {
 

@@ -3,14 +3,14 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "http/access_key.h"
 #include "api/app.h"
 #include "app/idle.h"
 #include "app/local_client.h"
 #include "app/log.h"
-#include "http/server.h"
 #include "app/settings.h"
 #include "app/wiring.h"
+#include "http/access_key.h"
+#include "http/server.h"
 #include "http/web_assets.h"
 #include "platform/platform.h"
 

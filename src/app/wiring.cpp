@@ -31,8 +31,9 @@ Wiring wire(App& app, const Settings& s) {
     return runAction(desktop, kind, arg);
   };
   ops.findFile = [desktop](const std::string& name) { return findUserFile(desktop, name); };
-  ops.addPending = [&app](const std::string& kind, const std::string& arg,
-                          const std::string& say) { return addPending(app, kind, arg, say); };
+  ops.addPending = [&app](const std::string& kind, const std::string& arg, const std::string& say) {
+    return addPending(app, kind, arg, say);
+  };
   registerConversation(ops, services->replies);
   registerClockLines(ops, localNow);
   registerWeather(ops, platform::httpFetch, s.weatherApiHost);

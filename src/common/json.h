@@ -9,7 +9,6 @@
 #include <string_view>
 #include <variant>
 
-
 namespace yaro {
 
 using ordered_json = nlohmann::ordered_json;

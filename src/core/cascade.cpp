@@ -2,11 +2,11 @@
 
 #include <future>
 
-#include "core/replies.h"
 #include "common/url.h"
 #include "common/utf8.h"
 #include "core/normalize.h"
 #include "core/phrases.h"
+#include "core/replies.h"
 
 namespace yaro {
 namespace {

@@ -1,12 +1,12 @@
 #include "desktop/dispatcher.h"
 
-#include "desktop/windows/commands.h"
-#include "desktop/file_lookup.h"
-#include "desktop/windows/launcher.h"
-#include "desktop/linux/dispatcher.h"
 #include "core/replies.h"
-#include "desktop/windows/screenshot.h"
+#include "desktop/file_lookup.h"
+#include "desktop/linux/dispatcher.h"
 #include "desktop/linux/xdg_dirs.h"
+#include "desktop/windows/commands.h"
+#include "desktop/windows/launcher.h"
+#include "desktop/windows/screenshot.h"
 #include "platform/local_time.h"
 
 namespace yaro {

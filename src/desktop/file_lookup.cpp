@@ -1,7 +1,7 @@
 #include "desktop/file_lookup.h"
 
-#include "desktop/folder_walk.h"
 #include "common/utf8.h"
+#include "desktop/folder_walk.h"
 #include "platform/platform.h"
 
 namespace yaro {

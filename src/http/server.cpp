@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <thread>
 
-#include "http/json_reply.h"
 #include "common/utf8.h"
 #include "http/access_key.h"
 #include "http/connection_registry.h"
+#include "http/json_reply.h"
 #include "http/static_files.h"
 
 #ifdef _WIN32

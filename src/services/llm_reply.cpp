@@ -2,14 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/utf8.h"
 #include "common/url.h"
+#include "common/utf8.h"
 #include "core/cascade.h"
+#include "platform/http_client.h"
 #include "services/gemini_key.h"
 #include "services/models.h"
 #include "services/persona.h"
 #include "services/reply_json.h"
-#include "platform/http_client.h"
 
 namespace yaro {
 namespace {

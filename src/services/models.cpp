@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/utf8.h"
-#include "services/reply_json.h"
 #include "platform/http_client.h"
+#include "services/reply_json.h"
 
 namespace yaro {
 namespace {

@@ -1,7 +1,7 @@
 #include "services/tts.h"
 
-#include "common/utf8.h"
 #include "common/url.h"
+#include "common/utf8.h"
 #include "platform/http_client.h"
 
 namespace yaro {

@@ -1,7 +1,7 @@
 #include "services/youtube.h"
 
-#include "common/utf8.h"
 #include "common/url.h"
+#include "common/utf8.h"
 #include "core/cascade.h"
 #include "services/youtube_parse.h"
 

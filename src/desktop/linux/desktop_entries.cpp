@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "desktop/folder_walk.h"
 #include "common/utf8.h"
+#include "desktop/folder_walk.h"
 #include "platform/desktop.h"
 
 namespace yaro {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/replies.h"
 #include "desktop/file_lookup.h"
 #include "desktop/linux/commands.h"
 #include "desktop/linux/launcher.h"
-#include "core/replies.h"
 #include "desktop/linux/xdg_dirs.h"
 #include "platform/local_time.h"
 #include "platform/platform.h"

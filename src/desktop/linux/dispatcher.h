@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/windows/commands.h"
 #include "desktop/desktop.h"
+#include "desktop/windows/commands.h"
 
 namespace yaro {
 

@@ -1,12 +1,12 @@
 #include "desktop/linux/launcher.h"
 
-#include "desktop/linux/desktop_entries.h"
-#include "desktop/windows/launcher.h"
-#include "desktop/linux/commands.h"
-#include "desktop/linux/dispatcher.h"
-#include "core/replies.h"
-#include "desktop/linux/xdg_dirs.h"
 #include "common/utf8.h"
+#include "core/replies.h"
+#include "desktop/linux/commands.h"
+#include "desktop/linux/desktop_entries.h"
+#include "desktop/linux/dispatcher.h"
+#include "desktop/linux/xdg_dirs.h"
+#include "desktop/windows/launcher.h"
 
 namespace yaro {
 

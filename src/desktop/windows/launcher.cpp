@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/windows/commands.h"
-#include "desktop/folder_walk.h"
-#include "core/replies.h"
 #include "common/json.h"
 #include "common/json_depth.h"
 #include "common/utf8.h"
+#include "core/replies.h"
+#include "desktop/folder_walk.h"
+#include "desktop/windows/commands.h"
 #include "platform/platform.h"
 
 namespace yaro {

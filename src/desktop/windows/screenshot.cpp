@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <mutex>
 
-#include "desktop/windows/commands.h"
+#include "core/replies.h"
 #include "desktop/file_lookup.h"
 #include "desktop/linux/dispatcher.h"
-#include "core/replies.h"
+#include "desktop/windows/commands.h"
 #include "platform/platform.h"
 
 namespace yaro {
