@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/windows/commands.h"
+#include "desktop/command.h"
 
 namespace yaro {
 

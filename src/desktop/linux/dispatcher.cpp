@@ -1,34 +1,16 @@
 #include "desktop/linux/dispatcher.h"
 
-#include <cstdio>
-#include <filesystem>
-
 #include "core/replies.h"
 #include "desktop/file_lookup.h"
 #include "desktop/linux/commands.h"
 #include "desktop/linux/launcher.h"
+#include "desktop/linux/screenshot.h"
 #include "desktop/linux/xdg_dirs.h"
 #include "platform/local_time.h"
 #include "platform/platform.h"
 
 namespace yaro {
 namespace {
-
-namespace fs = std::filesystem;
-
-// Enough for a burst of screenshots within one second.
-constexpr int kScreenshotNameTries = 100;
-
-bool taken(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(platform::toPath(path), ec));
-}
-
-bool savedFile(const std::string& path) {
-  std::error_code ec;
-  const fs::path p = platform::toPath(path);
-  return fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0 && !ec;
-}
 
 // The first command is waited for; when it fails, the second is started. Locking: when the
 // session manager cannot lock (no session of ours, say), the screensaver is asked instead.
@@ -59,36 +41,6 @@ bool startFirst(const Desktop& d, const std::vector<Command>& commands) {
   for (const auto& c : commands)
     if (d.run(c.program, c.args).empty()) return true;
   return false;
-}
-
-std::string screenshotFileName(const std::tm& local, int attempt) {
-  char stamp[48];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  char name[80];
-  if (attempt > 1)
-    std::snprintf(name, sizeof name, "Yaro-%s-%d.png", stamp, attempt);
-  else
-    std::snprintf(name, sizeof name, "Yaro-%s.png", stamp);
-  return name;
-}
-
-std::string linuxScreenshot(const Desktop& d, const std::tm& local) {
-  const std::string folder = linuxUserFolder(d, "pictures");
-  if (folder.empty()) return kScreenshotFailed;
-  std::error_code ec;
-  fs::create_directories(platform::toPath(folder), ec);
-  std::string path;
-  for (int attempt = 1; attempt <= kScreenshotNameTries; ++attempt) {
-    path = platform::joinPath({folder, screenshotFileName(local, attempt)});
-    if (!taken(path)) break;
-  }
-  for (const auto& c : linuxActionCommands("screenshot", path)) {
-    if (d.findProgram(c.program).empty()) continue;
-    d.runOut(c.program, c.args);
-    return savedFile(path) ? kScreenshotSaved : kScreenshotFailed;
-  }
-  return kScreenshotFailed;
 }
 
 std::string runLinuxAction(const Desktop& d, const std::string& kind, const std::string& arg) {

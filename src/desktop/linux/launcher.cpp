@@ -2,11 +2,11 @@
 
 #include "common/utf8.h"
 #include "core/replies.h"
+#include "desktop/launch_target.h"
 #include "desktop/linux/commands.h"
 #include "desktop/linux/desktop_entries.h"
 #include "desktop/linux/dispatcher.h"
 #include "desktop/linux/xdg_dirs.h"
-#include "desktop/windows/launcher.h"
 
 namespace yaro {
 

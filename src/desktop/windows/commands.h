@@ -4,16 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace yaro {
+#include "desktop/command.h"
 
-struct Command {
-  std::string program;
-  std::vector<std::string> args;
-  // A program with windows of its own (explorer, rundll32) starts in its normal show state;
-  // console programs (cmd, powershell, shutdown) start hidden.
-  bool shown = false;
-  bool operator==(const Command&) const = default;
-};
+namespace yaro {
 
 // The command of a fixed action kind ("url", "folder", "lock", "mute", "volume_up",
 // "volume_down", "restart", "shutdown"); `folder` is the folder that "folder" opens. Other

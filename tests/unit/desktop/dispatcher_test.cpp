@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "desktop/screenshot_name.h"
 #include "desktop/windows/commands.h"
 #include "desktop/windows/screenshot.h"
 #include "platform/platform.h"

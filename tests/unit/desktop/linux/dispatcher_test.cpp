@@ -9,7 +9,9 @@
 #include <regex>
 
 #include "desktop/linux/dispatcher.h"
+#include "desktop/linux/screenshot.h"
 #include "desktop/linux/xdg_dirs.h"
+#include "desktop/screenshot_name.h"
 #include "support/linux_desktop_fakes.h"
 #include "support/test_env.h"
 
