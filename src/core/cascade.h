@@ -24,8 +24,8 @@ struct AskResponse {
 
 inline constexpr const char* kDefaultWebSearch = "https://www.google.com/search";
 
-// The operations other subsystems supply. Each is registered at start-up by the subsystem
-// that owns it; a rule whose operations are not all registered is passed over.
+// The operations other layers supply, all set at start-up by the wiring (app/wiring.cpp); a
+// rule whose operations are not all set is passed over.
 struct CascadeOps {
   std::function<std::string(const std::string& kind, const std::string& arg,
                             const std::string& say)>
