@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "api/ask_handler.h"
 #include "common/utf8.h"
-#include "intent/cascade.h"
-#include "intent/catalogues.h"
-#include "intent/music.h"
-#include "intent/normalize.h"
+#include "core/cascade.h"
+#include "core/catalogues.h"
+#include "core/music.h"
+#include "core/normalize.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "common/utf8.h"
-#include "net/llm_reply.h"
+#include "services/llm_reply.h"
 
 namespace {
 void check(bool ok) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/json_io.h"
+#include "common/json.h"
 #include "common/json_depth.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,8 +2,8 @@
 #include <string_view>
 
 #include "common/utf8.h"
-#include "net/models.h"
-#include "net/reply_json.h"
+#include "services/models.h"
+#include "services/reply_json.h"
 
 namespace {
 void check(bool ok) {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "common/json_depth.h"
-#include "net/weather.h"
+#include "services/weather.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view body(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/utf8.h"
-#include "net/youtube_parse.h"
+#include "services/youtube_parse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view page(reinterpret_cast<const char*>(data), size);

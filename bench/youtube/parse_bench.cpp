@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "net/youtube_parse.h"
+#include "services/youtube_parse.h"
 
 namespace {
 

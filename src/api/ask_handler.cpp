@@ -1,11 +1,30 @@
 #include "api/ask_handler.h"
 
-#include "api/json_io.h"
+#include "api/app.h"
 #include "common/utf8.h"
-#include "host/app.h"
-#include "intent/phrases.h"
+#include "core/phrases.h"
+#include "http/json_reply.h"
 
 namespace yaro {
+
+std::string encodeAskResponse(const AskResponse& r) {
+  ordered_json j;
+  j["say"] = r.Say;
+  if (!r.State.empty()) j["state"] = r.State;
+  if (r.Video) {
+    ordered_json v;
+    v["id"] = r.Video->ID;
+    v["title"] = r.Video->Title;
+    v["duration"] = r.Video->Duration;
+    v["thumb"] = r.Video->Thumb;
+    j["video"] = v;
+  }
+  if (!r.Open.empty()) j["open"] = r.Open;
+  if (!r.Pending.empty()) j["pending"] = r.Pending;
+  if (r.Stop) j["stop"] = true;
+  if (!r.Chips.empty()) j["chips"] = r.Chips;
+  return encodeJSON(j);
+}
 
 void handleAsk(App& app, const Request& req, Reply& reply) {
   std::string text;

@@ -3,18 +3,18 @@
 #include <filesystem>
 #include <optional>
 
-#include "api/json_io.h"
+#include "api/app.h"
 #include "common/utf8.h"
-#include "net/gemini_key.h"
-#include "net/models.h"
+#include "http/json_reply.h"
 #include "platform/platform.h"
 #include "platform/secret_store.h"
+#include "services/gemini_key.h"
 
 namespace yaro {
 namespace {
 
 // Saves the key, or removes the saved one when it is empty; "" or the error reply's text.
-std::string storeKey(const std::string& key) {
+std::string storeKey(App& app, const std::string& key) {
   const std::string path = geminiKeyPath();
   std::error_code ec;
   std::filesystem::create_directories(platform::toPath(path).parent_path(), ec);
@@ -23,13 +23,13 @@ std::string storeKey(const std::string& key) {
   } else if (!platform::saveSecret(path, key).empty()) {
     return "write failed";
   }
-  sharedModelCache().clear();
+  if (app.forgetModels) app.forgetModels();
   return "";
 }
 
 }  // namespace
 
-void handleConfig(App&, const Request& req, Reply& reply) {
+void handleConfig(App& app, const Request& req, Reply& reply) {
   if (req.method == "POST") {
     std::optional<std::string> given;
     if (!readJSONBody(req, kSmallBodyLimit, {{"gemini_key", &given}})) {
@@ -39,7 +39,7 @@ void handleConfig(App&, const Request& req, Reply& reply) {
     // Only a key that was sent changes anything: a body without one (or with null) keeps the
     // saved key, and an empty or blank text removes it.
     if (given) {
-      if (const auto failed = storeKey(utf8::trim(*given)); !failed.empty()) {
+      if (const auto failed = storeKey(app, utf8::trim(*given)); !failed.empty()) {
         errorReply(reply, failed, 500);
         return;
       }

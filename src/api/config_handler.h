@@ -1,7 +1,9 @@
 #pragma once
-#include "host/http_types.h"
+#include "http/http_types.h"
 
 namespace yaro {
+
+struct App;
 
 // "/api/config": a POST saves or removes the Gemini key; every method then reports whether a
 // key is set and its short hint, never the key.

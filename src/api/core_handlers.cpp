@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "api/json_io.h"
-#include "host/app.h"
+#include "api/app.h"
+#include "http/json_reply.h"
 #include "platform/platform.h"
 
 namespace yaro {

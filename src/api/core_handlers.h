@@ -1,8 +1,10 @@
 #pragma once
 // The heartbeat, information, quit, open and launch-code endpoints.
-#include "host/http_types.h"
+#include "http/http_types.h"
 
 namespace yaro {
+
+struct App;
 
 void handlePing(App& app, const Request& req, Reply& reply);
 void handleInfo(App& app, const Request& req, Reply& reply);

@@ -1,13 +1,13 @@
 #include "api/weather_handler.h"
 
-#include "api/json_io.h"
-#include "host/settings.h"
-#include "net/weather.h"
+#include "api/app.h"
+#include "http/json_reply.h"
 
 namespace yaro {
 
-void handleWeather(App&, const Request&, Reply& reply) {
-  const auto report = weatherReport(platform::httpFetch, settings().weatherApiHost);
+void handleWeather(App& app, const Request&, Reply& reply) {
+  const auto report =
+      app.ops.weatherReport ? app.ops.weatherReport() : failure<std::string>("no weather");
   ordered_json out;
   out["ok"] = report.ok();
   out["say"] = report.ok() ? report.value() : std::string("مش قادر أجيب الجو دلوقتي.");

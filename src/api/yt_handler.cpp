@@ -1,13 +1,14 @@
 #include "api/yt_handler.h"
 
-#include "api/json_io.h"
+#include "api/app.h"
 #include "common/utf8.h"
-#include "net/youtube.h"
+#include "http/json_reply.h"
 
 namespace yaro {
 
-void handleYT(App&, const Request& req, Reply& reply) {
-  const auto found = searchYouTube(videoSearch(), utf8::trim(req.queryParam("q")));
+void handleYT(App& app, const Request& req, Reply& reply) {
+  const auto found = app.ops.searchYouTube ? app.ops.searchYouTube(utf8::trim(req.queryParam("q")))
+                                           : failure<std::vector<Video>>("no video search");
   // Members in ascending order; "items" is an array even when empty.
   ordered_json out;
   if (!found.ok()) out["error"] = found.error();

@@ -78,4 +78,9 @@ bool fileExists(const std::string& path) {
   return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
 }
 
+std::string yaroFolder() {
+  const std::string data = dataDir();
+  return data.empty() ? "" : joinPath({data, "Yaro"});
+}
+
 }  // namespace yaro::platform

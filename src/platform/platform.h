@@ -52,6 +52,9 @@ std::vector<std::string> systemToolCandidates(const std::string& program,
 // The per-user data folder (LOCALAPPDATA; on Linux also XDG_DATA_HOME or ~/.local/share),
 // or "" when none is known.
 std::string dataDir();
+// The folder that holds the log, the access key and the browser profile: <data folder>/Yaro,
+// or "".
+std::string yaroFolder();
 
 // Opens a web address in the user's default browser; returns the start error, or "".
 std::string openInDefaultBrowser(const std::string& url);

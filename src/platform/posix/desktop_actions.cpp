@@ -27,7 +27,7 @@ std::string userProfile() {
   return getEnv("HOME");
 }
 
-// The XDG user folders are read by the actions themselves (actions/xdg_dirs.h).
+// The XDG user folders are read by the actions themselves (desktop/linux/xdg_dirs.h).
 std::string knownFolder(const std::string&) { return ""; }
 
 }  // namespace yaro::platform

@@ -1,0 +1,32 @@
+#pragma once
+// The server's one shared state record, created at start-up and alive until the process ends.
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "api/quit_signal.h"
+#include "common/result.h"
+#include "core/cascade.h"
+#include "core/pending.h"
+#include "http/access_key.h"
+
+namespace yaro {
+
+// The access key and the launch codes are the server's part of it; the actions waiting for a
+// yes are the pending store's part, whose `mu` also guards lastPing.
+struct App : AccessGate, PendingStore {
+  Clock::time_point lastPing;
+  QuitSignal quit;
+  Clock::time_point started;
+
+  // The operations the wiring registered with the cascade; fixed after start-up.
+  CascadeOps ops;
+  // What the handlers reach besides the cascade, set by the wiring: the spoken audio of a text,
+  // and forgetting the cached Gemini models when a key is saved.
+  std::function<Result<std::string>(const std::string& text)> speak;
+  std::function<void()> forgetModels;
+
+  App() : lastPing(Clock::now()), started(Clock::now()) {}
+};
+
+}  // namespace yaro

@@ -1,0 +1,24 @@
+#include "app/idle.h"
+
+#include <thread>
+
+#include "app/log.h"
+
+namespace yaro {
+
+void idleWatch(App& app, std::chrono::milliseconds period,
+               const std::function<Clock::time_point()>& now) {
+  while (true) {
+    std::this_thread::sleep_for(period);
+    Clock::duration silent;
+    {
+      std::lock_guard<std::mutex> lock(app.mu);
+      silent = now() - app.lastPing;
+    }
+    if (silent > kIdleLimit) break;
+  }
+  logLine("idle, exiting");
+  app.quit.raise();
+}
+
+}  // namespace yaro

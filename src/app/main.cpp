@@ -1,0 +1,111 @@
+// yaro: starts the loopback server, opens the page in an application window, and lives until
+// the user quits or the page falls silent for ten minutes.
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "api/app.h"
+#include "app/idle.h"
+#include "app/local_client.h"
+#include "app/log.h"
+#include "app/settings.h"
+#include "app/wiring.h"
+#include "http/access_key.h"
+#include "http/server.h"
+#include "http/web_assets.h"
+#include "platform/platform.h"
+
+using namespace yaro;
+
+namespace {
+
+constexpr auto kWindowDelay = std::chrono::milliseconds(400);
+constexpr auto kQuitGrace = std::chrono::milliseconds(250);
+// A port left unbindable by a process that just ended frees up within a few seconds.
+constexpr auto kBindPatience = std::chrono::seconds(5);
+constexpr auto kBindRetryPause = std::chrono::milliseconds(200);
+constexpr auto kAskTimeout = std::chrono::milliseconds(1500);
+
+// The page address, with a launch code when there is one.
+std::string pageWithCode(const std::string& pageUrl, const std::string& code) {
+  return code.empty() ? pageUrl : pageUrl + "?launch=" + code;
+}
+
+// Only a heartbeat answer means another instance: a port held by anything else is no reason
+// to open a window onto it.
+bool instanceAnswers(const std::string& addr) {
+  const auto r = localRequest(addr, "GET", "/api/heartbeat", {}, kAskTimeout);
+  return r.ok() && r.value().status == 200;
+}
+
+// A launch code from the running instance, read with the key it wrote; "" when it gives none.
+std::string codeFromRunningInstance(const std::string& addr) {
+  const auto key = readAccessKey(accessKeyPath());
+  if (!key.ok()) return "";
+  const auto r = localRequest(addr, "POST", "/api/launch", {{kKeyHeader, key.value()}}, kAskTimeout);
+  if (!r.ok() || r.value().status != 200) return "";
+  const auto doc = nlohmann::json::parse(r.value().body, nullptr, false);
+  if (!doc.is_object() || !doc.contains("code") || !doc["code"].is_string()) return "";
+  const std::string code = doc["code"];
+  // It goes into a command line: nothing but the hex text of a code is taken.
+  return isHexText(code, kLaunchCodeBytes * 2) ? code : "";
+}
+
+}  // namespace
+
+int main() {
+  platform::installCrashHandler();
+  setupLog();
+  // Read once here and handed to whatever needs them.
+  static const Settings s = loadSettings(&platform::getEnv);
+
+  auto bound = bindListener(s.listenAddr);
+  const auto giveUp = Clock::now() + kBindPatience;
+  while (!bound.ok()) {
+    if (instanceAnswers(s.listenAddr)) {
+      // Another instance serves the address: show it one more window and leave.
+      if (!s.noWindow)
+        platform::openAppWindow(pageWithCode(s.pageUrl, codeFromRunningInstance(s.listenAddr)));
+      platform::exitNow(0);
+    }
+    if (Clock::now() >= giveUp) {
+      logLine("cannot listen on " + s.listenAddr + ": " + bound.error());
+      platform::exitNow(1);
+    }
+    std::this_thread::sleep_for(kBindRetryPause);
+    bound = bindListener(s.listenAddr);
+  }
+
+  // Lives until the process ends; never destroyed, so no destructor races a serving thread.
+  App* app = new App();
+  if (kWebFileCount == 0) {
+    logLine("assets: no embedded page");
+    platform::exitNow(0);
+  }
+  // A fresh key for this run, before the first request can be answered.
+  auto key = createAccessKey(accessKeyPath());
+  if (!key.ok()) {
+    logLine("serve: " + key.error());
+    platform::exitNow(1);
+  }
+  app->accessKey = key.value().key;
+  static const Wiring wired = wire(*app, s);
+
+  std::thread([app] { idleWatch(*app); }).detach();
+  std::thread([app] {
+    app->quit.wait();
+    std::this_thread::sleep_for(kQuitGrace);
+    platform::exitNow(0);
+  }).detach();
+  if (!s.noWindow) {
+    const auto code = app->launchCodes.issue(Clock::now());
+    std::thread([url = pageWithCode(s.pageUrl, code.ok() ? code.value() : "")] {
+      std::this_thread::sleep_for(kWindowDelay);
+      platform::openAppWindow(url);
+    }).detach();
+  }
+
+  logLine("yaro listening on " + s.listenAddr);
+  const std::string err = serve(*bound.value(), *app, wired.routes, s.listenAddr);
+  logLine("serve: " + err);
+  platform::exitNow(0);
+}

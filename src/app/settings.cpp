@@ -1,0 +1,95 @@
+#include "app/settings.h"
+
+#include <cstdlib>
+
+#include "core/cascade.h"
+
+namespace yaro {
+namespace {
+
+bool allDigits(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool validPort(const std::string& port) {
+  return allDigits(port) && port.size() <= 5 && std::stoi(port) >= 1 && std::stoi(port) <= 65535;
+}
+
+bool isLoopbackIPv4(const std::string& host) {
+  int parts = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dot = host.find('.', start);
+    const std::string part = host.substr(start, dot == std::string::npos ? dot : dot - start);
+    if (!allDigits(part) || part.size() > 3 || std::stoi(part) > 255) return false;
+    if (parts == 0 && part != "127") return false;
+    ++parts;
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return parts == 4;
+}
+
+std::string orDefault(std::string (*getenv)(const std::string&), const char* name,
+                      const char* fallback) {
+  std::string v = getenv(name);
+  while (!v.empty() && v.back() == '/') v.pop_back();
+  return v.empty() ? fallback : v;
+}
+
+std::string orPublic(std::string (*getenv)(const std::string&), const char* name,
+                     const std::string& address) {
+  std::string v = getenv(name);
+  return v.empty() ? address : v;
+}
+
+}  // namespace
+
+bool isLoopbackAddr(const std::string& addr) {
+  const std::size_t colon = addr.rfind(':');
+  if (colon == std::string::npos || !validPort(addr.substr(colon + 1))) return false;
+  const std::string host = addr.substr(0, colon);
+  return host == "[::1]" || host == "localhost" || isLoopbackIPv4(host);
+}
+
+Settings loadSettings(std::string (*getenv)(const std::string&)) {
+  Settings s;
+  const std::string addr = getenv("YARO_ADDR");
+  s.listenAddr = isLoopbackAddr(addr) ? addr : kDefaultListenAddr;
+  s.pageUrl = "http://" + s.listenAddr + "/";
+  s.noWindow = getenv("YARO_NO_WINDOW") == "1";
+  s.videoSiteHost = orDefault(getenv, "YARO_VIDEO_SITE", "https://www.youtube.com");
+  s.thumbnailHost = orDefault(getenv, "YARO_THUMBNAIL_SITE", "https://i.ytimg.com");
+  s.geminiApiHost =
+      orDefault(getenv, "YARO_GEMINI_API", "https://generativelanguage.googleapis.com");
+  s.textServiceHost = orDefault(getenv, "YARO_TEXT_SERVICE", "https://text.pollinations.ai");
+  s.textServiceDomain = orDefault(getenv, "YARO_TEXT_SERVICE_DOMAIN", "pollinations.ai");
+  s.ttsHost = orDefault(getenv, "YARO_TTS_SITE", "https://translate.google.com");
+  s.weatherApiHost = orDefault(getenv, "YARO_WEATHER_API", "https://api.open-meteo.com");
+  s.webSearchUrl = orDefault(getenv, "YARO_WEB_SEARCH", kDefaultWebSearch);
+  s.sites = loadSiteAddresses(getenv);
+  return s;
+}
+
+SiteAddresses loadSiteAddresses(std::string (*getenv)(const std::string&)) {
+  SiteAddresses s;
+  s.youtube = orPublic(getenv, "YARO_SITE_YOUTUBE", s.youtube);
+  s.google = orPublic(getenv, "YARO_SITE_GOOGLE", s.google);
+  s.facebook = orPublic(getenv, "YARO_SITE_FACEBOOK", s.facebook);
+  s.instagram = orPublic(getenv, "YARO_SITE_INSTAGRAM", s.instagram);
+  s.twitter = orPublic(getenv, "YARO_SITE_TWITTER", s.twitter);
+  s.linkedin = orPublic(getenv, "YARO_SITE_LINKEDIN", s.linkedin);
+  s.gmail = orPublic(getenv, "YARO_SITE_GMAIL", s.gmail);
+  s.whatsappWeb = orPublic(getenv, "YARO_SITE_WHATSAPP_WEB", s.whatsappWeb);
+  s.telegramWeb = orPublic(getenv, "YARO_SITE_TELEGRAM_WEB", s.telegramWeb);
+  s.netflix = orPublic(getenv, "YARO_SITE_NETFLIX", s.netflix);
+  s.tiktok = orPublic(getenv, "YARO_SITE_TIKTOK", s.tiktok);
+  s.amazon = orPublic(getenv, "YARO_SITE_AMAZON", s.amazon);
+  s.noon = orPublic(getenv, "YARO_SITE_NOON", s.noon);
+  return s;
+}
+
+}  // namespace yaro

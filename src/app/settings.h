@@ -1,0 +1,38 @@
+#pragma once
+// Settings read once from the environment. Every online service is reached at an origin that
+// defaults to its public address, so tests can point the services at local stand-ins.
+#include <string>
+
+#include "core/catalogues.h"
+
+namespace yaro {
+
+struct Settings {
+  std::string listenAddr;         // host:port on a loopback address
+  std::string pageUrl;            // "http://" + listenAddr + "/"
+  bool noWindow = false;          // YARO_NO_WINDOW=1: never open a browser window
+  std::string videoSiteHost;      // YARO_VIDEO_SITE
+  std::string thumbnailHost;      // YARO_THUMBNAIL_SITE
+  std::string geminiApiHost;      // YARO_GEMINI_API
+  std::string textServiceHost;    // YARO_TEXT_SERVICE
+  std::string textServiceDomain;  // YARO_TEXT_SERVICE_DOMAIN
+  std::string ttsHost;            // YARO_TTS_SITE
+  std::string weatherApiHost;     // YARO_WEATHER_API
+  std::string webSearchUrl;  // YARO_WEB_SEARCH; a search address is this + "?q=" + escaped text
+  SiteAddresses sites;       // YARO_SITE_*: where each catalogued site opens
+};
+
+constexpr const char* kDefaultListenAddr = "127.0.0.1:8791";
+
+// Reads the settings through `getenv`; start-up reads them once and hands them on (tests pass
+// their own look-up).
+Settings loadSettings(std::string (*getenv)(const std::string&));
+
+// Reads the site addresses through `getenv`; an unset or empty variable keeps the public
+// address, and a given one is taken as it is.
+SiteAddresses loadSiteAddresses(std::string (*getenv)(const std::string&));
+
+// True for "127.x.y.z:port", "[::1]:port" and "localhost:port" with a port in 1..65535.
+bool isLoopbackAddr(const std::string& addr);
+
+}  // namespace yaro

@@ -1,0 +1,32 @@
+#pragma once
+// The one place that builds the program's parts from the settings and hands them in.
+#include <memory>
+#include <vector>
+
+#include "app/settings.h"
+#include "http/http_types.h"
+#include "services/llm_reply.h"
+#include "services/youtube.h"
+
+namespace yaro {
+
+struct App;
+
+// The services with state of their own (the video search's cache, the model list), owned by
+// the wiring rather than by function-local statics.
+struct Services {
+  explicit Services(const Settings& s);
+  VideoSearch videos;
+  ReplyChain replies;
+};
+
+struct Wiring {
+  std::unique_ptr<Services> services;  // used by `app` for as long as it serves
+  std::vector<Route> routes;
+};
+
+// Builds the services and the desktop from `settings`, registers every cascade operation with
+// `app.ops`, fills the handlers' services and builds the route table.
+Wiring wire(App& app, const Settings& settings);
+
+}  // namespace yaro

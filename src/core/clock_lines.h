@@ -1,0 +1,29 @@
+#pragma once
+// The spoken time, date and greeting sentences, each from one reading of the local clock.
+#include <functional>
+#include <string>
+
+namespace yaro {
+
+struct CascadeOps;
+
+// One reading of the local wall clock.
+struct LocalTime {
+  int year = 1970;
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+  int weekday = 0;  // 0 = Sunday
+  int hour = 0;     // 0..23
+  int minute = 0;   // 0..59
+};
+
+using LocalClock = std::function<LocalTime()>;
+
+std::string timeLine(const LocalTime& t);
+std::string dateLine(const LocalTime& t);
+std::string greetingLine(const LocalTime& t);
+
+// Registers the three lines; each call reads `clock` once.
+void registerClockLines(CascadeOps& ops, const LocalClock& clock);
+
+}  // namespace yaro

@@ -1,0 +1,69 @@
+#include "core/music.h"
+
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "common/utf8.h"
+#include "core/cascade.h"
+#include "core/normalize.h"
+
+namespace yaro {
+namespace {
+
+const std::vector<std::string> kMusicNouns = {"اغنيه",     "اغاني", "موسيقي",  "مزيكا",
+                                              "play song", "music", "playlist"};
+const std::vector<std::string> kMusicVerbs = {"شغل", "شغلي", "سمعني", "اعزف", "play"};
+const std::unordered_set<std::string_view> kMusicFillers = {
+    "شغل",   "شغلي", "شغللي", "افتح",  "افتحلي", "سمعني",  "اعزف",  "لي",
+    "هات",   "play", "some",  "اغنيه", "اغاني",  "موسيقي", "مزيكا", "song",
+    "music", "علي",  "من",    "بتاع",  "بتاعه",  "للمطرب", "ل"};
+const std::vector<std::string> kOpenWord = {"افتح "};
+constexpr std::size_t kMinQuery = 3;  // code points
+
+bool names(const std::string& text, const CatalogueLookups& c) {
+  return (c.findApp && c.findApp(text)) || (c.findSite && c.findSite(text)) ||
+         (c.findFolder && c.findFolder(text));
+}
+
+}  // namespace
+
+bool isMusicRequest(const std::string& normalized, const CatalogueLookups& catalogues) {
+  if (names(normalized, catalogues)) return false;
+  if (hasAny(normalized, kMusicNouns)) return true;
+  return hasAny(normalized, kMusicVerbs) && !hasAny(normalized, kOpenWord);
+}
+
+std::string extractMusicQuery(const std::string& normalized) {
+  std::string query;
+  std::size_t pos = 0;
+  while (pos < normalized.size()) {
+    // Skip white space, then take one word up to the next white space.
+    std::size_t start = pos;
+    while (start < normalized.size()) {
+      std::size_t next = start;
+      if (!utf8::isSpace(utf8::decode(normalized, next))) break;
+      start = next;
+    }
+    std::size_t end = start;
+    while (end < normalized.size()) {
+      std::size_t next = end;
+      if (utf8::isSpace(utf8::decode(normalized, next))) break;
+      end = next;
+    }
+    pos = end;
+    const std::string_view word = std::string_view(normalized).substr(start, end - start);
+    if (word.empty() || kMusicFillers.count(word)) continue;
+    if (!query.empty()) query += ' ';
+    query += word;
+  }
+  return utf8::count(query) >= kMinQuery ? query : std::string();
+}
+
+void registerMusic(CascadeOps& ops) {
+  CatalogueLookups catalogues{ops.findApp, ops.findSite, ops.findFolder};
+  ops.isMusicRequest = [catalogues](const std::string& n) { return isMusicRequest(n, catalogues); };
+  ops.extractMusicQuery = [](const std::string& n) { return extractMusicQuery(n); };
+}
+
+}  // namespace yaro

@@ -1,0 +1,60 @@
+#pragma once
+// Actions too grave for one utterance wait here for the user's yes, for 90 seconds. The times
+// are handed in, so nothing here reads a clock.
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace yaro {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::seconds kPendingLifetime{90};
+
+// An action that waits for the user's confirmation.
+struct pendingAction {
+  std::string ID;
+  std::string Kind;
+  std::string Arg;
+  std::string Say;
+  Clock::time_point Until;
+};
+
+// The waiting actions. `mu` guards the three members (and whatever a record built on this one
+// says it guards); it is never held across I/O.
+struct PendingStore {
+  std::mutex mu;
+  std::map<std::string, std::shared_ptr<pendingAction>> pending;
+  // Every id added to `pending` and not yet swept, with its expiry, oldest first, so that a
+  // sweep reaches only the expired ones; ids answered meanwhile are no longer in `pending`.
+  std::deque<std::pair<Clock::time_point, std::string>> pendingExpiry;
+  std::int64_t seq = 0;
+};
+
+// "p", the local time as HHMMSS, "-" and the sequence number.
+std::string pendingId(const std::tm& local, std::int64_t seq);
+
+// Stores an action under a new id and returns the id; it may be confirmed until 90 s after
+// `now` (the monotonic clock), inclusive. Entries already expired at `now` are removed.
+std::string addPendingAt(PendingStore& store, const std::string& kind, const std::string& arg,
+                         const std::string& say, const std::tm& local, Clock::time_point now);
+
+struct ConfirmOutcome {
+  std::string say;
+  bool done = false;  // the action was carried out
+};
+
+using ActionRunner = std::function<std::string(const std::string& kind, const std::string& arg)>;
+
+// Takes the entry out of the map (found or not) and carries it out when `yes` and not expired
+// at `now`; the action runs after the lock is released.
+ConfirmOutcome confirmPending(PendingStore& store, const std::string& id, bool yes,
+                              Clock::time_point now, const ActionRunner& runAction);
+
+}  // namespace yaro

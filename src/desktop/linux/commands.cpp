@@ -1,0 +1,109 @@
+#include "desktop/linux/commands.h"
+
+#include <algorithm>
+
+#include "common/utf8.h"
+
+namespace yaro {
+namespace {
+
+Command wpctl(const std::vector<std::string>& args) { return {"wpctl", args}; }
+Command pactl(const std::vector<std::string>& args) { return {"pactl", args}; }
+
+// PipeWire's control first; PulseAudio's, which PipeWire also answers, when wpctl is missing.
+// "-l 1.0" keeps a step from going past full volume.
+std::vector<Command> audio(const std::string& kind) {
+  if (kind == "mute")
+    return {wpctl({"set-mute", "@DEFAULT_AUDIO_SINK@", "toggle"}),
+            pactl({"set-sink-mute", "@DEFAULT_SINK@", "toggle"})};
+  if (kind == "volume_up")
+    return {wpctl({"set-volume", "-l", "1.0", "@DEFAULT_AUDIO_SINK@", "2%+"}),
+            pactl({"set-sink-volume", "@DEFAULT_SINK@", "+2%"})};
+  return {wpctl({"set-volume", "-l", "1.0", "@DEFAULT_AUDIO_SINK@", "2%-"}),
+          pactl({"set-sink-volume", "@DEFAULT_SINK@", "-2%"})};
+}
+
+// A timer of the user's service manager outlives the assistant; the default accuracy of a
+// timer (a minute) would blur the five seconds.
+std::vector<Command> power(const std::string& kind) {
+  const std::string verb = kind == "restart" ? "reboot" : "poweroff";
+  return {{"systemd-run",
+           {"--user", "--on-active=5", "--timer-property=AccuracySec=100ms", "systemctl", verb}},
+          {"setsid", {"sh", "-c", delayedPowerScript(kind)}}};
+}
+
+}  // namespace
+
+const std::string& delayedPowerScript(const std::string& kind) {
+  static const std::string reboot = "sleep 5; exec systemctl reboot";
+  static const std::string poweroff = "sleep 5; exec systemctl poweroff";
+  return kind == "restart" ? reboot : poweroff;
+}
+
+std::vector<Command> linuxActionCommands(const std::string& kind, const std::string& target) {
+  if (kind == "url" || kind == "folder" || kind == "file") return {{"xdg-open", {target}}};
+  if (kind == "lock") return {{"loginctl", {"lock-session"}}, {"xdg-screensaver", {"lock"}}};
+  if (kind == "mute" || kind == "volume_up" || kind == "volume_down") return audio(kind);
+  if (kind == "screenshot")
+    return {{"gnome-screenshot", {"-f", target}},
+            {"spectacle", {"-b", "-n", "-o", target}},
+            {"grim", {target}},
+            {"import", {"-window", "root", target}}};
+  if (kind == "restart" || kind == "shutdown") return power(kind);
+  return {};
+}
+
+bool isSettingsScheme(const std::string& exec) {
+  return utf8::lower(exec).rfind("ms-settings:", 0) == 0;
+}
+
+std::vector<Command> settingsCommands() {
+  return {{"gnome-control-center", {}}, {"systemsettings", {}}};
+}
+
+Command schemeCommand(const std::string& exec) { return {"xdg-open", {exec}}; }
+
+std::vector<Command> knownProgramCommands(const std::string& exec) {
+  struct Row {
+    std::vector<const char*> execs;
+    std::vector<Command> commands;
+  };
+  static const std::vector<Row> table = {
+      {{"chrome.exe"}, {{"google-chrome", {}}, {"chromium", {}}}},
+      {{"msedge.exe"}, {{"microsoft-edge", {}}}},
+      {{"notepad.exe"}, {{"gnome-text-editor", {}}, {"gedit", {}}, {"kate", {}}, {"mousepad", {}}}},
+      {{"calc.exe"}, {{"gnome-calculator", {}}, {"kcalc", {}}}},
+      {{"mspaint.exe"}, {{"kolourpaint", {}}, {"pinta", {}}}},
+      {{"explorer.exe"}, {{"nautilus", {}}, {"dolphin", {}}, {"thunar", {}}, {"nemo", {}}}},
+      {{"cmd.exe", "wt.exe", "powershell.exe"},
+       {{"x-terminal-emulator", {}}, {"gnome-terminal", {}}, {"konsole", {}}, {"xterm", {}}}},
+      {{"taskmgr.exe"}, {{"gnome-system-monitor", {}}, {"plasma-systemmonitor", {}}}},
+      {{"control.exe"}, {{"gnome-control-center", {}}, {"systemsettings", {}}}},
+      {{"snippingtool.exe"}, {{"gnome-screenshot", {"--interactive"}}, {"spectacle", {}}}},
+      {{"winword.exe"}, {{"libreoffice", {"--writer"}}}},
+      {{"excel.exe"}, {{"libreoffice", {"--calc"}}}},
+      {{"powerpnt.exe"}, {{"libreoffice", {"--impress"}}}},
+      {{"code.exe"}, {{"code", {}}, {"codium", {}}}},
+      {{"vlc.exe"}, {{"vlc", {}}}},
+  };
+  const std::string key = utf8::lower(exec);
+  for (const auto& row : table)
+    if (std::find(row.execs.begin(), row.execs.end(), key) != row.execs.end()) return row.commands;
+  return {};
+}
+
+std::vector<Command> desktopEntryCommands(const std::string& id, const std::string& path) {
+  Command byPath{"gio", {"launch", path}};
+  if (id.empty() || id[0] == '-') return {byPath};
+  return {{"gtk-launch", {id}}, byPath};
+}
+
+bool isPlainProgramName(const std::string& name) {
+  if (name.empty() || name[0] == '-' || name == "." || name == "..") return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '+' || c == '-';
+  });
+}
+
+}  // namespace yaro

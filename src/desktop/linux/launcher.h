@@ -1,0 +1,15 @@
+#pragma once
+// Starts a catalogued application on the Linux desktop from one of four places: a URI scheme,
+// a Linux counterpart of a well-known Windows program, a desktop entry, or the program's own
+// name along PATH.
+#include <string>
+
+#include "desktop/desktop.h"
+
+namespace yaro {
+
+// Starts the application of "Exec|Name" and says what it did, in the words of the Windows
+// launcher.
+std::string launchLinuxApp(const Desktop& d, const std::string& arg);
+
+}  // namespace yaro

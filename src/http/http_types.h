@@ -1,0 +1,59 @@
+#pragma once
+// What a handler sees of one request and fills in for its reply.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace yaro {
+
+struct Request {
+  std::string method;
+  std::string target;  // as sent: path and query
+  std::string path;    // percent-decoded path
+  std::string query;   // raw query, without "?"
+  std::vector<std::pair<std::string, std::string>> headers;
+  // Reads at most `limit` bytes of the body; a read error keeps what was read so far.
+  // Set by the server; tests may provide their own.
+  std::function<std::string(std::size_t limit)> readBody;
+
+  std::string header(const std::string& name) const;     // case-insensitive; "" when absent
+  std::string queryParam(const std::string& key) const;  // first value, decoded; "" when absent
+};
+
+struct Reply {
+  int status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+
+  // Sets a header, replacing any earlier value of the same name (case-insensitive).
+  void set(const std::string& name, const std::string& value);
+  void erase(const std::string& name);
+  std::string get(const std::string& name) const;
+};
+
+using Handler = std::function<void(const Request&, Reply&)>;
+
+// The methods a route answers; any other gets 405. HEAD counts as GET.
+enum class Methods {
+  any,         // reads that may come either way (the heartbeat, the information endpoint)
+  postOnly,    // routes that change something
+  readOrPost,  // a read by GET, a change by POST
+};
+
+struct Route {
+  std::string path;
+  Handler handler;
+  Methods methods = Methods::any;
+};
+
+// The Allow header of a route that does not answer `method`; null when it does.
+const char* refusedMethod(Methods methods, const std::string& method);
+
+// Decodes a query component: "+" is a space, "%XX" a byte; a malformed escape is kept as is.
+std::string unescapeQuery(const std::string& s);
+// Decodes "%XX" escapes of a path; false on a malformed escape.
+bool unescapePath(const std::string& s, std::string& out);
+
+}  // namespace yaro

@@ -1,0 +1,156 @@
+#include "services/llm_reply.h"
+
+#include <nlohmann/json.hpp>
+
+#include "common/url.h"
+#include "common/utf8.h"
+#include "core/cascade.h"
+#include "platform/http_client.h"
+#include "services/gemini_key.h"
+#include "services/models.h"
+#include "services/persona.h"
+#include "services/reply_json.h"
+
+namespace yaro {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr std::size_t kAnswerLimit = 320;    // code points after cleaning
+constexpr std::size_t kBodyLimit = 1 << 20;  // every answer body, the plain one included
+constexpr const char* kEmptyReply = "empty llm reply";
+
+std::string dumpJSON(const json& j) {
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string removeAll(std::string s, const std::string& what) {
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at))
+    s.erase(at, what.size());
+  return s;
+}
+
+// A key with control characters could split the request's header lines; it is never sent.
+bool fitsInHeader(const std::string& key) {
+  for (unsigned char c : key)
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+std::string geminiBody(const std::string& utterance) {
+  json body;
+  body["system_instruction"]["parts"] = json::array({{{"text", persona()}}});
+  body["contents"] =
+      json::array({{{"role", "user"}, {"parts", json::array({{{"text", utterance}}})}}});
+  body["generationConfig"] = {{"maxOutputTokens", 300}, {"temperature", 0.9}};
+  return dumpJSON(body);
+}
+
+std::string chatBody(const std::string& utterance) {
+  json body;
+  body["model"] = "openai";
+  body["messages"] = json::array(
+      {{{"role", "system"}, {"content", persona()}}, {{"role", "user"}, {"content", utterance}}});
+  body["max_tokens"] = 220;
+  return dumpJSON(body);
+}
+
+// The chat request; nullopt when the chain is to go on with the plain request.
+std::optional<std::string> chatReply(const ReplyChain& chain, const std::string& utterance) {
+  platform::HttpRequest req;
+  req.method = "POST";
+  req.url = chain.textServiceHost + "/openai";
+  req.headers = {{"Content-Type", "application/json"}};
+  req.body = chatBody(utterance);
+  req.maxBody = kBodyLimit;
+  const auto res = platform::httpFetch(req);
+  if (!res.ok() || res.value().status != 200) return std::nullopt;
+  const auto text = readChatText(res.value().body);
+  if (!text.ok() || !text.value()) return std::nullopt;
+  const std::string trimmed = utf8::trim(*text.value());
+  if (trimmed.empty()) return std::nullopt;
+  return cleanReply(trimmed);
+}
+
+Result<std::string> plainReply(const ReplyChain& chain, const std::string& utterance) {
+  platform::HttpRequest req;
+  req.url = plainRequestUrl(chain.textServiceHost, utterance);
+  req.maxBody = kBodyLimit;
+  const auto res = platform::httpFetch(req);
+  if (!res.ok()) return failure<std::string>(res.error());
+  // An error page is no answer, however it reads; refusals sent as 200 are told by their text.
+  if (res.value().status < 200 || res.value().status >= 300)
+    return failure<std::string>("text service status " + std::to_string(res.value().status));
+  const std::string text = utf8::trim(res.value().body);
+  if (text.empty() || text.front() == '{' || text.find("Free limit reached") != std::string::npos ||
+      text.find(chain.textServiceDomain) != std::string::npos)
+    return failure<std::string>(kEmptyReply);
+  return success(cleanReply(text));
+}
+
+}  // namespace
+
+std::string cleanReply(const std::string& text) {
+  std::string s = removeAll(removeAll(removeAll(text, "**"), "*"), "#");
+  s = utf8::trim(s);
+  if (utf8::count(s) > kAnswerLimit) s = utf8::cut(s, kAnswerLimit);
+  return s;
+}
+
+std::string escapePathSegment(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  static const std::string kept = "-_.~$&+:=@";
+  std::string out;
+  for (unsigned char c : s) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alnum || kept.find(static_cast<char>(c)) != std::string::npos) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+std::string plainRequestUrl(const std::string& host, const std::string& utterance) {
+  return host + "/" + escapePathSegment(utterance) +
+         "?model=openai&system=" + escapeQueryComponent(persona());
+}
+
+Result<std::string> geminiReply(ReplyChain& chain, const std::string& utterance) {
+  const std::string key = geminiKey();
+  if (key.empty()) return failure<std::string>("no gemini key");
+  if (!fitsInHeader(key)) return failure<std::string>("gemini failed");
+  const std::string body = geminiBody(utterance);
+  for (const auto& model : geminiModels(chain.geminiApiHost, chain.models, key)) {
+    platform::HttpRequest req;
+    req.method = "POST";
+    req.url = chain.geminiApiHost + "/v1beta/models/" + model + ":generateContent";
+    req.headers = {{"Content-Type", "application/json"}, {"x-goog-api-key", key}};
+    req.followRedirects = false;  // the key must not follow a redirect to another host
+    req.body = body;
+    req.maxBody = kBodyLimit;
+    const auto res = platform::httpFetch(req);
+    if (!res.ok() || res.value().status != 200) continue;
+    const auto text = readGeminiText(res.value().body);
+    if (!text.ok() || !text.value()) continue;
+    const std::string trimmed = utf8::trim(*text.value());
+    if (!trimmed.empty()) return success(cleanReply(trimmed));
+  }
+  return failure<std::string>("gemini failed");
+}
+
+Result<std::string> llmReply(ReplyChain& chain, const std::string& utterance) {
+  if (auto gemini = geminiReply(chain, utterance); gemini.ok() && !gemini.value().empty())
+    return gemini;
+  if (auto chat = chatReply(chain, utterance)) return success(*chat);
+  return plainReply(chain, utterance);
+}
+
+void registerConversation(CascadeOps& ops, ReplyChain& chain) {
+  ops.llmReply = [&chain](const std::string& utterance) { return llmReply(chain, utterance); };
+}
+
+}  // namespace yaro

@@ -1,0 +1,40 @@
+#pragma once
+// The conversational reply chain: Gemini with the user's key over the ranked models, then the
+// free text service's chat request, then its plain request; every answer cleaned.
+#include <string>
+
+#include "common/result.h"
+#include "services/models.h"
+
+namespace yaro {
+
+struct CascadeOps;
+
+// Where the chain asks, and its cache of Gemini models; one is built at start-up.
+struct ReplyChain {
+  std::string geminiApiHost;      // Gemini
+  std::string textServiceHost;    // the free text service
+  std::string textServiceDomain;  // how the free service's refusals are recognised
+  modelCache models;              // emptied when a key is saved
+};
+
+// One Gemini answer, cleaned. Errors: "no gemini key", "gemini failed".
+Result<std::string> geminiReply(ReplyChain& chain, const std::string& utterance);
+
+// The whole chain. The answer may be empty; errors: "empty llm reply", the plain request's
+// status outside 2xx, or its transport error.
+Result<std::string> llmReply(ReplyChain& chain, const std::string& utterance);
+
+// Removes "**", "*" and "#", trims, and keeps at most 320 code points.
+std::string cleanReply(const std::string& text);
+
+// A URL path segment: letters, digits and "-_.~$&+:=@" kept, every other byte as %XX.
+std::string escapePathSegment(const std::string& s);
+
+// The plain request's address for an utterance on the text service at `host`.
+std::string plainRequestUrl(const std::string& host, const std::string& utterance);
+
+// Hands llmReply to the cascade's fallback.
+void registerConversation(CascadeOps& ops, ReplyChain& chain);
+
+}  // namespace yaro

@@ -1,0 +1,38 @@
+#include "services/tts.h"
+
+#include "common/url.h"
+#include "common/utf8.h"
+#include "platform/http_client.h"
+
+namespace yaro {
+namespace {
+
+constexpr std::size_t kTextLimit = 190;       // code points; the voice refuses longer texts
+constexpr std::size_t kAudioLimit = 4 << 20;  // bytes passed on at most
+constexpr std::size_t kSmallestAudio = 500;   // anything shorter is an error page, not audio
+constexpr const char* kUserAgent =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/131.0.0.0 Safari/537.36";
+
+}  // namespace
+
+std::string ttsUrl(const std::string& host, const std::string& text) {
+  const std::string kept = utf8::cut(utf8::trim(text), kTextLimit);
+  return host +
+         "/translate_tts?ie=UTF-8&client=tw-ob&tl=ar&ttsspeed=0.92&q=" + escapeQueryComponent(kept);
+}
+
+Result<std::string> googleTTS(const std::string& host, const std::string& text) {
+  platform::HttpRequest req;
+  req.url = ttsUrl(host, text);
+  req.headers = {{"User-Agent", kUserAgent}, {"Referer", host + "/"}};
+  req.maxBody = kAudioLimit;
+  auto res = platform::httpFetch(req);
+  if (!res.ok()) return failure<std::string>(res.error());
+  if (res.value().status != 200)
+    return failure<std::string>("tts status " + std::to_string(res.value().status));
+  if (res.value().body.size() < kSmallestAudio) return failure<std::string>("tts empty");
+  return success(std::move(res.value().body));
+}
+
+}  // namespace yaro

@@ -1,0 +1,16 @@
+#pragma once
+// The speech proxy: the spoken Arabic audio of a short text, fetched from the online voice.
+#include <string>
+
+#include "common/result.h"
+
+namespace yaro {
+
+// The voice's address for a text on `host`: trimmed, cut to 190 code points and escaped.
+std::string ttsUrl(const std::string& host, const std::string& text);
+
+// MP3 bytes (at most 4 MiB) from the voice at `host`, or "tts status <code>", "tts empty" or
+// the transport's error.
+Result<std::string> googleTTS(const std::string& host, const std::string& text);
+
+}  // namespace yaro

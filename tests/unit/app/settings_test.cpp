@@ -1,0 +1,71 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace yaro {
+namespace {
+
+std::map<std::string, std::string> fakeEnv;
+std::string fakeGetenv(const std::string& k) {
+  auto it = fakeEnv.find(k);
+  return it == fakeEnv.end() ? "" : it->second;
+}
+
+TEST(Settings, OnlyLoopbackListenAddressesAreTaken) {
+  struct Case {
+    const char* value;
+    const char* expect;
+  } cases[] = {
+      {"", "127.0.0.1:8791"},
+      {"127.0.0.1:9000", "127.0.0.1:9000"},
+      {"127.5.6.7:1", "127.5.6.7:1"},
+      {"[::1]:9000", "[::1]:9000"},
+      {"localhost:9000", "localhost:9000"},
+      {"0.0.0.0:9000", "127.0.0.1:8791"},
+      {"192.168.1.2:9000", "127.0.0.1:8791"},
+      {":9000", "127.0.0.1:8791"},
+      {"127.0.0.1", "127.0.0.1:8791"},
+      {"127.0.0.1:0", "127.0.0.1:8791"},
+      {"127.0.0.1:70000", "127.0.0.1:8791"},
+      {"127.0.0.256:80", "127.0.0.1:8791"},
+      {"127.0.0.1.5:80", "127.0.0.1:8791"},
+      {"evil.com:80", "127.0.0.1:8791"},
+  };
+  for (const auto& c : cases) {
+    fakeEnv = {{"YARO_ADDR", c.value}};
+    const Settings s = loadSettings(fakeGetenv);
+    EXPECT_EQ(s.listenAddr, c.expect) << c.value;
+    EXPECT_EQ(s.pageUrl, std::string("http://") + c.expect + "/");
+  }
+}
+
+TEST(Settings, ServiceOriginsDefaultToPublicAddresses) {
+  fakeEnv = {{"YARO_VIDEO_SITE", "http://127.0.0.1:5000/"}};
+  const Settings s = loadSettings(fakeGetenv);
+  EXPECT_EQ(s.videoSiteHost, "http://127.0.0.1:5000");
+  EXPECT_EQ(s.thumbnailHost, "https://i.ytimg.com");
+  EXPECT_EQ(s.geminiApiHost, "https://generativelanguage.googleapis.com");
+  EXPECT_EQ(s.textServiceHost, "https://text.pollinations.ai");
+  EXPECT_EQ(s.textServiceDomain, "pollinations.ai");
+  EXPECT_EQ(s.ttsHost, "https://translate.google.com");
+  EXPECT_EQ(s.weatherApiHost, "https://api.open-meteo.com");
+  EXPECT_EQ(s.webSearchUrl, "https://www.google.com/search");
+  EXPECT_FALSE(s.noWindow);
+}
+
+TEST(Settings, SiteAddressesAreSettings) {
+  const SiteAddresses defaults =
+      loadSiteAddresses([](const std::string&) { return std::string(); });
+  EXPECT_EQ(defaults.youtube, "https://www.youtube.com");
+  EXPECT_EQ(defaults.noon, "https://www.noon.com/egypt-ar/");
+  const SiteAddresses set = loadSiteAddresses([](const std::string& name) {
+    return name == "YARO_SITE_NOON" ? std::string("http://127.0.0.1:9/noon/") : std::string();
+  });
+  EXPECT_EQ(set.noon, "http://127.0.0.1:9/noon/");
+  EXPECT_EQ(set.gmail, "https://mail.google.com");
+}
+
+}  // namespace
+}  // namespace yaro

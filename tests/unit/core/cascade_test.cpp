@@ -1,0 +1,396 @@
+#include "core/cascade.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "api/ask_handler.h"
+#include "common/utf8.h"
+#include "core/phrases.h"
+
+namespace yaro {
+namespace {
+
+// Records every operation the cascade calls; catalogue look-ups answer from small tables.
+struct Recorder {
+  std::mutex mu;
+  std::vector<std::string> calls;
+  void note(const std::string& s) {
+    std::lock_guard<std::mutex> lock(mu);
+    calls.push_back(s);
+  }
+};
+
+CascadeOps fullOps(Recorder& rec) {
+  CascadeOps ops;
+  ops.addPending = [&](const std::string& kind, const std::string& arg, const std::string& say) {
+    rec.note("pending " + kind + "|" + arg + "|" + say);
+    return std::string("p120000-1");
+  };
+  ops.runAction = [&](const std::string& kind, const std::string& arg) {
+    rec.note("run " + kind + "|" + arg);
+    return "did " + kind;
+  };
+  ops.findFile = [&](const std::string& name) {
+    rec.note("find " + name);
+    if (name == "التقرير") return std::string("C:\\Users\\d\\Documents\\التقرير.docx");
+    if (name == "setup") return std::string("C:\\Users\\d\\Downloads\\Setup.EXE");
+    return std::string();
+  };
+  ops.timeLine = [] { return std::string("time"); };
+  ops.dateLine = [] { return std::string("date"); };
+  ops.greetingLine = [] { return std::string("greeting"); };
+  ops.weatherReport = [] { return success(std::string("weather")); };
+  ops.isMusicRequest = [](const std::string& n) {
+    return n.rfind("شغل", 0) == 0 && n.find("الحاسبه") == std::string::npos;
+  };
+  ops.extractMusicQuery = [](const std::string& n) { return n.substr(std::string("شغل ").size()); };
+  ops.searchYouTube = [&](const std::string& q) {
+    rec.note("search " + q);
+    return success(std::vector<Video>{});
+  };
+  ops.embeddable = [](const std::string&) { return true; };
+  ops.findApp = [](const std::string& n) -> std::optional<appSpec> {
+    if (n.find("الحاسبه") != std::string::npos) return appSpec{"الآلة الحاسبة", "calc.exe"};
+    return std::nullopt;
+  };
+  ops.findSite = [](const std::string& n) -> std::optional<std::string> {
+    if (n.find("يوتيوب") != std::string::npos) return std::string("https://www.youtube.com");
+    return std::nullopt;
+  };
+  ops.findFolder = [](const std::string& n) -> std::optional<std::string> {
+    if (n.find("التحميلات") != std::string::npos) return std::string("downloads");
+    return std::nullopt;
+  };
+  ops.llmReply = [&](const std::string& u) {
+    rec.note("llm " + u);
+    return success(std::string("llm"));
+  };
+  return ops;
+}
+
+TEST(Cascade, RuleOrderAndReplies) {
+  struct Case {
+    const char* utterance;
+    const char* say;
+    const char* state;
+  } cases[] = {
+      {"اقفل يارو", phrases::kSayQuit, "quit"},
+      {"اقفل الاغنيه", phrases::kSayStopMusic, "done"},  // stop music, not quit
+      {"الساعه كام والجو عامل ايه", "time", "done"},
+      // Latin phrases are whole words: "clock" is no "lock", "unmute" no "mute".
+      {"what time does the clock show", "time", "done"},
+      {"فين الجوال", "weather", "done"},
+      {"unmute", "llm", "done"},
+      {"mute", "did mute", "done"},
+      {"lock", "did lock", "done"},
+      {"ارفع الصوت", "did volume_up", "done"},
+      {"VOLUME DOWN", "did volume_down", "done"},
+      {"خد لقطه للشاشه", "did screenshot", "done"},
+      {"النهارده التاريخ", "date", "done"},
+      {"انت مين", phrases::kSayIdentity, "done"},
+      {"help", phrases::kSayHelp, "done"},
+      {"hi there", "greeting", "done"},
+      {"hi", "llm", "done"},
+      {"افتح ملف", "llm", "done"},
+      {"ابحث عن", "llm", "done"},
+      {"افتح ملف التقرير", "did open_path", "done"},
+      {"افتح ملف الميزانيه", "مش لاقي ملف بالاسم ده يا دابيل.", "done"},
+      {"افتح الحاسبه", "did app", "done"},
+      {"شغل الحاسبه", "did app", "done"},
+      {"افتح التحميلات", phrases::kSayFolderOpened, "done"},
+      {"؟", "llm", "done"},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    const AskResponse r = ask(fullOps(rec), c.utterance);
+    EXPECT_EQ(r.Say, c.say) << c.utterance;
+    EXPECT_EQ(r.State, c.state) << c.utterance;
+  }
+}
+
+TEST(Cascade, ShutdownAndRestartFileAPendingAction) {
+  for (const auto& [u, question, kind] :
+       {std::tuple{"SHUTDOWN!", phrases::kAskShutdown, "shutdown"},
+        {"إعادة تشغيل", phrases::kAskRestart, "restart"}}) {
+    Recorder rec;
+    const AskResponse r = ask(fullOps(rec), u);
+    EXPECT_EQ(r.Say, question);
+    EXPECT_EQ(r.Pending, "p120000-1");
+    EXPECT_EQ(r.State, "");
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_EQ(rec.calls[0], std::string("pending ") + kind + "||" + question);
+    EXPECT_EQ(encodeAskResponse(r).find("state"), std::string::npos);
+  }
+}
+
+TEST(Cascade, EveryTriggerPhraseStillFiresAlone) {
+  struct Group {
+    const std::vector<std::string>* list;
+    std::string say;
+  };
+  const std::vector<Group> groups = {
+      {&phrases::kQuit, phrases::kSayQuit},
+      {&phrases::kShutdown, phrases::kAskShutdown},
+      {&phrases::kRestart, phrases::kAskRestart},
+      {&phrases::kVolumeUp, "did volume_up"},
+      {&phrases::kVolumeDown, "did volume_down"},
+      {&phrases::kMute, "did mute"},
+      {&phrases::kLock, "did lock"},
+      {&phrases::kScreenshot, "did screenshot"},
+      {&phrases::kTime, "time"},
+      {&phrases::kDate, "date"},
+      {&phrases::kWeather, "weather"},
+      {&phrases::kIdentity, phrases::kSayIdentity},
+      {&phrases::kHelp, phrases::kSayHelp},
+      {&phrases::kStopMusic, phrases::kSayStopMusic},
+      {&phrases::kGreeting, "greeting"},
+  };
+  for (const auto& g : groups) {
+    for (const auto& phrase : *g.list) {
+      // Alone (a phrase ending in a space needs a word after it), and with words around it.
+      for (const std::string& text :
+           {phrase.back() == ' ' ? phrase + "x" : phrase, "يا يارو " + phrase + " بسرعه"}) {
+        Recorder rec;
+        EXPECT_EQ(ask(fullOps(rec), text).Say, g.say) << text;
+      }
+    }
+  }
+  for (const auto& phrase : phrases::kOpenFile) {
+    if (phrase.rfind("شغل", 0) == 0) continue;  // a music verb: the music rule answers first
+    Recorder rec;
+    EXPECT_EQ(ask(fullOps(rec), phrase + " التقرير").Say, "did open_path") << phrase;
+  }
+  for (const auto& phrase : phrases::kWebSearch) {
+    Recorder rec;
+    EXPECT_EQ(ask(fullOps(rec), phrase + " قطط").Say, "ببحث لك عن قطط على جوجل.") << phrase;
+  }
+  for (const std::string phrase : {"افتح", "ابدا", "open", "run"}) {
+    Recorder rec;
+    EXPECT_EQ(ask(fullOps(rec), phrase + " الحاسبه").Say, "did app") << phrase;
+  }
+}
+
+TEST(Cascade, LatinPhrasesInsideLongerWordsDoNotFire) {
+  struct Case {
+    const char* utterance;
+    const char* say;
+  } cases[] = {
+      {"unmute", "llm"},
+      {"what time does the clock show", "time"},
+      {"blocked", "llm"},
+      {"screenshots", "llm"},
+      {"helpful", "llm"},
+      {"reopen file x", "llm"},
+      {"research for cats", "llm"},
+      {"shutdowns", "llm"},
+      {"restarted", "llm"},
+      {"whatever", "llm"},
+      {"weathering", "llm"},
+      {"chi there", "llm"},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    EXPECT_EQ(ask(fullOps(rec), c.utterance).Say, c.say) << c.utterance;
+  }
+}
+
+TEST(Cascade, FoundProgramsAskFirstOtherFilesOpenAtOnce) {
+  Recorder rec;
+  CascadeOps ops = fullOps(rec);
+  AskResponse r = ask(ops, "افتح ملف setup");
+  EXPECT_EQ(r.Say, "ده برنامج مش ملف، أشغّله؟");
+  EXPECT_EQ(r.Pending, "p120000-1");
+  EXPECT_EQ(r.State, "");
+  EXPECT_EQ(rec.calls,
+            (std::vector<std::string>{"find setup",
+                                      "pending open_path|C:\\Users\\d\\Downloads\\Setup.EXE|"
+                                      "ده برنامج مش ملف، أشغّله؟"}));
+  EXPECT_EQ(encodeAskResponse(r),
+            "{\"say\":\"ده برنامج مش ملف، أشغّله؟\",\"pending\":\"p120000-1\"}\n");
+
+  rec.calls.clear();
+  r = ask(ops, "open file التقرير");
+  EXPECT_EQ(r.Say, "did open_path");
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{
+                           "find التقرير", "run open_path|C:\\Users\\d\\Documents\\التقرير.docx"}));
+
+  // Without a way to find the file first, the rule is passed over.
+  ops.findFile = nullptr;
+  EXPECT_EQ(ask(ops, "افتح ملف التقرير").Say, "llm");
+}
+
+TEST(IsProgramFile, TheRunnableExtensionsInAnyCase) {
+  for (const char* ext : {".exe", ".com", ".bat", ".cmd", ".msi", ".ps1", ".vbs", ".vbe", ".js",
+                          ".jse", ".wsf", ".scr", ".lnk", ".pif", ".EXE", ".Bat", ".LnK"}) {
+    EXPECT_TRUE(isProgramFile(std::string("C:\\Users\\d\\x") + ext)) << ext;
+    EXPECT_TRUE(isProgramFile(std::string("/home/d/a.b") + ext)) << ext;
+  }
+  for (const char* path :
+       {"C:\\d\\report.docx", "/home/d/run.sh", "/home/d/a.exe.txt", "/home/d/x.json",
+        "/home/d/exe", "/home/d/.exe.d/notes", "C:\\d.exe\\notes", "/home/d/a.jsx", "",
+        "/home/d/a.exe ", "/home/d/a.e"})
+    EXPECT_FALSE(isProgramFile(path)) << path;
+}
+
+TEST(Cascade, WebSearchCutsTheQueryAtAWholeCharacterUnderEightThousandBytes) {
+  // The search page is a parameter of the cascade; a longer one leaves less room for the text.
+  const std::string base = "http://search.test/a/longer/search/page";
+  const auto repeat = [](const std::string& part, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += part;
+    return s;
+  };
+  // Two-byte letters (six escaped bytes each) shifted by plain letters, spaces and a four-byte
+  // emoji, so every way a character can straddle the limit comes up.
+  std::vector<std::string> queries;
+  for (int i = 0; i < 6; ++i) queries.push_back(std::string(i, 'a') + repeat("ب", 30000));
+  queries.push_back(std::string(30000, 'q'));
+  for (int i = 0; i < 4; ++i) queries.push_back(std::string(i, 'a') + repeat("ab 😀 ", 5000));
+  for (const auto& q : queries) {
+    Recorder rec;
+    CascadeOps ops = fullOps(rec);
+    ops.webSearchUrl = base;
+    const AskResponse r = ask(ops, "ابحث عن " + q);
+    EXPECT_LT(r.Open.size(), kMaxSearchUrl);
+    // Cut at the first character that did not fit (at most 12 escaped bytes), then trimmed.
+    EXPECT_GT(r.Open.size(), kMaxSearchUrl - 14);
+    ASSERT_EQ(r.Open.rfind(base + "?q=", 0), 0u);
+    const std::string said = r.Say.substr(std::string("ببحث لك عن ").size());
+    ASSERT_GT(said.size(), std::string(" على جوجل.").size());
+    const std::string query = said.substr(0, said.size() - std::string(" على جوجل.").size());
+    EXPECT_TRUE(utf8::valid(query));
+    EXPECT_EQ(utf8::trim(query), query);
+    EXPECT_EQ(q.rfind(query, 0), 0u);  // a head of what was asked
+    EXPECT_EQ(r.Open, webSearchUrl(base, query));
+    EXPECT_EQ(rec.calls.back(), "run url|" + r.Open);
+  }
+  // A short query is not touched.
+  EXPECT_EQ(searchableQuery(base, "قطط سود"), "قطط سود");
+  EXPECT_EQ(searchableQuery(std::string(7990, 'x'), "abcdefg"), "abcdef");
+  EXPECT_EQ(searchableQuery(std::string(7990, 'x'), "ab ب"), "ab");
+  EXPECT_EQ(searchableQuery(std::string(8000, 'x'), "abc"), "");
+}
+
+TEST(Cascade, OpenSiteAndWebSearchSetOpen) {
+  Recorder rec;
+  AskResponse r = ask(fullOps(rec), "افتح يوتيوب");
+  EXPECT_EQ(r.Say, phrases::kSaySiteOpened);
+  EXPECT_EQ(r.Open, "https://www.youtube.com");
+  r = ask(fullOps(rec), "ابحث عن مطاعم في إسكندرية!");
+  EXPECT_EQ(r.Say, "ببحث لك عن مطاعم في اسكندريه على جوجل.");
+  EXPECT_EQ(r.Open,
+            "https://www.google.com/search?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
+            "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87");
+  EXPECT_EQ(rec.calls.back(), "run url|" + r.Open);
+}
+
+TEST(Cascade, MusicFileRequestGoesToSearchBeforeOpenFile) {
+  Recorder rec;
+  const AskResponse r = ask(fullOps(rec), "شغل ملف التقرير");
+  EXPECT_EQ(r.Say, phrases::kSayMusicFailed);  // the search found nothing
+  ASSERT_FALSE(rec.calls.empty());
+  EXPECT_EQ(rec.calls[0], "search ملف التقرير");
+}
+
+TEST(Cascade, MusicChoosesFirstEmbeddableOfFirstFourAndChipsFromHead) {
+  std::vector<Video> five;
+  for (int i = 1; i <= 5; ++i)
+    five.push_back(
+        {"id" + std::to_string(i) + "aaaaaaaa", "title " + std::to_string(i), "1:00", "t"});
+  five[0].Title = std::string(60, 'x');
+  for (const auto& [embeddableIndex, expectId] :
+       {std::pair{2, "id3aaaaaaaa"}, {-1, "id1aaaaaaaa"}, {4, "id1aaaaaaaa"}}) {
+    Recorder rec;
+    CascadeOps ops = fullOps(rec);
+    ops.searchYouTube = [&](const std::string&) { return success(five); };
+    std::atomic<int> probes{0};
+    ops.embeddable = [&, idx = embeddableIndex](const std::string& id) {
+      ++probes;
+      return idx >= 0 && id == five[idx].ID;
+    };
+    const AskResponse r = ask(ops, "شغل اغنيه البحر");
+    ASSERT_TRUE(r.Video);
+    EXPECT_EQ(r.Video->ID, expectId);
+    EXPECT_EQ(r.State, "");
+    EXPECT_EQ(probes.load(), 4);  // never the fifth result
+    ASSERT_EQ(r.Chips.size(), 3u);
+    EXPECT_EQ(r.Chips[0], std::string(55, 'x'));
+    EXPECT_EQ(r.Chips[2], "title 3");
+    if (r.Video->ID == "id1aaaaaaaa") {
+      EXPECT_EQ(r.Say, "بشغّل " + std::string(55, 'x') + ".");
+      EXPECT_EQ(r.Video->Title.size(), 60u);
+    }
+  }
+}
+
+TEST(Cascade, GreetingNeedsFewerThanFortyCharacters) {
+  Recorder rec;
+  const std::string exactly39 = "hello " + std::string(33, 'a');
+  const std::string exactly40 = "hello " + std::string(34, 'a');
+  EXPECT_EQ(ask(fullOps(rec), exactly39).Say, "greeting");
+  EXPECT_EQ(ask(fullOps(rec), exactly40).Say, "llm");
+}
+
+TEST(Cascade, FallbackGetsTheUtteranceAsGivenAndFailsWithItsSentence) {
+  Recorder rec;
+  CascadeOps ops = fullOps(rec);
+  ask(ops, "إزيك يا يارو؟ عامل إيه النهارده يا صاحبي يا حبيبي يا غالي");
+  EXPECT_EQ(rec.calls.back(), "llm إزيك يا يارو؟ عامل إيه النهارده يا صاحبي يا حبيبي يا غالي");
+  ops.llmReply = [](const std::string&) { return failure<std::string>("gemini failed"); };
+  EXPECT_EQ(ask(ops, "سؤال").Say, phrases::kSayFallbackFailed);
+  ops.llmReply = [](const std::string&) { return success(std::string()); };
+  EXPECT_EQ(ask(ops, "سؤال").Say, phrases::kSayFallbackFailed);
+}
+
+TEST(Cascade, UnregisteredRulesArePassedOver) {
+  CascadeOps none;
+  struct Case {
+    const char* utterance;
+    const char* say;
+  } cases[] = {
+      {"اقفل يارو", phrases::kSayQuit},
+      {"ارفع الصوت", phrases::kSayFallbackFailed},
+      {"اطفي الكمبيوتر", phrases::kSayFallbackFailed},
+      {"الساعه كام", phrases::kSayFallbackFailed},
+      {"الجو عامل ايه", phrases::kSayFallbackFailed},
+      {"اسمك ايه", phrases::kSayIdentity},
+      {"مساعده", phrases::kSayHelp},
+      {"stop music", phrases::kSayStopMusic},
+      {"شغل اغنيه", phrases::kSayFallbackFailed},
+      {"صباح الخير", phrases::kSayFallbackFailed},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ask(none, c.utterance).Say, c.say) << c.utterance;
+  EXPECT_TRUE(ask(none, "وقف الاغنيه").Stop);
+}
+
+TEST(Cascade, WeatherFailureSentence) {
+  Recorder rec;
+  CascadeOps ops = fullOps(rec);
+  ops.weatherReport = [] { return failure<std::string>("weather failed"); };
+  EXPECT_EQ(ask(ops, "الطقس").Say, phrases::kSayWeatherFailed);
+}
+
+TEST(EncodeAskResponse, OmitsEmptyMembersAndKeepsOrder) {
+  AskResponse r;
+  r.Say = "a";
+  EXPECT_EQ(encodeAskResponse(r), "{\"say\":\"a\"}\n");
+  r.State = "done";
+  r.Video = Video{"abcdefghijk", "t<", "1:00", "u"};
+  r.Open = "o";
+  r.Pending = "p";
+  r.Stop = true;
+  r.Chips = {"c1", "c2"};
+  EXPECT_EQ(encodeAskResponse(r),
+            "{\"say\":\"a\",\"state\":\"done\",\"video\":{\"id\":\"abcdefghijk\",\"title\":"
+            "\"t\\u003c\",\"duration\":\"1:00\",\"thumb\":\"u\"},\"open\":\"o\",\"pending\":\"p\","
+            "\"stop\":true,\"chips\":[\"c1\",\"c2\"]}\n");
+}
+
+TEST(EscapeQueryComponent, Bytes) {
+  EXPECT_EQ(escapeQueryComponent("a b-_.~/?&=+%é"), "a+b-_.~%2F%3F%26%3D%2B%25%C3%A9");
+}
+
+}  // namespace
+}  // namespace yaro

@@ -1,0 +1,235 @@
+// The cascade's desktop rules with the real catalogues, dispatcher and pending actions; only
+// the desktop itself records instead of acting.
+#include <gtest/gtest.h>
+
+#include <boost/beast/core/detail/base64.hpp>
+#include <filesystem>
+#include <fstream>
+
+#include "api/confirm_handler.h"
+#include "app/settings.h"
+#include "core/cascade.h"
+#include "core/catalogues.h"
+#include "core/music.h"
+#include "desktop/dispatcher.h"
+#include "platform/platform.h"
+#include "support/desktop_recorder.h"
+#include "support/test_env.h"
+
+namespace yaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFallback =
+    "مش قادر أوصل للمخ دلوقتي يا دابيل، بس الأوامر شغالة عادي. جرّب تسألني تاني بعد شوية.";
+
+std::vector<std::string> ps(const std::string& script) {
+  return {"-NoProfile", "-NonInteractive", "-Command", script};
+}
+
+class DesktopRules : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  App app;
+  RecordingDesktop rec;
+  std::vector<std::string> searches;
+
+  void SetUp() override {
+    rec.profile = platform::fromPath(tmp.path);
+    registerCatalogues(app.ops);
+    registerMusic(app.ops);
+    app.ops.runAction = [d = rec.desktop()](const std::string& k, const std::string& a) {
+      return runAction(d, k, a);
+    };
+    app.ops.findFile = [d = rec.desktop()](const std::string& name) {
+      return findUserFile(d, name);
+    };
+    app.ops.addPending = [this](const std::string& k, const std::string& a, const std::string& s) {
+      return addPending(app, k, a, s);
+    };
+    app.ops.searchYouTube = [this](const std::string& q) {
+      searches.push_back(q);
+      return failure<std::vector<Video>>("offline");
+    };
+    app.ops.embeddable = [](const std::string&) { return true; };
+  }
+  AskResponse ask(const std::string& text) { return yaro::ask(app.ops, text); }
+};
+
+TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
+  struct Case {
+    std::string text;
+    std::vector<Started> started;
+    std::string say, open;
+  };
+  const std::string search = app.ops.webSearchUrl;
+  const std::vector<Case> cases = {
+      {"ارفع الصوت",
+       {{"run", {"powershell", ps("(New-Object -ComObject WScript.Shell).SendKeys([char]175)")}}},
+       "عليت الصوت.",
+       ""},
+      {"وطّي الصوت شوية",
+       {{"run", {"powershell", ps("(New-Object -ComObject WScript.Shell).SendKeys([char]174)")}}},
+       "وطيت الصوت.",
+       ""},
+      // "unmute" holds "mute" and "clock" holds "lock", but only whole Latin words count.
+      {"unmute", {}, kFallback, ""},
+      {"what time does the clock show", {}, kFallback, ""},
+      {"mute",
+       {{"run", {"powershell", ps("(New-Object -ComObject WScript.Shell).SendKeys([char]173)")}}},
+       "كتمت الصوت.",
+       ""},
+      {"افتح يوتيوب",
+       {{"run", {"rundll32", {"url.dll,FileProtocolHandler", "https://www.youtube.com"}, true}}},
+       "فتحتلك الموقع يا دابيل.",
+       "https://www.youtube.com"},
+      {"افتح نون",
+       {{"run",
+         {"rundll32", {"url.dll,FileProtocolHandler", "https://www.noon.com/egypt-ar/"}, true}}},
+       "فتحتلك الموقع يا دابيل.",
+       "https://www.noon.com/egypt-ar/"},
+      {"افتح التحميلات",
+       {{"run",
+         {"explorer.exe",
+          {platform::joinPath({platform::fromPath(tmp.path), "Downloads"})},
+          true}}},
+       "فتحتلك المجلد.",
+       ""},
+      {"افتح الإعدادات",
+       {{"run", shellStartCommand("ms-settings:")}},
+       "فتحتلك الإعدادات يا دابيل.",
+       ""},
+      // The application catalogue comes first: WhatsApp the program, not the web client.
+      {"افتح واتساب ويب", {{"run", shellStartCommand("whatsapp:")}}, "فتحتلك واتساب يا دابيل.", ""},
+      {"ابحث عن مطاعم في إسكندرية",
+       {{"run",
+         {"rundll32",
+          {"url.dll,FileProtocolHandler", search +
+                                              "?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
+                                              "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87"},
+          true}}},
+       "ببحث لك عن مطاعم في اسكندريه على جوجل.",
+       search + "?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
+                "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87"},
+      {"search for C++ & Go",
+       {{"run", {"rundll32", {"url.dll,FileProtocolHandler", search + "?q=c%2B%2B+%26+go"}, true}}},
+       "ببحث لك عن c++ & go على جوجل.",
+       search + "?q=c%2B%2B+%26+go"},
+      // Nothing after "open file", no catalogue key, no search: the fallback answers.
+      {"افتح ملف", {}, kFallback, ""},
+      {"ابحث عن", {}, kFallback, ""},
+      {"افتح ملف التقرير", {}, "مش لاقي ملف بالاسم ده يا دابيل.", ""},
+  };
+  for (const auto& c : cases) {
+    rec.started.clear();
+    const AskResponse r = ask(c.text);
+    EXPECT_EQ(r.Say, c.say) << c.text;
+    EXPECT_EQ(r.State, "done") << c.text;
+    EXPECT_EQ(r.Open, c.open) << c.text;
+    EXPECT_EQ(rec.started, c.started) << c.text;
+  }
+  EXPECT_TRUE(searches.empty());
+}
+
+// The path inside a screenshot script, decoded from its base64 UTF-16 text.
+std::string scriptPath(const std::string& script) {
+  const std::string mark = "FromBase64String('";
+  const std::size_t from = script.find(mark) + mark.size();
+  const std::string b64 = script.substr(from, script.find('\'', from) - from);
+  std::string bytes(boost::beast::detail::base64::decoded_size(b64.size()), '\0');
+  bytes.resize(boost::beast::detail::base64::decode(bytes.data(), b64.data(), b64.size()).first);
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+  return platform::fromPath(fs::path(units));
+}
+
+TEST_F(DesktopRules, AScreenshotIsSavedInPicturesUnderTheNameOfItsSecond) {
+  EXPECT_EQ(ask("خد لقطة للشاشة").Say, "مش قادر آخد سكرين شوت.");
+  ASSERT_EQ(rec.started.size(), 1u);
+  const std::string path = scriptPath(rec.started[0].command.args.back());
+  EXPECT_EQ(rec.started[0], (Started{"runOut", screenshotCommand(path)}));
+  const std::string prefix = platform::joinPath({rec.profile, "Pictures", "Yaro-"});
+  EXPECT_EQ(path.rfind(prefix, 0), 0u) << path;
+  // "Yaro-YYYYMMDD-HHMMSS.png"
+  EXPECT_EQ(path.size(), prefix.size() + 19) << path;
+  EXPECT_EQ(path.substr(path.size() - 4), ".png");
+}
+
+TEST_F(DesktopRules, OpenFileSearchesForTheNormalisedRemainder) {
+  std::ofstream(tmp.path / "Desktop.txt") << "";  // not a root: the root is the folder
+  fs::create_directories(tmp.path / "Documents" / "work");
+  std::ofstream(tmp.path / "Documents" / "work" / platform::toPath("التقرير الشهري.docx")) << "";
+  const AskResponse r = ask("افتح ملف التقرير");
+  EXPECT_EQ(r.Say, "فتحتلك الملف.");
+  const std::string path = platform::fromPath(
+      (tmp.path / "Documents" / "work" / platform::toPath("التقرير الشهري.docx")).make_preferred());
+  EXPECT_EQ(rec.started, (std::vector<Started>{{"open", {path, {}}}}));
+}
+
+TEST_F(DesktopRules, AFoundProgramOpensOnlyAfterYes) {
+  fs::create_directories(tmp.path / "Downloads");
+  const fs::path installer = tmp.path / "Downloads" / "Setup-Tool.MSI";
+  std::ofstream(installer) << "";
+  const std::string path = platform::fromPath(fs::path(installer).make_preferred());
+  for (const bool yes : {false, true}) {
+    rec.started.clear();
+    const AskResponse r = ask("افتح ملف setup");
+    EXPECT_EQ(r.Say, "ده برنامج مش ملف، أشغّله؟");
+    EXPECT_TRUE(r.State.empty());
+    ASSERT_EQ(app.pending.count(r.Pending), 1u);
+    EXPECT_EQ(app.pending.at(r.Pending)->Kind, "open_path");
+    EXPECT_EQ(app.pending.at(r.Pending)->Arg, path);
+    EXPECT_TRUE(rec.started.empty());  // nothing runs before the answer
+    const auto out = confirmPending(app, r.Pending, yes, Clock::now(), app.ops.runAction);
+    EXPECT_EQ(out.done, yes);
+    EXPECT_EQ(out.say, yes ? "فتحتلك الملف." : "تمام، لغيت الموضوع.");
+    const std::vector<Started> opened = {{"open", {path, {}}}};
+    EXPECT_EQ(rec.started, yes ? opened : std::vector<Started>{});
+  }
+}
+
+TEST_F(DesktopRules, PlayingAFileIsAMusicRequest) {
+  // "شغل" is a music verb and no catalogue key occurs, so the music rule comes first.
+  const AskResponse r = ask("شغل ملف التقرير");
+  EXPECT_EQ(searches, std::vector<std::string>{"ملف التقرير"});
+  EXPECT_TRUE(rec.started.empty());
+  EXPECT_NE(r.Say.find("ليوتيوب"), std::string::npos);
+  // A catalogue key declines the music rule: the calculator starts either way.
+  searches.clear();
+  for (const char* text : {"شغل الحاسبة", "افتح الحاسبة"}) {
+    rec.started.clear();
+    EXPECT_EQ(ask(text).Say, "حاولت أفتح الحاسبة، لو مفتحش يبقى مش متسطب على الجهاز.");
+    ASSERT_FALSE(rec.started.empty());
+    EXPECT_EQ(rec.started.back(), (Started{"run", shellStartCommand("calc.exe")}));
+  }
+  EXPECT_TRUE(searches.empty());
+}
+
+TEST_F(DesktopRules, ShutdownAndRestartWaitForConfirmation) {
+  for (const char* text : {"اطفي الكمبيوتر", "SHUTDOWN!", "إعادة تشغيل"}) {
+    const AskResponse r = ask(text);
+    EXPECT_TRUE(r.State.empty()) << text;
+    ASSERT_EQ(app.pending.count(r.Pending), 1u) << text;
+    EXPECT_EQ(app.pending.at(r.Pending)->Say, r.Say);
+  }
+  EXPECT_TRUE(rec.started.empty());
+  const auto ids = [&] {
+    std::vector<std::string> v;
+    for (const auto& [id, e] : app.pending) v.push_back(e->Kind + e->ID.substr(7));
+    std::sort(v.begin(), v.end());
+    return v;
+  }();
+  EXPECT_EQ(ids, (std::vector<std::string>{"restart-3", "shutdown-1", "shutdown-2"}));
+  const std::string id = ask("restart").Pending;
+  const auto out = confirmPending(app, id, true, Clock::now(), app.ops.runAction);
+  EXPECT_TRUE(out.done);
+  EXPECT_EQ(out.say, "تمام، الجهاز هيعمل ريستارت بعد 5 ثواني.");
+  EXPECT_EQ(rec.started,
+            (std::vector<Started>{{"later", {"5", {}}}, {"run", {"shutdown", {"/r", "/t", "0"}}}}));
+}
+
+}  // namespace
+}  // namespace yaro

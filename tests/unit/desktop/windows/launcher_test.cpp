@@ -1,0 +1,322 @@
+#include "desktop/windows/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/platform.h"
+#include "support/desktop_recorder.h"
+#include "support/test_env.h"
+
+namespace yaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kStartAppsScript =
+    "[Console]::OutputEncoding = New-Object System.Text.UTF8Encoding $false; "
+    "Get-StartApps | ConvertTo-Json -Compress";
+
+Started startApps() {
+  return {"runOut",
+          {"powershell", {"-NoProfile", "-NonInteractive", "-Command", kStartAppsScript}}};
+}
+Started shellStart(const std::string& target) { return {"run", shellStartCommand(target)}; }
+
+std::string programsOf(const fs::path& base) {
+  return platform::fromPath(base / "Microsoft" / "Windows" / "Start Menu" / "Programs");
+}
+
+TEST(LaunchArg, SplitsAtTheFirstBarAfterTheStart) {
+  struct Case {
+    std::string arg, exec, name;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"calc.exe|الحاسبة", "calc.exe", "الحاسبة"},
+           {"ms-settings:|الإعدادات", "ms-settings:", "الإعدادات"},
+           {"a|b|c", "a", "b|c"},
+           {"notepad.exe", "notepad.exe", "notepad.exe"},
+           {"|Notepad", "|Notepad", "|Notepad"},
+           {"x|", "x", ""},
+           {"", "", ""},
+       }) {
+    const auto t = splitLaunchArg(c.arg);
+    EXPECT_EQ(t.exec, c.exec) << c.arg;
+    EXPECT_EQ(t.name, c.name) << c.arg;
+  }
+}
+
+TEST(LaunchArg, StemIsLowerCasedWithoutAFinalExe) {
+  EXPECT_EQ(execStem("CODE.EXE"), "code");
+  EXPECT_EQ(execStem("Code.exe"), "code");
+  EXPECT_EQ(execStem("calc.exe.exe"), "calc.exe");
+  EXPECT_EQ(execStem(".exe"), "");
+  EXPECT_EQ(execStem("exe"), "exe");
+  EXPECT_EQ(execStem("spotify:"), "spotify:");
+  EXPECT_EQ(execStem("WT.EXEC"), "wt.exec");
+}
+
+// The four places in order, with the answers of the earlier places taken away one by one.
+TEST(LaunchApp, TriesTheFourPlacesInOrder) {
+  TempDir tmp;
+  const fs::path allUsers = tmp.path / "ProgramData";
+  const fs::path programs = fs::path(programsOf(allUsers));
+  // The name's shortcut comes first in the walk, so the stem is shown to be tried first.
+  touch(programs / "Arts" / platform::toPath("الرسام.lnk"));
+  touch(programs / "Tools" / "MSPaint Classic.lnk");
+  const std::string stemLnk = platform::fromPath(programs / "Tools" / "MSPaint Classic.lnk");
+  const std::string nameLnk =
+      platform::fromPath(programs / "Arts" / platform::toPath("الرسام.lnk"));
+  const std::string apps =
+      R"([{"Name":"Paint","AppID":"Microsoft.MSPaint_8wekyb3d8bbwe!Microsoft.MSPaint"},)"
+      R"({"Name":"Photos","AppID":"Microsoft.Windows.Photos_8wekyb3d8bbwe!App"}])";
+
+  struct Case {
+    std::string what, arg;
+    std::map<std::string, std::string> exes;
+    bool startMenu;
+    std::string appsJson;
+    std::vector<Started> expected;
+    std::string reply;
+  };
+  const std::vector<Case> cases = {
+      {"a URI scheme is started as it is",
+       "ms-settings:|الإعدادات",
+       {{"ms-settings:", "C:\\x.exe"}},
+       true,
+       apps,
+       {shellStart("ms-settings:")},
+       "فتحتلك الإعدادات يا دابيل."},
+      {"a well-known program file, passed whole although it holds spaces",
+       "mspaint.exe|Paint",
+       {{"mspaint.exe", "C:\\Program Files\\Paint\\mspaint.exe"}},
+       true,
+       apps,
+       {shellStart("C:\\Program Files\\Paint\\mspaint.exe")},
+       "فتحتلك Paint يا دابيل."},
+      {"a Start-menu shortcut by the stem before one by the name",
+       "MSPAINT.EXE|الرسام",
+       {},
+       true,
+       apps,
+       {shellStart(stemLnk)},
+       "فتحتلك الرسام يا دابيل."},
+      {"a Start-menu shortcut by the name",
+       "xyz.exe|الرسام",
+       {},
+       true,
+       apps,
+       {shellStart(nameLnk)},
+       "فتحتلك الرسام يا دابيل."},
+      {"a packaged application by the stem",
+       "mspaint.exe|Paint",
+       {},
+       false,
+       apps,
+       {startApps(),
+        {"run",
+         {"explorer.exe",
+          {"shell:AppsFolder\\Microsoft.MSPaint_8wekyb3d8bbwe!Microsoft.MSPaint"},
+          true}}},
+       "فتحتلك Paint يا دابيل."},
+      {"a packaged application by the name, after a second list",
+       "xyz.exe|Photos",
+       {},
+       false,
+       apps,
+       {startApps(),
+        startApps(),
+        {"run",
+         {"explorer.exe", {"shell:AppsFolder\\Microsoft.Windows.Photos_8wekyb3d8bbwe!App"}, true}}},
+       "فتحتلك Photos يا دابيل."},
+      {"nothing found: left to the shell",
+       "xyz.exe|Xyz",
+       {},
+       false,
+       apps,
+       {startApps(), startApps(), shellStart("xyz.exe")},
+       "حاولت أفتح Xyz، لو مفتحش يبقى مش متسطب على الجهاز."},
+      {"a list that is one object finds nothing",
+       "mspaint.exe|Paint",
+       {},
+       false,
+       R"({"Name":"Microsoft Paint","AppID":"Microsoft.Paint_8wekyb3d8bbwe!App"})",
+       {startApps(), startApps(), shellStart("mspaint.exe")},
+       "حاولت أفتح Paint، لو مفتحش يبقى مش متسطب على الجهاز."},
+  };
+  for (const auto& c : cases) {
+    RecordingDesktop rec;
+    rec.exes = c.exes;
+    if (c.startMenu) rec.env["ProgramData"] = platform::fromPath(allUsers);
+    rec.output = [&](const Command&) { return platform::RunOutput{c.appsJson, ""}; };
+    EXPECT_EQ(launchApp(rec.desktop(), c.arg), c.reply) << c.what;
+    EXPECT_EQ(rec.started, c.expected) << c.what;
+    // A URI scheme is never looked up as a file.
+    if (c.arg.rfind("ms-settings:", 0) == 0) EXPECT_TRUE(rec.resolved.empty()) << c.what;
+  }
+}
+
+TEST(LaunchApp, AFailingPowerShellFindsNothing) {
+  RecordingDesktop rec;
+  rec.output = [](const Command&) {
+    return platform::RunOutput{R"([{"Name":"Paint","AppID":"P!App"}])", "exit status 1"};
+  };
+  EXPECT_EQ(launchApp(rec.desktop(), "mspaint.exe|Paint"),
+            "حاولت أفتح Paint، لو مفتحش يبقى مش متسطب على الجهاز.");
+  EXPECT_EQ(rec.started.back(), shellStart("mspaint.exe"));
+}
+
+TEST(StartApps, OnlyAnArrayOfEntriesIsUsed) {
+  struct Case {
+    std::string json, needle, id;
+  };
+  const std::vector<Case> cases = {
+      {R"([{"Name":"Calculator","AppID":"Microsoft.WindowsCalculator_8wekyb3d8bbwe!App"}])", "calc",
+       "Microsoft.WindowsCalculator_8wekyb3d8bbwe!App"},
+      // Name is tried before AppID within an entry, entries in list order.
+      {R"([{"Name":"Foo","AppID":"calc.id"},{"Name":"Calc","AppID":"second"}])", "calc", "calc.id"},
+      {R"([{"Name":"Spotify","AppID":"SpotifyAB.SpotifyMusic!Spotify","Extra":1}])", "spotify",
+       "SpotifyAB.SpotifyMusic!Spotify"},
+      // Upper-case needles and names compare lower-cased.
+      {R"([{"Name":"WhatsApp","AppID":"5319275A.WhatsAppDesktop!App"}])", "WHATSAPP",
+       "5319275A.WhatsAppDesktop!App"},
+      // Member names in another case are still read.
+      {R"([{"name":"Telegram","appid":"TelegramMessengerLLP.TelegramDesktop!App"}])", "telegram",
+       "TelegramMessengerLLP.TelegramDesktop!App"},
+      {R"([{"Name":"Camera","AppID":"Microsoft.WindowsCamera!App"}])", "الكاميرا", ""},
+      // One entry: PowerShell prints a single object.
+      {R"({"Name":"Calculator","AppID":"calc!App"})", "calc", ""},
+      // Warning text mixed into the captured output.
+      {"WARNING: module not loaded\r\n[{\"Name\":\"Calculator\",\"AppID\":\"calc!App\"}]", "calc",
+       ""},
+      {R"([{"Name":"Calculator","AppID":"calc!App"}] trailing)", "calc", ""},
+      {"", "calc", ""},
+      {"null", "calc", ""},
+      {"[]", "calc", ""},
+      {R"([{"Name":5,"AppID":"calc!App"}])", "calc", ""},
+      {R"([1,{"Name":"Calculator","AppID":"calc!App"}])", "calc", ""},
+      {R"([null,{"Name":"Calculator","AppID":"calc!App"}])", "calc", "calc!App"},
+      {R"([{"Name":null,"AppID":"calc!App"}])", "calc", "calc!App"},
+      // A name in a legacy code page (an invalid byte) loses neither itself nor the others.
+      {"[{\"Name\":\"Caf\xe9\",\"AppID\":\"cafe!App\"},"
+       "{\"Name\":\"\xd9\x81\xd9\x88\xd8\xaa\xd9\x88\xd8\xb4\xd9\x88\xd8\xa8\","
+       "\"AppID\":\"Adobe.Photoshop!App\"}]",
+       "فوتوشوب", "Adobe.Photoshop!App"},
+      {"[{\"Name\":\"Caf\xe9 Bar\",\"AppID\":\"cafe!App\"}]", "bar", "cafe!App"},
+      // PowerShell's byte order mark, should it write one.
+      {"\xef\xbb\xbf[{\"Name\":\"Calculator\",\"AppID\":\"calc!App\"}]", "calc", "calc!App"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(matchStartApps(c.json, c.needle), c.id) << c.json;
+}
+
+TEST(ShellStart, TargetsAreWrittenForCmdsOwnParser) {
+  struct Case {
+    std::string target, written;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"ms-settings:", "\"ms-settings:\""},
+           {"C:\\Program Files\\Paint\\mspaint.exe", "\"C:\\Program Files\\Paint\\mspaint.exe\""},
+           // Metacharacters stay inside the quotes, where cmd takes them as text.
+           {"C:\\R&D|x<y>^(v2),a;b=c.lnk", "\"C:\\R&D|x<y>^(v2),a;b=c.lnk\""},
+           // "%" would expand a variable even inside quotes.
+           {"C:\\100% %PATH%.lnk", "\"C:\\100%%cd:~,% %%cd:~,%PATH%%cd:~,%.lnk\""},
+           {"C:\\Hi!there!.lnk", "\"C:\\Hi!there!.lnk\""},
+           // No file name holds these; they could end the quotes or the command.
+           {"a\"b\r\nc", "\"abc\""},
+           {"", "\"\""},
+       }) {
+    EXPECT_EQ(cmdQuote(c.target), c.written) << c.target;
+    // /d: no AutoRun command first; /v:off: "!" is plain text; console program, hidden.
+    EXPECT_EQ(shellStartCommand(c.target),
+              (Command{"cmd", {"/d", "/v:off", "/c", "start", "\"\"", c.written}, false}))
+        << c.target;
+  }
+  EXPECT_EQ(packagedAppCommand("A.B_x!App"),
+            (Command{"explorer.exe", {"shell:AppsFolder\\A.B_x!App"}, true}));
+  EXPECT_EQ(
+      startAppsCommand(),
+      (Command{"powershell", {"-NoProfile", "-NonInteractive", "-Command", kStartAppsScript}}));
+}
+
+class StartMenu : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  fs::path all = tmp.path / "ProgramData";
+  fs::path own = tmp.path / "Roaming";
+  fs::path allPrograms = fs::path(programsOf(all));
+  fs::path ownPrograms = fs::path(programsOf(own));
+
+  void SetUp() override {
+    touch(allPrograms / "Accessories" / "Notepad.lnk");
+    touch(allPrograms / "Accessories" / "Paint.lnk");
+    touch(allPrograms / "Microsoft VS Code" / "Visual Studio Code.lnk");
+    touch(allPrograms / "code-notes.txt");
+    touch(allPrograms / "vlc.lnk.bak");
+    touch(allPrograms / "a" / "tool.lnk");
+    touch(allPrograms / "B" / "tool.lnk");
+    touch(allPrograms / "Zoom.LNK");
+    touch(ownPrograms / "Calculator.lnk");
+    touch(ownPrograms / "Accessories" / "Notepad.lnk");
+    touch(ownPrograms / "Zeta" / "Zoom.lnk");
+  }
+  std::vector<std::string> folders() {
+    RecordingDesktop rec;
+    rec.env["ProgramData"] = platform::fromPath(all);
+    rec.env["APPDATA"] = platform::fromPath(own);
+    return startMenuFolders(rec.desktop());
+  }
+  std::string p(const fs::path& path) { return platform::fromPath(path); }
+};
+
+TEST_F(StartMenu, AllUsersBeforeTheUsersOwnInByteOrderDepthFirst) {
+  const auto f = folders();
+  ASSERT_EQ(f, (std::vector<std::string>{p(allPrograms), p(ownPrograms)}));
+  struct Case {
+    std::string needle, found;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"notepad", p(allPrograms / "Accessories" / "Notepad.lnk")},
+           {"NOTEPAD", p(allPrograms / "Accessories" / "Notepad.lnk")},
+           // A folder part of the path matches too.
+           {"code", p(allPrograms / "Microsoft VS Code" / "Visual Studio Code.lnk")},
+           {"calc", p(ownPrograms / "Calculator.lnk")},
+           // "B" sorts before "a" in byte order.
+           {"tool", p(allPrograms / "B" / "tool.lnk")},
+           // Upper-case extensions count; the all-users one wins over the user's own.
+           {"zoom", p(allPrograms / "Zoom.LNK")},
+           // The fixed part of the path holds the needle: the first shortcut of the walk.
+           {"start menu", p(allPrograms / "Accessories" / "Notepad.lnk")},
+           {"vlc", ""},
+           {"notes", ""},
+           {"excel", ""},
+       })
+    EXPECT_EQ(startMenuMatch(f, c.needle), c.found) << c.needle;
+}
+
+TEST_F(StartMenu, MissingVariablesAndFoldersFindNothing) {
+  RecordingDesktop rec;
+  EXPECT_TRUE(startMenuFolders(rec.desktop()).empty());
+  rec.env["APPDATA"] = p(own);
+  EXPECT_EQ(startMenuFolders(rec.desktop()), std::vector<std::string>{p(ownPrograms)});
+  EXPECT_EQ(startMenuMatch({p(tmp.path / "nowhere"), p(ownPrograms)}, "notepad"),
+            p(ownPrograms / "Accessories" / "Notepad.lnk"));
+  EXPECT_EQ(startMenuMatch({}, "notepad"), "");
+}
+
+#ifndef _WIN32
+TEST_F(StartMenu, LinksAreNotFollowedAndLoopsEnd) {
+  TempDir outside;
+  touch(outside.path / "Secret App.lnk");
+  fs::create_directory_symlink(outside.path, allPrograms / "Linked");
+  fs::create_directory_symlink(allPrograms, allPrograms / "Accessories" / "Loop");
+  fs::create_symlink(outside.path / "Secret App.lnk", allPrograms / "Shortcut To Secret.lnk");
+  EXPECT_EQ(startMenuMatch(folders(), "secret app"), "");
+  // A link itself is an entry: its own name can match.
+  EXPECT_EQ(startMenuMatch(folders(), "shortcut to"), p(allPrograms / "Shortcut To Secret.lnk"));
+  EXPECT_EQ(startMenuMatch(folders(), "nothing like this"), "");
+}
+#endif
+
+}  // namespace
+}  // namespace yaro

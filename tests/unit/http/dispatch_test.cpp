@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "api/app.h"
+#include "api/routes.h"
+#include "http/server.h"
+
+namespace yaro {
+namespace {
+
+const std::string kKey(64, 'a');
+
+Request req(const std::string& path,
+            std::vector<std::pair<std::string, std::string>> headers = {}) {
+  Request r;
+  r.method = "GET";
+  r.target = r.path = path;
+  r.headers = std::move(headers);
+  r.readBody = [](std::size_t) { return std::string(); };
+  return r;
+}
+
+TEST(Guard, ForeignSitesAreForbidden) {
+  const std::string addr = "127.0.0.1:8791";
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool allowed;
+  } cases[] = {
+      {{}, true},
+      {{{"Host", "127.0.0.1:8791"}}, true},
+      {{{"Host", "LOCALHOST:8791"}}, true},
+      {{{"Host", "evil.example:8791"}}, false},
+      {{{"Host", "127.0.0.1:8792"}}, false},
+      {{{"Host", "127.0.0.1"}}, false},
+      {{{"Origin", "http://127.0.0.1:8791"}}, true},
+      {{{"Origin", "http://localhost:8791"}}, true},
+      {{{"Origin", "https://evil.example"}}, false},
+      {{{"Origin", "null"}}, false},
+      {{{"Sec-Fetch-Site", "same-origin"}}, true},
+      {{{"Sec-Fetch-Site", "none"}}, true},
+      {{{"Sec-Fetch-Site", "cross-site"}}, false},
+      {{{"sec-fetch-site", "same-site"}}, false},
+  };
+  for (const auto& c : cases) {
+    App app;
+    app.accessKey = kKey;
+    auto headers = c.headers;
+    headers.emplace_back("X-Yaro-Key", kKey);
+    Reply reply;
+    dispatch(app, buildRoutes(app), addr, req("/api/info", headers), reply);
+    EXPECT_EQ(reply.status, c.allowed ? 200 : 403)
+        << (c.headers.empty() ? "" : c.headers[0].second);
+    EXPECT_EQ(reply.get("Cache-Control"), "no-store");
+    if (!c.allowed) EXPECT_EQ(reply.body, "forbidden\n");
+  }
+}
+
+TEST(Dispatch, ExactPathsElseStaticFiles) {
+  App app;
+  app.accessKey = kKey;
+  const auto before = app.lastPing;
+  Reply r;
+  dispatch(app, buildRoutes(app), "127.0.0.1:8791", req("/api/heartbeat/", {{"X-Yaro-Key", kKey}}),
+           r);
+  EXPECT_EQ(r.status, 404);
+  EXPECT_EQ(r.body, "404 page not found\n");
+  EXPECT_EQ(app.lastPing, before);
+  Reply index;
+  dispatch(app, buildRoutes(app), "127.0.0.1:8791", req("/"), index);
+  EXPECT_EQ(index.status, 200);
+  EXPECT_EQ(index.get("Content-Type"), "text/html; charset=utf-8");
+  Reply ping;
+  dispatch(app, buildRoutes(app), "127.0.0.1:8791", req("/api/heartbeat"), ping);
+  EXPECT_EQ(ping.body, "{\"ok\":true}\n");
+  EXPECT_GT(app.lastPing, before);
+}
+
+}  // namespace
+}  // namespace yaro

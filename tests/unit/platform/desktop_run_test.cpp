@@ -1,0 +1,164 @@
+// The desktop seam of the platform: Windows starts its children hidden. (The Linux back end
+// has its own tests.)
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "desktop/windows/commands.h"
+#include "platform/desktop.h"
+#include "support/test_env.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace yaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+#ifdef _WIN32
+std::string waitForReport(const fs::path& report) {
+  for (int i = 0; i < 600 && readFile(report).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return readFile(report);
+}
+
+// The assistant's own error mode, and an inheritable handle such as a client socket or
+// another child's pipe, while children start: neither reaches them.
+TEST(DesktopRun, ChildrenGetTheirShowStateButNoOtherHandleNorTheErrorMode) {
+  TempDir tmp;
+  const fs::path report = tmp.path / "run.txt";
+  const std::string probeName = "probe-" + std::to_string(GetCurrentProcessId()) + ".txt";
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  const HANDLE probe =
+      CreateFileW((tmp.path / probeName).wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa,
+                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(probe, INVALID_HANDLE_VALUE);
+  const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  ScopedEnv env("YARO_STARTUP_REPORT", platform::fromPath(report));
+  ScopedEnv handle("YARO_PROBE_HANDLE",
+                   std::to_string(reinterpret_cast<unsigned long long>(probe)));
+  ScopedEnv file("YARO_PROBE_FILE", probeName);
+  const std::string child = testProgram("yaro_child_report");
+
+  // Console tools hidden, window programs in their own first show state.
+  EXPECT_EQ(platform::desktopRun(child, {}), "");
+  EXPECT_EQ(waitForReport(report), "flags=1 show=0 errormode=0 inherited=no\n");
+  fs::remove(report);
+  EXPECT_EQ(platform::desktopRunShown(child, {}), "");
+  EXPECT_EQ(waitForReport(report), "flags=0 show=0 errormode=0 inherited=no\n");
+  fs::remove(report);
+  const auto out = platform::desktopRunOut(child, {});
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(out.text, "reported");
+  EXPECT_EQ(readFile(report), "flags=1 show=0 errormode=0 inherited=no\n");
+
+  SetErrorMode(oldMode);
+  CloseHandle(probe);
+}
+
+std::string systemFolder(UINT (*get)(LPWSTR, UINT)) {
+  wchar_t buf[MAX_PATH + 1];
+  const UINT n = get(buf, MAX_PATH + 1);
+  return platform::fromPath(fs::path(std::wstring(buf, n)));
+}
+UINT sysDir(LPWSTR b, UINT n) { return GetSystemDirectoryW(b, n); }
+UINT winDir(LPWSTR b, UINT n) { return GetWindowsDirectoryW(b, n); }
+
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::equivalent(platform::toPath(a), platform::toPath(b), ec);
+}
+
+TEST(DesktopRun, SystemToolsComeFromTheSystemFoldersBeforePath) {
+  // An earlier PATH entry with tools of the same names does not shadow the system's.
+  TempDir shadow;
+  for (const char* tool : {"cmd.exe", "rundll32.exe", "explorer.exe"})
+    fs::copy_file(platform::toPath(testProgram("yaro_echo_args")), shadow.path / tool);
+  ScopedEnv path("PATH", platform::fromPath(shadow.path) + ";" + platform::getEnv("PATH"));
+  ScopedEnv unset("YARO_SYSTEM_DIR", "");
+  const std::string sys = systemFolder(sysDir);
+  EXPECT_TRUE(sameFile(platform::findProgram("cmd"), sys + "\\cmd.exe"));
+  EXPECT_TRUE(sameFile(platform::findProgram("rundll32.exe"), sys + "\\rundll32.exe"));
+  EXPECT_TRUE(
+      sameFile(platform::findProgram("explorer.exe"), systemFolder(winDir) + "\\explorer.exe"));
+  // A program that is no system tool is still found along PATH.
+  ScopedEnv path2("PATH", platform::fromPath(shadow.path));
+  fs::copy_file(platform::toPath(testProgram("yaro_echo_args")), shadow.path / "yaro-tool.exe");
+  EXPECT_TRUE(sameFile(platform::findProgram("yaro-tool"),
+                       platform::fromPath(shadow.path / "yaro-tool.exe")));
+
+  // The real cmd takes the target written for it literally.
+  const auto echoed = platform::desktopRunOut(
+      "cmd", {"/d", "/v:off", "/c", "echo", cmdQuote("R&D|(v2)^ 100%PATH%!x!")});
+  EXPECT_EQ(echoed.error, "");
+  EXPECT_EQ(echoed.text, "\"R&D|(v2)^ 100%PATH%!x!\"");
+}
+
+TEST(DesktopRun, TheSettingsFolderHoldsStandInsForTheSystemTools) {
+  TempDir fakes;
+  for (const char* tool : {"cmd.exe", "powershell.exe", "shutdown.exe", "explorer.exe"})
+    fs::copy_file(platform::toPath(testProgram("yaro_echo_args")), fakes.path / tool);
+  ScopedEnv dir("YARO_SYSTEM_DIR", platform::fromPath(fakes.path));
+  const auto lines = [](const platform::RunOutput& r) {
+    std::string got;
+    for (char c : r.text)
+      if (c != '\r') got += c;
+    return got;
+  };
+  EXPECT_EQ(lines(platform::desktopRunOut("powershell", {"-Command", "a b"})), "[-Command]\n[a b]");
+  EXPECT_EQ(lines(platform::desktopRunOut("shutdown.exe", {"/s", "/t", "0"})), "[/s]\n[/t]\n[0]");
+  // cmd's arguments reach it as written: here split again by the stand-in's own splitter.
+  EXPECT_EQ(lines(platform::desktopRunOut("cmd", {"/d", "/c", "start", "\"\"", "\"a b&c\""})),
+            "[/d]\n[/c]\n[start]\n[]\n[a b&c]");
+  // Not there: PATH decides, as for any program.
+  EXPECT_TRUE(sameFile(platform::findProgram("rundll32"), systemFolder(sysDir) + "\\rundll32.exe"));
+}
+
+// Wine follows the registry's User Shell Folders for the known folders, as Windows does for a
+// Pictures folder moved into OneDrive.
+TEST(KnownFolders, FollowTheUsersShellFolders) {
+  TempDir moved;
+  const std::string target = platform::fromPath(moved.path / "OneDrive" / "Pictures");
+  fs::create_directories(platform::toPath(target));
+  HKEY key = nullptr;
+  ASSERT_EQ(
+      RegOpenKeyExW(HKEY_CURRENT_USER,
+                    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                    0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key),
+      ERROR_SUCCESS);
+  wchar_t old[1024];
+  DWORD oldSize = sizeof old, oldType = 0;
+  const bool hadOld = RegQueryValueExW(key, L"My Pictures", nullptr, &oldType,
+                                       reinterpret_cast<BYTE*>(old), &oldSize) == ERROR_SUCCESS;
+  const std::wstring value = platform::toPath(target).wstring();
+  RegSetValueExW(key, L"My Pictures", 0, REG_EXPAND_SZ,
+                 reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  const std::string pictures = platform::knownFolder("pictures");
+  if (hadOld)
+    RegSetValueExW(key, L"My Pictures", 0, oldType, reinterpret_cast<const BYTE*>(old), oldSize);
+  else
+    RegDeleteValueW(key, L"My Pictures");
+  RegCloseKey(key);
+  EXPECT_TRUE(sameFile(pictures, target)) << pictures;
+  EXPECT_NE(platform::knownFolder("documents"), "");
+  EXPECT_EQ(platform::knownFolder("music"), "");
+}
+
+#endif
+
+}  // namespace
+}  // namespace yaro
