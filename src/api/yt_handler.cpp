@@ -13,7 +13,7 @@ void handleYT(App& app, const Request& req, Reply& reply) {
   ordered_json out;
   if (!found.ok()) out["error"] = found.error();
   out["items"] = ordered_json::array();
-  for (const Video& v : found.value()) {
+  for (const Video& v : found.ok() ? found.value() : std::vector<Video>{}) {
     ordered_json item;
     item["id"] = v.ID;
     item["title"] = v.Title;

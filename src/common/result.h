@@ -1,9 +1,9 @@
 #pragma once
 // Errors travel as values: a short English text that stays inside the server. A result holds
 // either its value or its error; reading the value of a failed result, or the error of a
-// successful one, ends the process, so a failure can never be read as an empty success.
-#include <cstdio>
-#include <cstdlib>
+// successful one, throws, so a failure can never be read as an empty success (the server turns
+// the throw into a 500 for that request alone).
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -23,10 +23,7 @@ Failure failure(std::string text) {
 }
 
 namespace detail {
-[[noreturn]] inline void misread(const char* what) {
-  std::fprintf(stderr, "result: %s\n", what);
-  std::abort();
-}
+[[noreturn]] inline void misread(const char* what) { throw std::logic_error(what); }
 }  // namespace detail
 
 template <class T>
