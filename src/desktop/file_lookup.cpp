@@ -9,7 +9,7 @@ namespace yaro {
 std::string userFolder(const std::string& kind, const std::string& profile,
                        const KnownFolders& known) {
   if (known) {
-    const std::string folder = known(kind);
+    std::string folder = known(kind);
     if (!folder.empty()) return folder;
   }
   // Without a profile a relative "Desktop" would name a folder of the working folder.

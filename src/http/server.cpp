@@ -318,7 +318,7 @@ std::string serve(Listener& listener, AccessGate& gate, const std::vector<Route>
     auto conn = std::make_unique<Connection>(std::move(sock), *id, gate, routes, listenAddr);
     try {
       std::thread([c = conn.get()] { std::unique_ptr<Connection>(c)->run(); }).detach();
-      conn.release();  // the thread owns it now
+      static_cast<void>(conn.release());  // the thread owns it now
     } catch (const std::system_error&) {
       // Out of threads: this connection is dropped (it leaves before its socket closes).
       connections().leave(*id);
