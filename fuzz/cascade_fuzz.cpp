@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<std::string> calls;
   CascadeOps ops;
-  ops.addPending = [&](const std::string& kind, const std::string& arg, const std::string& say) {
-    calls.push_back("pending " + kind + arg + say);
+  ops.addPending = [&](ActionKind kind, const std::string& arg, const std::string& say) {
+    calls.push_back("pending " + std::string(actionName(kind)) + arg + say);
     return std::string("p1-1");
   };
-  ops.runAction = [&](const std::string& kind, const std::string& arg) {
-    calls.push_back("run " + kind + arg);
+  ops.runAction = [&](const Action& a) {
+    calls.push_back("run " + std::string(actionName(a.kind)) + a.arg + a.app.Exec + a.app.Name);
     return std::string("تمام");
   };
   ops.findFile = [mode](const std::string& name) {

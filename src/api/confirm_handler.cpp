@@ -7,8 +7,7 @@
 
 namespace yaro {
 
-std::string addPending(App& app, const std::string& kind, const std::string& arg,
-                       const std::string& say) {
+std::string addPending(App& app, ActionKind kind, const std::string& arg, const std::string& say) {
   const std::tm local = localTimeNow();
   return addPendingAt(app, kind, arg, say, local, Clock::now());
 }
@@ -22,11 +21,10 @@ void handleConfirm(App& app, const Request& req, Reply& reply) {
     writeJSON(reply, bad);
     return;
   }
-  const ActionRunner runner = app.ops.runAction
-                                  ? app.ops.runAction
-                                  : ActionRunner([](const std::string& k, const std::string& a) {
-                                      return runAction(systemDesktop(), k, a);
-                                    });
+  const ActionRunner runner =
+      app.ops.runAction
+          ? app.ops.runAction
+          : ActionRunner([](const Action& a) { return runAction(systemDesktop(), a); });
   const ConfirmOutcome outcome = confirmPending(app, id, yes, Clock::now(), runner);
   ordered_json out;
   if (outcome.done) out["done"] = true;

@@ -9,8 +9,7 @@
 namespace yaro {
 
 // Stores an action with the local time and the monotonic clock read now (see addPendingAt).
-std::string addPending(App& app, const std::string& kind, const std::string& arg,
-                       const std::string& say);
+std::string addPending(App& app, ActionKind kind, const std::string& arg, const std::string& say);
 
 // "/api/confirm": {"id": text, "yes": true or false}.
 void handleConfirm(App& app, const Request& req, Reply& reply);

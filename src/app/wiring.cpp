@@ -27,11 +27,9 @@ Wiring wire(App& app, const Settings& s) {
   // The order matters once: music detection copies the catalogue look-ups for its veto, so
   // the catalogues come first.
   registerCatalogues(ops, s.sites);
-  ops.runAction = [desktop](const std::string& kind, const std::string& arg) {
-    return runAction(desktop, kind, arg);
-  };
+  ops.runAction = [desktop](const Action& action) { return runAction(desktop, action); };
   ops.findFile = [desktop](const std::string& name) { return findUserFile(desktop, name); };
-  ops.addPending = [&app](const std::string& kind, const std::string& arg, const std::string& say) {
+  ops.addPending = [&app](ActionKind kind, const std::string& arg, const std::string& say) {
     return addPending(app, kind, arg, say);
   };
   registerConversation(ops, services->replies);

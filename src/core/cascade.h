@@ -7,6 +7,7 @@
 
 #include "common/result.h"
 #include "common/url.h"
+#include "core/action.h"
 #include "core/records.h"
 
 namespace yaro {
@@ -27,10 +28,9 @@ inline constexpr const char* kDefaultWebSearch = "https://www.google.com/search"
 // The operations other layers supply, all set at start-up by the wiring (app/wiring.cpp); a
 // rule whose operations are not all set is passed over.
 struct CascadeOps {
-  std::function<std::string(const std::string& kind, const std::string& arg,
-                            const std::string& say)>
+  std::function<std::string(ActionKind kind, const std::string& arg, const std::string& say)>
       addPending;
-  std::function<std::string(const std::string& kind, const std::string& arg)> runAction;
+  std::function<std::string(const Action& action)> runAction;
   // The full path of the user's file whose name holds `name`, or "" when none is found.
   std::function<std::string(const std::string& name)> findFile;
   std::function<std::string()> timeLine;

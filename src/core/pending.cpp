@@ -11,7 +11,7 @@ std::string pendingId(const std::tm& local, std::int64_t seq) {
   return buf;
 }
 
-std::string addPendingAt(PendingStore& store, const std::string& kind, const std::string& arg,
+std::string addPendingAt(PendingStore& store, ActionKind kind, const std::string& arg,
                          const std::string& say, const std::tm& local, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(store.mu);
   // Questions never answered end here, so the map holds no more than one lifetime's worth.
@@ -41,7 +41,7 @@ ConfirmOutcome confirmPending(PendingStore& store, const std::string& id, bool y
   }
   if (!entry || now > entry->Until) return {"الطلب ده انتهت صلاحيته، قولّي تاني.", false};
   if (!yes) return {"تمام، لغيت الموضوع.", false};
-  return {runAction(entry->Kind, entry->Arg), true};
+  return {runAction(Action{entry->Kind, entry->Arg, {}}), true};
 }
 
 }  // namespace yaro

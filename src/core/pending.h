@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include "core/action.h"
+
 namespace yaro {
 
 using Clock = std::chrono::steady_clock;
@@ -20,7 +22,7 @@ constexpr std::chrono::seconds kPendingLifetime{90};
 // An action that waits for the user's confirmation.
 struct pendingAction {
   std::string ID;
-  std::string Kind;
+  ActionKind Kind = ActionKind::shutdown;
   std::string Arg;
   std::string Say;
   Clock::time_point Until;
@@ -42,7 +44,7 @@ std::string pendingId(const std::tm& local, std::int64_t seq);
 
 // Stores an action under a new id and returns the id; it may be confirmed until 90 s after
 // `now` (the monotonic clock), inclusive. Entries already expired at `now` are removed.
-std::string addPendingAt(PendingStore& store, const std::string& kind, const std::string& arg,
+std::string addPendingAt(PendingStore& store, ActionKind kind, const std::string& arg,
                          const std::string& say, const std::tm& local, Clock::time_point now);
 
 struct ConfirmOutcome {
@@ -50,7 +52,7 @@ struct ConfirmOutcome {
   bool done = false;  // the action was carried out
 };
 
-using ActionRunner = std::function<std::string(const std::string& kind, const std::string& arg)>;
+using ActionRunner = std::function<std::string(const Action& action)>;
 
 // Takes the entry out of the map (found or not) and carries it out when `yes` and not expired
 // at `now`; the action runs after the lock is released.

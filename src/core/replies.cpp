@@ -2,15 +2,32 @@
 
 namespace yaro {
 
-const char* actionReply(const std::string& kind) {
-  if (kind == "url") return "فتحتلك الموقع.";
-  if (kind == "folder") return "فتحتلك المجلد.";
-  if (kind == "lock") return "قفلت الشاشة.";
-  if (kind == "mute") return "كتمت الصوت.";
-  if (kind == "volume_up") return "عليت الصوت.";
-  if (kind == "volume_down") return "وطيت الصوت.";
-  if (kind == "restart") return "تمام، الجهاز هيعمل ريستارت بعد 5 ثواني.";
-  if (kind == "shutdown") return "تمام، الجهاز هيقفل بعد 5 ثواني.";
+const char* actionReply(ActionKind kind) {
+  switch (kind) {
+    case ActionKind::url:
+      return "فتحتلك الموقع.";
+    case ActionKind::folder:
+      return "فتحتلك المجلد.";
+    case ActionKind::lock:
+      return "قفلت الشاشة.";
+    case ActionKind::mute:
+      return "كتمت الصوت.";
+    case ActionKind::volumeUp:
+      return "عليت الصوت.";
+    case ActionKind::volumeDown:
+      return "وطيت الصوت.";
+    case ActionKind::restart:
+      return "تمام، الجهاز هيعمل ريستارت بعد 5 ثواني.";
+    case ActionKind::shutdown:
+      return "تمام، الجهاز هيقفل بعد 5 ثواني.";
+    // These answer with what they found; the sentence of a request not understood as an
+    // action is only a guard.
+    case ActionKind::app:
+    case ActionKind::file:
+    case ActionKind::openPath:
+    case ActionKind::screenshot:
+      break;
+  }
   return "عملت اللي طلبته.";
 }
 

@@ -2,12 +2,14 @@
 // The sentences that report desktop actions, shared by the Windows and Linux tools.
 #include <string>
 
+#include "core/action.h"
+
 namespace yaro {
 
-// The reply of a kind that always answers the same way once started ("url", "folder", "lock",
-// "mute", "volume_up", "volume_down", "restart", "shutdown"); any other kind gets the reply of
-// a request that was not understood as an action.
-const char* actionReply(const std::string& kind);
+// The reply of a kind that always answers the same way once started (url, folder, lock, mute,
+// volumeUp, volumeDown, restart, shutdown); the kinds that report what they found (app, file,
+// openPath, screenshot) have their own sentences below.
+const char* actionReply(ActionKind kind);
 
 inline constexpr const char* kFileOpened = "فتحتلك الملف.";
 inline constexpr const char* kFileNotFound = "مش لاقي ملف بالاسم ده يا دابيل.";

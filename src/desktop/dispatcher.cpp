@@ -13,9 +13,9 @@ std::string findUserFile(const Desktop& d, const std::string& name) {
   return findWindowsFile(d, name);
 }
 
-std::string runAction(const Desktop& d, const std::string& kind, const std::string& arg) {
-  if (d.tools == Desktop::Tools::linuxDesktop) return runLinuxAction(d, kind, arg);
-  return runWindowsAction(d, kind, arg);
+std::string runAction(const Desktop& d, const Action& action) {
+  if (d.tools == Desktop::Tools::linuxDesktop) return runLinuxAction(d, action);
+  return runWindowsAction(d, action);
 }
 
 }  // namespace yaro

@@ -11,12 +11,6 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 }  // namespace
 
-LaunchTarget splitLaunchArg(const std::string& arg) {
-  const std::size_t bar = arg.find('|');
-  if (bar == std::string::npos || bar == 0) return {arg, arg};
-  return {arg.substr(0, bar), arg.substr(bar + 1)};
-}
-
 std::string execStem(const std::string& exec) {
   std::string stem = utf8::lower(exec);
   if (endsWith(stem, ".exe")) stem.resize(stem.size() - 4);

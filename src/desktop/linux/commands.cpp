@@ -12,11 +12,11 @@ Command pactl(const std::vector<std::string>& args) { return {"pactl", args}; }
 
 // PipeWire's control first; PulseAudio's, which PipeWire also answers, when wpctl is missing.
 // "-l 1.0" keeps a step from going past full volume.
-std::vector<Command> audio(const std::string& kind) {
-  if (kind == "mute")
+std::vector<Command> audio(ActionKind kind) {
+  if (kind == ActionKind::mute)
     return {wpctl({"set-mute", "@DEFAULT_AUDIO_SINK@", "toggle"}),
             pactl({"set-sink-mute", "@DEFAULT_SINK@", "toggle"})};
-  if (kind == "volume_up")
+  if (kind == ActionKind::volumeUp)
     return {wpctl({"set-volume", "-l", "1.0", "@DEFAULT_AUDIO_SINK@", "2%+"}),
             pactl({"set-sink-volume", "@DEFAULT_SINK@", "+2%"})};
   return {wpctl({"set-volume", "-l", "1.0", "@DEFAULT_AUDIO_SINK@", "2%-"}),
@@ -25,8 +25,8 @@ std::vector<Command> audio(const std::string& kind) {
 
 // A timer of the user's service manager outlives the assistant; the default accuracy of a
 // timer (a minute) would blur the five seconds.
-std::vector<Command> power(const std::string& kind) {
-  const std::string verb = kind == "restart" ? "reboot" : "poweroff";
+std::vector<Command> power(ActionKind kind) {
+  const std::string verb = kind == ActionKind::restart ? "reboot" : "poweroff";
   return {{"systemd-run",
            {"--user", "--on-active=5", "--timer-property=AccuracySec=100ms", "systemctl", verb}},
           {"setsid", {"sh", "-c", delayedPowerScript(kind)}}};
@@ -34,22 +34,36 @@ std::vector<Command> power(const std::string& kind) {
 
 }  // namespace
 
-const std::string& delayedPowerScript(const std::string& kind) {
+const std::string& delayedPowerScript(ActionKind kind) {
   static const std::string reboot = "sleep 5; exec systemctl reboot";
   static const std::string poweroff = "sleep 5; exec systemctl poweroff";
-  return kind == "restart" ? reboot : poweroff;
+  return kind == ActionKind::restart ? reboot : poweroff;
 }
 
-std::vector<Command> linuxActionCommands(const std::string& kind, const std::string& target) {
-  if (kind == "url" || kind == "folder" || kind == "file") return {{"xdg-open", {target}}};
-  if (kind == "lock") return {{"loginctl", {"lock-session"}}, {"xdg-screensaver", {"lock"}}};
-  if (kind == "mute" || kind == "volume_up" || kind == "volume_down") return audio(kind);
-  if (kind == "screenshot")
-    return {{"gnome-screenshot", {"-f", target}},
-            {"spectacle", {"-b", "-n", "-o", target}},
-            {"grim", {target}},
-            {"import", {"-window", "root", target}}};
-  if (kind == "restart" || kind == "shutdown") return power(kind);
+std::vector<Command> linuxActionCommands(ActionKind kind, const std::string& target) {
+  switch (kind) {
+    case ActionKind::url:
+    case ActionKind::folder:
+    case ActionKind::file:
+    case ActionKind::openPath:
+      return {{"xdg-open", {target}}};
+    case ActionKind::lock:
+      return {{"loginctl", {"lock-session"}}, {"xdg-screensaver", {"lock"}}};
+    case ActionKind::mute:
+    case ActionKind::volumeUp:
+    case ActionKind::volumeDown:
+      return audio(kind);
+    case ActionKind::screenshot:
+      return {{"gnome-screenshot", {"-f", target}},
+              {"spectacle", {"-b", "-n", "-o", target}},
+              {"grim", {target}},
+              {"import", {"-window", "root", target}}};
+    case ActionKind::restart:
+    case ActionKind::shutdown:
+      return power(kind);
+    case ActionKind::app:
+      break;  // the launcher's ladder (desktop/linux/launcher.cpp)
+  }
   return {};
 }
 

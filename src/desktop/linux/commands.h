@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "core/action.h"
 #include "desktop/command.h"
 
 namespace yaro {
 
-// The commands of a fixed action kind: "url", "folder" and "file" open `target` (an address or
-// a full path); "lock", "mute", "volume_up", "volume_down", "restart" and "shutdown" ignore it;
-// "screenshot" saves to `target`. Empty for any other kind.
-std::vector<Command> linuxActionCommands(const std::string& kind, const std::string& target);
+// The commands of an action kind: url, folder, file and openPath open `target` (an address or
+// a full path); lock, mute, volumeUp, volumeDown, restart and shutdown ignore it; screenshot
+// saves to `target`. Empty for app, which has a ladder of its own.
+std::vector<Command> linuxActionCommands(ActionKind kind, const std::string& target);
 
 // The fixed script of the delayed power-off or reboot when no timer can be set: no outside
 // text is ever part of it.
-const std::string& delayedPowerScript(const std::string& kind);
+const std::string& delayedPowerScript(ActionKind kind);
 
 // Whether a URI scheme ("ms-settings:") names the system's settings.
 bool isSettingsScheme(const std::string& exec);

@@ -24,15 +24,15 @@ void firstElseSecond(const Desktop& d, const std::vector<Command>& commands) {
 std::string openFile(const Desktop& d, const std::string& name) {
   const std::string path = findFile(name, linuxSearchRoots(d));
   if (path.empty()) return kFileNotFound;
-  startFirst(d, linuxActionCommands("file", path));
+  startFirst(d, linuxActionCommands(ActionKind::file, path));
   return kFileOpened;
 }
 
 std::string openFolder(const Desktop& d, const std::string& kind) {
   // Without a home there is no folder to open, and xdg-open has nothing to work with.
   const std::string folder = linuxUserFolder(d, kind);
-  if (!folder.empty()) startFirst(d, linuxActionCommands("folder", folder));
-  return actionReply("folder");
+  if (!folder.empty()) startFirst(d, linuxActionCommands(ActionKind::folder, folder));
+  return actionReply(ActionKind::folder);
 }
 
 }  // namespace
@@ -43,22 +43,33 @@ bool startFirst(const Desktop& d, const std::vector<Command>& commands) {
   return false;
 }
 
-std::string runLinuxAction(const Desktop& d, const std::string& kind, const std::string& arg) {
-  if (kind == "app") return launchLinuxApp(d, arg);
-  if (kind == "file") return openFile(d, arg);
-  if (kind == "open_path") {
-    if (arg.empty()) return kFileNotFound;
-    startFirst(d, linuxActionCommands("file", arg));
-    return kFileOpened;
+std::string runLinuxAction(const Desktop& d, const Action& a) {
+  switch (a.kind) {
+    case ActionKind::app:
+      return launchLinuxApp(d, a.app);
+    case ActionKind::file:
+      return openFile(d, a.arg);
+    case ActionKind::openPath:
+      if (a.arg.empty()) return kFileNotFound;
+      startFirst(d, linuxActionCommands(ActionKind::file, a.arg));
+      return kFileOpened;
+    case ActionKind::folder:
+      return openFolder(d, a.arg);
+    case ActionKind::screenshot:
+      return linuxScreenshot(d, localTimeNow());
+    case ActionKind::lock:
+    case ActionKind::restart:
+    case ActionKind::shutdown:
+      firstElseSecond(d, linuxActionCommands(a.kind, ""));
+      break;
+    case ActionKind::url:
+    case ActionKind::mute:
+    case ActionKind::volumeUp:
+    case ActionKind::volumeDown:
+      startFirst(d, linuxActionCommands(a.kind, a.arg));
+      break;
   }
-  if (kind == "folder") return openFolder(d, arg);
-  if (kind == "screenshot") return linuxScreenshot(d, localTimeNow());
-  if (kind == "lock" || kind == "restart" || kind == "shutdown") {
-    firstElseSecond(d, linuxActionCommands(kind, ""));
-  } else if (kind == "url" || kind == "mute" || kind == "volume_up" || kind == "volume_down") {
-    startFirst(d, linuxActionCommands(kind, arg));
-  }
-  return actionReply(kind);
+  return actionReply(a.kind);
 }
 
 }  // namespace yaro

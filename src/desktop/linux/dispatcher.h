@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/action.h"
 #include "desktop/command.h"
 #include "desktop/desktop.h"
 
@@ -14,6 +15,6 @@ namespace yaro {
 bool startFirst(const Desktop& d, const std::vector<Command>& commands);
 
 // The Linux counterpart of runAction: the same kinds, arguments and replies.
-std::string runLinuxAction(const Desktop& d, const std::string& kind, const std::string& arg);
+std::string runLinuxAction(const Desktop& d, const Action& action);
 
 }  // namespace yaro

@@ -10,29 +10,28 @@
 
 namespace yaro {
 
-std::string launchLinuxApp(const Desktop& d, const std::string& arg) {
-  const LaunchTarget t = splitLaunchArg(arg);
-  const std::string stem = execStem(t.exec);
+std::string launchLinuxApp(const Desktop& d, const appSpec& app) {
+  const std::string stem = execStem(app.Exec);
 
-  if (!t.exec.empty() && t.exec.back() == ':') {
-    if (!isSettingsScheme(t.exec)) {
+  if (!app.Exec.empty() && app.Exec.back() == ':') {
+    if (!isSettingsScheme(app.Exec)) {
       // Opens when a handler for the scheme is installed, as on Windows.
-      startFirst(d, {schemeCommand(t.exec)});
-      return sayOpened(t.name);
+      startFirst(d, {schemeCommand(app.Exec)});
+      return sayOpened(app.Name);
     }
-    if (startFirst(d, settingsCommands())) return sayOpened(t.name);
+    if (startFirst(d, settingsCommands())) return sayOpened(app.Name);
   }
-  if (startFirst(d, knownProgramCommands(t.exec))) return sayOpened(t.name);
+  if (startFirst(d, knownProgramCommands(app.Exec))) return sayOpened(app.Name);
 
   const auto folders = applicationFolders(d);
   DesktopEntryMatch entry = desktopEntryMatch(d, folders, stem);
-  if (entry.path.empty()) entry = desktopEntryMatch(d, folders, utf8::lower(t.name));
+  if (entry.path.empty()) entry = desktopEntryMatch(d, folders, utf8::lower(app.Name));
   if (!entry.path.empty() && startFirst(d, desktopEntryCommands(entry.id, entry.path)))
-    return sayOpened(t.name);
+    return sayOpened(app.Name);
 
   // Left to PATH, which still finds programs that the places above do not know.
   if (isPlainProgramName(stem)) d.run(stem, {});
-  return sayTried(t.name);
+  return sayTried(app.Name);
 }
 
 }  // namespace yaro

@@ -4,12 +4,12 @@
 // name along PATH.
 #include <string>
 
+#include "core/records.h"
 #include "desktop/desktop.h"
 
 namespace yaro {
 
-// Starts the application of "Exec|Name" and says what it did, in the words of the Windows
-// launcher.
-std::string launchLinuxApp(const Desktop& d, const std::string& arg);
+// Starts the application and says what it did, in the words of the Windows launcher.
+std::string launchLinuxApp(const Desktop& d, const appSpec& app);
 
 }  // namespace yaro

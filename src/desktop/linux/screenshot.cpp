@@ -27,7 +27,7 @@ std::string linuxScreenshot(const Desktop& d, const std::tm& local) {
   std::error_code ec;
   fs::create_directories(platform::toPath(folder), ec);
   const std::string path = freeScreenshotPath(folder, local);
-  for (const auto& c : linuxActionCommands("screenshot", path)) {
+  for (const auto& c : linuxActionCommands(ActionKind::screenshot, path)) {
     if (d.findProgram(c.program).empty()) continue;
     d.runOut(c.program, c.args);
     return savedFile(path) ? kScreenshotSaved : kScreenshotFailed;

@@ -1,6 +1,6 @@
 #pragma once
 // Screenshots through the Linux desktop's screenshot programs (the list and their arguments:
-// linuxActionCommands("screenshot", …) in desktop/linux/commands.h).
+// linuxActionCommands(ActionKind::screenshot, …) in desktop/linux/commands.h).
 #include <ctime>
 #include <string>
 

@@ -71,17 +71,32 @@ bool screenshotSaved(const std::string& error, const std::string& output) {
   return error.empty() && out.size() >= 4 && out.compare(out.size() - 4, 4, ".png") == 0;
 }
 
-std::optional<Command> actionCommand(const std::string& kind, const std::string& arg,
+std::optional<Command> actionCommand(ActionKind kind, const std::string& arg,
                                      const std::string& folder) {
-  if (kind == "url") return Command{"rundll32", {"url.dll,FileProtocolHandler", arg}, true};
-  if (kind == "folder") return Command{"explorer.exe", {folder}, true};
-  if (kind == "lock") return Command{"rundll32.exe", {"user32.dll,LockWorkStation"}, true};
-  if (kind == "mute") return mediaKey(173);
-  if (kind == "volume_down") return mediaKey(174);
-  if (kind == "volume_up") return mediaKey(175);
-  // Without /f and with no delay of its own, Windows asks about unsaved work.
-  if (kind == "restart") return Command{"shutdown", {"/r", "/t", "0"}};
-  if (kind == "shutdown") return Command{"shutdown", {"/s", "/t", "0"}};
+  switch (kind) {
+    case ActionKind::url:
+      return Command{"rundll32", {"url.dll,FileProtocolHandler", arg}, true};
+    case ActionKind::folder:
+      return Command{"explorer.exe", {folder}, true};
+    case ActionKind::lock:
+      return Command{"rundll32.exe", {"user32.dll,LockWorkStation"}, true};
+    case ActionKind::mute:
+      return mediaKey(173);
+    case ActionKind::volumeDown:
+      return mediaKey(174);
+    case ActionKind::volumeUp:
+      return mediaKey(175);
+    // Without /f and with no delay of its own, Windows asks about unsaved work.
+    case ActionKind::restart:
+      return Command{"shutdown", {"/r", "/t", "0"}};
+    case ActionKind::shutdown:
+      return Command{"shutdown", {"/s", "/t", "0"}};
+    case ActionKind::app:
+    case ActionKind::file:
+    case ActionKind::openPath:
+    case ActionKind::screenshot:
+      break;
+  }
   return std::nullopt;
 }
 

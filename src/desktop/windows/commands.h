@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "core/action.h"
 #include "desktop/command.h"
 
 namespace yaro {
 
-// The command of a fixed action kind ("url", "folder", "lock", "mute", "volume_up",
-// "volume_down", "restart", "shutdown"); `folder` is the folder that "folder" opens. Other
-// kinds ("app", "file", "screenshot", unknown ones) have none. "restart" and "shutdown" act at
-// once: the assistant waits the announced seconds itself.
-std::optional<Command> actionCommand(const std::string& kind, const std::string& arg,
+// The command of a fixed action kind (url, folder, lock, mute, volumeUp, volumeDown, restart,
+// shutdown); `folder` is the folder that folder opens. The other kinds (app, file, openPath,
+// screenshot) have none. restart and shutdown act at once: the assistant waits the announced
+// seconds itself.
+std::optional<Command> actionCommand(ActionKind kind, const std::string& arg,
                                      const std::string& folder);
 
 // cmd /d /v:off /c start "" "target": the shell starts a program file, a shortcut or a URI

@@ -25,16 +25,25 @@ std::string findWindowsFile(const Desktop& d, const std::string& name) {
   return findFile(name, fileSearchRoots(d.userProfile(), d.knownFolder));
 }
 
-std::string runWindowsAction(const Desktop& d, const std::string& kind, const std::string& arg) {
-  if (kind == "app") return launchApp(d, arg);
-  if (kind == "file") return openPath(d, findWindowsFile(d, arg));
-  if (kind == "open_path") return openPath(d, arg);
-  if (kind == "screenshot") return windowsScreenshot(d, localTimeNow());
+std::string runWindowsAction(const Desktop& d, const Action& a) {
+  const ActionKind kind = a.kind;
+  switch (kind) {
+    case ActionKind::app:
+      return launchApp(d, a.app);
+    case ActionKind::file:
+      return openPath(d, findWindowsFile(d, a.arg));
+    case ActionKind::openPath:
+      return openPath(d, a.arg);
+    case ActionKind::screenshot:
+      return windowsScreenshot(d, localTimeNow());
+    default:
+      break;  // the fixed kinds, by their one command below
+  }
   const std::string folder =
-      kind == "folder" ? userFolder(arg, d.userProfile(), d.knownFolder) : "";
-  const auto command = actionCommand(kind, arg, folder);
+      kind == ActionKind::folder ? userFolder(a.arg, d.userProfile(), d.knownFolder) : "";
+  const auto command = actionCommand(kind, a.arg, folder);
   if (!command) return actionReply(kind);
-  if (kind == "restart" || kind == "shutdown") {
+  if (kind == ActionKind::restart || kind == ActionKind::shutdown) {
     // The page still speaks the reply; then Windows shuts down, asking about unsaved work.
     d.later(kPowerDelay, [run = d.run, c = *command] { run(c.program, c.args); });
   } else if (command->shown) {

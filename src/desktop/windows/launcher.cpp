@@ -82,14 +82,13 @@ std::string startAppsMatch(const Desktop& d, const std::string& needle) {
   return matchStartApps(out.text, needle);
 }
 
-std::string launchApp(const Desktop& d, const std::string& arg) {
-  const LaunchTarget t = splitLaunchArg(arg);
-  const std::string stem = execStem(t.exec);
-  const std::string lowerName = utf8::lower(t.name);
+std::string launchApp(const Desktop& d, const appSpec& app) {
+  const std::string stem = execStem(app.Exec);
+  const std::string lowerName = utf8::lower(app.Name);
 
   std::string target;
-  if (!t.exec.empty() && t.exec.back() == ':') target = t.exec;
-  if (target.empty()) target = d.resolveExe(t.exec);
+  if (!app.Exec.empty() && app.Exec.back() == ':') target = app.Exec;
+  if (target.empty()) target = d.resolveExe(app.Exec);
   if (target.empty()) {
     const auto folders = startMenuFolders(d);
     target = startMenuMatch(folders, stem);
@@ -100,14 +99,14 @@ std::string launchApp(const Desktop& d, const std::string& arg) {
     if (id.empty()) id = startAppsMatch(d, lowerName);
     if (!id.empty()) {
       start(d, packagedAppCommand(id));
-      return sayOpened(t.name);
+      return sayOpened(app.Name);
     }
     // Left to the shell, which still finds programs registered elsewhere.
-    start(d, shellStartCommand(t.exec));
-    return sayTried(t.name);
+    start(d, shellStartCommand(app.Exec));
+    return sayTried(app.Name);
   }
   start(d, shellStartCommand(target));
-  return sayOpened(t.name);
+  return sayOpened(app.Name);
 }
 
 }  // namespace yaro

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records.h"
 #include "desktop/desktop.h"
 #include "desktop/launch_target.h"
 
@@ -22,7 +23,7 @@ std::string startMenuMatch(const std::vector<std::string>& folders, const std::s
 std::string matchStartApps(const std::string& json, const std::string& needle);
 std::string startAppsMatch(const Desktop& d, const std::string& needle);
 
-// Starts the application of "Exec|Name" and says what it did.
-std::string launchApp(const Desktop& d, const std::string& arg);
+// Starts the application and says what it did.
+std::string launchApp(const Desktop& d, const appSpec& app);
 
 }  // namespace yaro

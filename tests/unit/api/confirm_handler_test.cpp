@@ -25,9 +25,10 @@ struct Runs {
   std::mutex mu;
   std::vector<std::string> calls;
   ActionRunner runner() {
-    return [this](const std::string& kind, const std::string& arg) {
+    return [this](const Action& a) {
       std::lock_guard<std::mutex> lock(mu);
-      calls.push_back(kind + "|" + arg);
+      const std::string kind(actionName(a.kind));
+      calls.push_back(kind + "|" + a.arg);
       return "ran " + kind;
     };
   }
@@ -36,19 +37,19 @@ struct Runs {
 TEST(Pending, IdsCarryTheLocalTimeAndTheSequence) {
   App app;
   const auto now = Clock::now();
-  EXPECT_EQ(addPendingAt(app, "shutdown", "", "q", at(0, 0, 59), now), "p000059-1");
-  EXPECT_EQ(addPendingAt(app, "restart", "", "q", at(23, 5, 1), now), "p230501-2");
-  EXPECT_EQ(addPendingAt(app, "shutdown", "", "q", at(21, 7, 5), now), "p210705-3");
+  EXPECT_EQ(addPendingAt(app, ActionKind::shutdown, "", "q", at(0, 0, 59), now), "p000059-1");
+  EXPECT_EQ(addPendingAt(app, ActionKind::restart, "", "q", at(23, 5, 1), now), "p230501-2");
+  EXPECT_EQ(addPendingAt(app, ActionKind::shutdown, "", "q", at(21, 7, 5), now), "p210705-3");
   // The same second twice still gives distinct ids.
-  EXPECT_EQ(addPendingAt(app, "shutdown", "", "q", at(21, 7, 5), now), "p210705-4");
+  EXPECT_EQ(addPendingAt(app, ActionKind::shutdown, "", "q", at(21, 7, 5), now), "p210705-4");
   EXPECT_EQ(app.pending.size(), 4u);
   const auto& e = *app.pending.at("p230501-2");
   EXPECT_EQ(e.ID, "p230501-2");
-  EXPECT_EQ(e.Kind, "restart");
+  EXPECT_EQ(e.Kind, ActionKind::restart);
   EXPECT_EQ(e.Say, "q");
   EXPECT_EQ(e.Until, now + std::chrono::seconds(90));
   // The real clock gives the same form.
-  const std::string id = addPending(app, "shutdown", "", "q");
+  const std::string id = addPending(app, ActionKind::shutdown, "", "q");
   ASSERT_EQ(id.size(), std::string("p000000-5").size());
   EXPECT_EQ(id[0], 'p');
   EXPECT_EQ(id.substr(7), "-5");
@@ -58,10 +59,10 @@ TEST(Pending, ConfirmationsWithinNinetySecondsInclusiveRunTheAction) {
   App app;
   Runs runs;
   const auto t0 = Clock::now();
-  const std::string a = addPendingAt(app, "shutdown", "", "q", at(1, 2, 3), t0);
-  const std::string b = addPendingAt(app, "restart", "x", "q", at(1, 2, 3), t0);
-  const std::string c = addPendingAt(app, "shutdown", "", "q", at(1, 2, 3), t0);
-  const std::string d = addPendingAt(app, "shutdown", "", "q", at(1, 2, 3), t0);
+  const std::string a = addPendingAt(app, ActionKind::shutdown, "", "q", at(1, 2, 3), t0);
+  const std::string b = addPendingAt(app, ActionKind::restart, "x", "q", at(1, 2, 3), t0);
+  const std::string c = addPendingAt(app, ActionKind::shutdown, "", "q", at(1, 2, 3), t0);
+  const std::string d = addPendingAt(app, ActionKind::shutdown, "", "q", at(1, 2, 3), t0);
 
   auto r = confirmPending(app, a, true, t0 + std::chrono::seconds(90), runs.runner());
   EXPECT_TRUE(r.done);
@@ -97,22 +98,23 @@ TEST(Pending, AddingRemovesEntriesPastTheirLifetime) {
   Runs runs;
   const auto t0 = Clock::now();
   const auto s = [](int n) { return std::chrono::seconds(n); };
-  const std::string a = addPendingAt(app, "shutdown", "", "q", at(1, 0, 0), t0);
-  const std::string b = addPendingAt(app, "shutdown", "", "q", at(1, 0, 0), t0 + s(10));
-  const std::string answered = addPendingAt(app, "restart", "", "q", at(1, 0, 0), t0 + s(20));
+  const std::string a = addPendingAt(app, ActionKind::shutdown, "", "q", at(1, 0, 0), t0);
+  const std::string b = addPendingAt(app, ActionKind::shutdown, "", "q", at(1, 0, 0), t0 + s(10));
+  const std::string answered =
+      addPendingAt(app, ActionKind::restart, "", "q", at(1, 0, 0), t0 + s(20));
   EXPECT_EQ(confirmPending(app, answered, false, t0 + s(21), runs.runner()).say, kCancelled);
   // Exactly at the end of a's lifetime it may still be confirmed: nothing goes.
-  addPendingAt(app, "shutdown", "", "q", at(1, 0, 0), t0 + s(90));
+  addPendingAt(app, ActionKind::shutdown, "", "q", at(1, 0, 0), t0 + s(90));
   EXPECT_EQ(app.pending.size(), 3u);
   // Just past it, a goes; b stays.
-  const std::string c =
-      addPendingAt(app, "shutdown", "", "q", at(1, 0, 0), t0 + s(90) + std::chrono::nanoseconds(1));
+  const std::string c = addPendingAt(app, ActionKind::shutdown, "", "q", at(1, 0, 0),
+                                     t0 + s(90) + std::chrono::nanoseconds(1));
   EXPECT_EQ(app.pending.count(a), 0u);
   EXPECT_EQ(app.pending.count(b), 1u);
   EXPECT_EQ(app.pending.size(), 3u);
   // Long after, only the new entry is left, and a swept id still gets the expired sentence.
   const std::string d =
-      addPendingAt(app, "shutdown", "", "q", at(2, 0, 0), t0 + std::chrono::hours(1));
+      addPendingAt(app, ActionKind::shutdown, "", "q", at(2, 0, 0), t0 + std::chrono::hours(1));
   EXPECT_EQ(app.pending.size(), 1u);
   EXPECT_EQ(app.pending.count(d), 1u);
   EXPECT_EQ(app.pendingExpiry.size(), 1u);
@@ -129,7 +131,7 @@ TEST(Pending, UnansweredQuestionsStayBoundedByOneLifetime) {
   // One question a second for an hour: never more than 91 entries at once.
   std::size_t most = 0;
   for (int i = 0; i < 3600; ++i) {
-    addPendingAt(app, "shutdown", "", "q", at(0, 0, 0), t0 + std::chrono::seconds(i));
+    addPendingAt(app, ActionKind::shutdown, "", "q", at(0, 0, 0), t0 + std::chrono::seconds(i));
     most = std::max(most, app.pending.size());
   }
   EXPECT_EQ(most, 91u);
@@ -140,7 +142,7 @@ TEST(Pending, UnansweredQuestionsStayBoundedByOneLifetime) {
 TEST(Pending, ConcurrentConfirmationsOfOneIdRunItOnce) {
   App app;
   Runs runs;
-  const std::string id = addPending(app, "restart", "", "q");
+  const std::string id = addPending(app, ActionKind::restart, "", "q");
   std::atomic<int> done{0};
   std::vector<std::thread> threads;
   threads.reserve(8);
@@ -155,9 +157,9 @@ TEST(Pending, ConcurrentConfirmationsOfOneIdRunItOnce) {
 
 TEST(Pending, TheActionRunsOutsideTheLock) {
   App app;
-  const std::string id = addPending(app, "shutdown", "", "q");
+  const std::string id = addPending(app, ActionKind::shutdown, "", "q");
   bool lockFree = false;
-  confirmPending(app, id, true, Clock::now(), [&](const std::string&, const std::string&) {
+  confirmPending(app, id, true, Clock::now(), [&](const Action&) {
     lockFree = app.mu.try_lock();
     if (lockFree) app.mu.unlock();
     return std::string("ok");
@@ -179,7 +181,7 @@ TEST(ConfirmEndpoint, EveryAnswerOfTheFailureTable) {
   App app;
   Runs runs;
   app.ops.runAction = runs.runner();
-  const std::string id = addPending(app, "shutdown", "", "q");
+  const std::string id = addPending(app, ActionKind::shutdown, "", "q");
 
   struct Case {
     std::string body, reply;
@@ -206,7 +208,7 @@ TEST(ConfirmEndpoint, EveryAnswerOfTheFailureTable) {
   EXPECT_EQ(r.body, "{\"done\":true,\"say\":\"ran shutdown\"}\n");
   EXPECT_EQ(confirm(app, R"({"id":")" + id + R"(","yes":true})").body, sayJSON(kExpired));
 
-  const std::string other = addPending(app, "restart", "", "q");
+  const std::string other = addPending(app, ActionKind::restart, "", "q");
   EXPECT_EQ(confirm(app, R"({"id":")" + other + R"("})").body, sayJSON(kCancelled));
   EXPECT_EQ(confirm(app, "null").body, sayJSON(kExpired));
   EXPECT_EQ(confirm(app, "{}").body, sayJSON(kExpired));

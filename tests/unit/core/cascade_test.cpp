@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
+#include <set>
 
 #include "api/ask_handler.h"
 #include "common/utf8.h"
+#include "core/normalize.h"
 #include "core/phrases.h"
+#include "core/rules.h"
 
 namespace yaro {
 namespace {
@@ -24,12 +28,14 @@ struct Recorder {
 
 CascadeOps fullOps(Recorder& rec) {
   CascadeOps ops;
-  ops.addPending = [&](const std::string& kind, const std::string& arg, const std::string& say) {
-    rec.note("pending " + kind + "|" + arg + "|" + say);
+  ops.addPending = [&](ActionKind kind, const std::string& arg, const std::string& say) {
+    rec.note("pending " + std::string(actionName(kind)) + "|" + arg + "|" + say);
     return std::string("p120000-1");
   };
-  ops.runAction = [&](const std::string& kind, const std::string& arg) {
-    rec.note("run " + kind + "|" + arg);
+  ops.runAction = [&](const Action& a) {
+    const std::string kind(actionName(a.kind));
+    rec.note("run " + kind + "|" + a.arg +
+             (a.kind == ActionKind::app ? a.app.Exec + "/" + a.app.Name : ""));
     return "did " + kind;
   };
   ops.findFile = [&](const std::string& name) {
@@ -107,6 +113,43 @@ TEST(Cascade, RuleOrderAndReplies) {
     const AskResponse r = ask(fullOps(rec), c.utterance);
     EXPECT_EQ(r.Say, c.say) << c.utterance;
     EXPECT_EQ(r.State, c.state) << c.utterance;
+  }
+}
+
+TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
+  const auto& rules = cascadeRules();
+  ASSERT_EQ(rules.size(), 20u);
+  std::set<std::string_view> names;
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    EXPECT_EQ(rules[i].rank, static_cast<int>(i + 1)) << rules[i].name;
+    EXPECT_TRUE(names.insert(rules[i].name).second) << "twice: " << rules[i].name;
+  }
+  EXPECT_EQ(rules.front().name, "quit");
+  EXPECT_EQ(rules.back().name, "fallback");
+
+  // What must follow a phrase for the rule to have something to act on.
+  const std::map<std::string_view, std::string> object = {
+      {"open file", " التقرير"}, {"open", " الحاسبه"}, {"web search", " قطط"}};
+  const CascadeOps none;
+  for (const Rule& rule : rules) {
+    Recorder rec;
+    const CascadeOps ops = fullOps(rec);
+    EXPECT_TRUE(rule.available(ops)) << rule.name;
+    if (!rule.phrases) continue;
+    const auto extra = object.find(rule.name);
+    for (const auto& phrase : *rule.phrases) {
+      std::string text = phrase.back() == ' ' ? phrase + "x" : phrase;
+      if (extra != object.end()) text += extra->second;
+      // The music rule ranks higher and claims its own verbs ("شغل ملف ...").
+      const bool music = ops.isMusicRequest(normalize(text));
+      EXPECT_EQ(askWithRule(ops, text).rule, music ? "music" : rule.name) << text;
+      // Without its operations the rule is passed over; rules that need none still answer.
+      const std::string_view bare = askWithRule(none, text).rule;
+      if (rule.available(none))
+        EXPECT_EQ(bare, rule.name) << text;
+      else
+        EXPECT_NE(bare, rule.name) << text;
+    }
   }
 }
 

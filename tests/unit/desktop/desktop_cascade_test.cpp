@@ -39,13 +39,11 @@ class DesktopRules : public ::testing::Test {
     rec.profile = platform::fromPath(tmp.path);
     registerCatalogues(app.ops);
     registerMusic(app.ops);
-    app.ops.runAction = [d = rec.desktop()](const std::string& k, const std::string& a) {
-      return runAction(d, k, a);
-    };
+    app.ops.runAction = [d = rec.desktop()](const Action& a) { return runAction(d, a); };
     app.ops.findFile = [d = rec.desktop()](const std::string& name) {
       return findUserFile(d, name);
     };
-    app.ops.addPending = [this](const std::string& k, const std::string& a, const std::string& s) {
+    app.ops.addPending = [this](ActionKind k, const std::string& a, const std::string& s) {
       return addPending(app, k, a, s);
     };
     app.ops.searchYouTube = [this](const std::string& q) {
@@ -180,7 +178,7 @@ TEST_F(DesktopRules, AFoundProgramOpensOnlyAfterYes) {
     EXPECT_EQ(r.Say, "ده برنامج مش ملف، أشغّله؟");
     EXPECT_TRUE(r.State.empty());
     ASSERT_EQ(app.pending.count(r.Pending), 1u);
-    EXPECT_EQ(app.pending.at(r.Pending)->Kind, "open_path");
+    EXPECT_EQ(app.pending.at(r.Pending)->Kind, ActionKind::openPath);
     EXPECT_EQ(app.pending.at(r.Pending)->Arg, path);
     EXPECT_TRUE(rec.started.empty());  // nothing runs before the answer
     const auto out = confirmPending(app, r.Pending, yes, Clock::now(), app.ops.runAction);
@@ -218,7 +216,8 @@ TEST_F(DesktopRules, ShutdownAndRestartWaitForConfirmation) {
   EXPECT_TRUE(rec.started.empty());
   const auto ids = [&] {
     std::vector<std::string> v;
-    for (const auto& [id, e] : app.pending) v.push_back(e->Kind + e->ID.substr(7));
+    for (const auto& [id, e] : app.pending)
+      v.push_back(std::string(actionName(e->Kind)) + e->ID.substr(7));
     std::sort(v.begin(), v.end());
     return v;
   }();

@@ -9,6 +9,7 @@
 #include "desktop/windows/commands.h"
 #include "desktop/windows/screenshot.h"
 #include "platform/platform.h"
+#include "support/action_names.h"
 #include "support/desktop_recorder.h"
 #include "support/linux_desktop_fakes.h"
 #include "support/test_env.h"
@@ -90,11 +91,6 @@ TEST(RunAction, EveryKindStartsItsExactCommandAndAnswers) {
        {{"open", {"C:\\Users\\dabel\\Downloads\\a b&c.docx", {}}}},
        "فتحتلك الملف."},
       {"open_path", "", {}, "مش لاقي ملف بالاسم ده يا دابيل."},
-      // Kinds match exactly, letter case included.
-      {"LOCK", "", {}, "عملت اللي طلبته."},
-      {"Shutdown", "", {}, "عملت اللي طلبته."},
-      {"", "", {}, "عملت اللي طلبته."},
-      {"reboot", "", {}, "عملت اللي طلبته."},
   };
   for (const auto& c : cases) {
     RecordingDesktop rec;
@@ -102,7 +98,7 @@ TEST(RunAction, EveryKindStartsItsExactCommandAndAnswers) {
     rec.output = [](const Command&) {
       return platform::RunOutput{"C:\\Users\\dabel\\Pictures\\Yaro-20250102-030405.png", ""};
     };
-    EXPECT_EQ(runAction(rec.desktop(), c.kind, c.arg), c.reply) << c.kind;
+    EXPECT_EQ(runAction(rec.desktop(), act(c.kind, c.arg)), c.reply) << c.kind;
     EXPECT_EQ(rec.started, c.expected) << c.kind;
   }
 }
@@ -113,9 +109,9 @@ TEST(RunAction, StartErrorsDoNotChangeTheReply) {
   d.run = d.runShown = [](const std::string&, const std::vector<std::string>&) {
     return std::string("exec: not found");
   };
-  EXPECT_EQ(runAction(d, "lock", ""), "قفلت الشاشة.");
-  EXPECT_EQ(runAction(d, "shutdown", ""), "تمام، الجهاز هيقفل بعد 5 ثواني.");
-  EXPECT_EQ(runAction(d, "url", "https://example.com"), "فتحتلك الموقع.");
+  EXPECT_EQ(runAction(d, act("lock", "")), "قفلت الشاشة.");
+  EXPECT_EQ(runAction(d, act("shutdown", "")), "تمام، الجهاز هيقفل بعد 5 ثواني.");
+  EXPECT_EQ(runAction(d, act("url", "https://example.com")), "فتحتلك الموقع.");
 }
 
 TEST(RunAction, ScreenshotSucceedsOnlyOnACleanRunPrintingAPngPath) {
@@ -139,7 +135,7 @@ TEST(RunAction, ScreenshotSucceedsOnlyOnACleanRunPrintingAPngPath) {
     RecordingDesktop rec;
     rec.profile = platform::joinPath({"/home", "d"});
     rec.output = [&](const Command&) { return c.out; };
-    EXPECT_EQ(runAction(rec.desktop(), "screenshot", ""),
+    EXPECT_EQ(runAction(rec.desktop(), act("screenshot", "")),
               c.saved ? "خدت سكرين شوت وحفظتها في مجلد الصور." : "مش قادر آخد سكرين شوت.")
         << c.out.text << " / " << c.out.error;
   }
@@ -241,9 +237,9 @@ TEST(RunAction, KnownFoldersComeBeforeTheProfilesFolders) {
   RecordingDesktop rec;
   rec.profile = profile;
   rec.known["documents"] = docs;
-  EXPECT_EQ(runAction(rec.desktop(), "folder", "documents"), "فتحتلك المجلد.");
-  EXPECT_EQ(runAction(rec.desktop(), "folder", "downloads"), "فتحتلك المجلد.");
-  EXPECT_EQ(runAction(rec.desktop(), "file", "report"), "فتحتلك الملف.");
+  EXPECT_EQ(runAction(rec.desktop(), act("folder", "documents")), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(rec.desktop(), act("folder", "downloads")), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(rec.desktop(), act("file", "report")), "فتحتلك الملف.");
   EXPECT_EQ(rec.started,
             (std::vector<Started>{
                 {"run", {"explorer.exe", {docs}, true}},
@@ -253,10 +249,10 @@ TEST(RunAction, KnownFoldersComeBeforeTheProfilesFolders) {
 
 TEST(RunAction, UnknownProfileOpensNoRelativeFolder) {
   RecordingDesktop rec;  // no profile
-  EXPECT_EQ(runAction(rec.desktop(), "folder", "downloads"), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(rec.desktop(), act("folder", "downloads")), "فتحتلك المجلد.");
   ASSERT_EQ(rec.started.size(), 1u);
   EXPECT_EQ(rec.started[0].command, (Command{"explorer.exe", {""}, true}));
-  EXPECT_EQ(runAction(rec.desktop(), "file", "report"), "مش لاقي ملف بالاسم ده يا دابيل.");
+  EXPECT_EQ(runAction(rec.desktop(), act("file", "report")), "مش لاقي ملف بالاسم ده يا دابيل.");
   EXPECT_EQ(rec.started.size(), 1u);
 }
 
@@ -281,10 +277,11 @@ TEST(RunAction, FoundPathsOpenWholeOnBothDesktops) {
   onLinux.installed = {"xdg-open"};
   EXPECT_EQ(findUserFile(onLinux.desktop(), "RUN ME"), platform::fromPath(file));
   EXPECT_TRUE(onLinux.tried.empty());
-  EXPECT_EQ(runAction(onLinux.desktop(), "open_path", platform::fromPath(file)), "فتحتلك الملف.");
+  EXPECT_EQ(runAction(onLinux.desktop(), act("open_path", platform::fromPath(file))),
+            "فتحتلك الملف.");
   EXPECT_EQ(onLinux.tried, (std::vector<Started>{ran("xdg-open", {platform::fromPath(file)})}));
   onLinux.tried.clear();
-  EXPECT_EQ(runAction(onLinux.desktop(), "open_path", ""), "مش لاقي ملف بالاسم ده يا دابيل.");
+  EXPECT_EQ(runAction(onLinux.desktop(), act("open_path", "")), "مش لاقي ملف بالاسم ده يا دابيل.");
   EXPECT_TRUE(onLinux.tried.empty());
 #endif
 }

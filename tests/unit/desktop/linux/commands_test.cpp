@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/action_names.h"
+
 namespace yaro {
 namespace {
 
@@ -50,12 +52,12 @@ TEST(LinuxCommands, EveryFixedKindInTheOrderTried) {
        {{"systemd-run",
          {"--user", "--on-active=5", "--timer-property=AccuracySec=100ms", "systemctl", "reboot"}},
         {"setsid", {"sh", "-c", "sleep 5; exec systemctl reboot"}}}},
-      {"app", "calc.exe|Calc", {}},
-      {"Lock", "", {}},
-      {"reboot", "", {}},
+      {"open_path", odd, {{"xdg-open", {odd}}}},
+      // The launcher has a ladder of its own.
+      {"app", "", {}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(linuxActionCommands(c.kind, c.target), c.commands) << c.kind;
+    EXPECT_EQ(linuxActionCommands(kindNamed(c.kind), c.target), c.commands) << c.kind;
 }
 
 TEST(LinuxCommands, CounterpartsOfTheWellKnownWindowsPrograms) {

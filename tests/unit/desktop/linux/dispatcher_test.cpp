@@ -12,6 +12,7 @@
 #include "desktop/linux/screenshot.h"
 #include "desktop/linux/xdg_dirs.h"
 #include "desktop/screenshot_name.h"
+#include "support/action_names.h"
 #include "support/linux_desktop_fakes.h"
 #include "support/test_env.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDone = "عملت اللي طلبته.";
 const std::vector<std::string> kWpMute = {"set-mute", "@DEFAULT_AUDIO_SINK@", "toggle"};
 const std::vector<std::string> kPaMute = {"set-sink-mute", "@DEFAULT_SINK@", "toggle"};
 const std::vector<std::string> kWpUp = {"set-volume", "-l", "1.0", "@DEFAULT_AUDIO_SINK@", "2%+"};
@@ -152,18 +152,13 @@ TEST(LinuxActions, EveryKindTriesItsProgramsInOrderAndAnswers) {
        {waited("systemd-run", timer("reboot")),
         ran("setsid", {"sh", "-c", "sleep 5; exec systemctl reboot"})},
        "تمام، الجهاز هيعمل ريستارت بعد 5 ثواني."},
-      // Kinds match exactly, letter case included.
-      {"capitals", "LOCK", "", all, {}, {}, kDone},
-      {"Shutdown", "Shutdown", "", all, {}, {}, kDone},
-      {"empty", "", "", all, {}, {}, kDone},
-      {"unknown", "reboot", "", all, {}, {}, kDone},
   };
   for (const auto& c : cases) {
     FakeLinuxDesktop fake;
     fake.env["USERPROFILE"] = "/home/dabel";
     fake.installed = c.installed;
     fake.failing = c.failing;
-    EXPECT_EQ(runAction(fake.desktop(), c.kind, c.arg), c.reply) << c.what;
+    EXPECT_EQ(runAction(fake.desktop(), act(c.kind, c.arg)), c.reply) << c.what;
     EXPECT_EQ(fake.tried, c.tried) << c.what;
   }
 }
@@ -249,9 +244,9 @@ TEST(LinuxFolders, WithoutAHomeNothingIsOpenedOrFound) {
   FakeLinuxDesktop fake;
   fake.installed = {"xdg-open", "xdg-user-dir", "gnome-screenshot"};
   fake.env["HOME"] = "";
-  EXPECT_EQ(runAction(fake.desktop(), "folder", "downloads"), "فتحتلك المجلد.");
-  EXPECT_EQ(runAction(fake.desktop(), "file", "report"), "مش لاقي ملف بالاسم ده يا دابيل.");
-  EXPECT_EQ(runAction(fake.desktop(), "screenshot", ""), "مش قادر آخد سكرين شوت.");
+  EXPECT_EQ(runAction(fake.desktop(), act("folder", "downloads")), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(fake.desktop(), act("file", "report")), "مش لاقي ملف بالاسم ده يا دابيل.");
+  EXPECT_EQ(runAction(fake.desktop(), act("screenshot", "")), "مش قادر آخد سكرين شوت.");
   EXPECT_TRUE(linuxSearchRoots(fake.desktop()).empty());
   EXPECT_TRUE(fake.tried.empty());
 }
@@ -277,7 +272,7 @@ TEST(LinuxActions, AFoundFileReachesXdgOpenWhole) {
     FakeLinuxDesktop fake;
     fake.env["USERPROFILE"] = home;
     fake.installed = {"xdg-open"};
-    EXPECT_EQ(runAction(fake.desktop(), "file", c.query), "فتحتلك الملف.") << c.query;
+    EXPECT_EQ(runAction(fake.desktop(), act("file", c.query)), "فتحتلك الملف.") << c.query;
     EXPECT_EQ(
         fake.tried,
         (std::vector<Started>{ran("xdg-open", {platform::fromPath(tmp.path / c.folder / c.name)})}))
@@ -286,7 +281,7 @@ TEST(LinuxActions, AFoundFileReachesXdgOpenWhole) {
   FakeLinuxDesktop fake;
   fake.env["USERPROFILE"] = home;
   fake.installed = {"xdg-open"};
-  EXPECT_EQ(runAction(fake.desktop(), "file", "missing"), "مش لاقي ملف بالاسم ده يا دابيل.");
+  EXPECT_EQ(runAction(fake.desktop(), act("file", "missing")), "مش لاقي ملف بالاسم ده يا دابيل.");
   EXPECT_TRUE(fake.tried.empty());
 }
 
@@ -402,7 +397,8 @@ TEST_F(LinuxScreenshot, ThroughTheDispatcherIntoTheXdgPicturesFolder) {
   fake.installed = {"gnome-screenshot", "xdg-user-dir"};
   fake.acts["xdg-user-dir"] = [&](const Command&) { return platform::fromPath(pictures); };
   fake.acts["gnome-screenshot"] = writes("png");
-  EXPECT_EQ(runAction(fake.desktop(), "screenshot", ""), "خدت سكرين شوت وحفظتها في مجلد الصور.");
+  EXPECT_EQ(runAction(fake.desktop(), act("screenshot", "")),
+            "خدت سكرين شوت وحفظتها في مجلد الصور.");
   ASSERT_EQ(fake.tried.size(), 2u);
   EXPECT_EQ(fake.tried[0], waited("xdg-user-dir", {"PICTURES"}));
   const auto& args = fake.tried[1].command.args;

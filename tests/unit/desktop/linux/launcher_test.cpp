@@ -123,89 +123,90 @@ class LinuxLauncher : public ::testing::Test {
     writeFile(sys2 / "org.gnome.TextEditor.desktop", entry("Text Editor"));
   }
   std::string path(const fs::path& p) { return platform::fromPath(p); }
-  std::string launch(const std::string& arg) { return launchLinuxApp(fake.desktop(), arg); }
+  std::string launch(const appSpec& app) { return launchLinuxApp(fake.desktop(), app); }
 };
 
 TEST_F(LinuxLauncher, TriesTheFourPlacesInOrder) {
   const std::string kalk = path(sys1 / "kde" / "kalk.desktop");
   const std::string studio = path(user / "org.example.Studio.desktop");
   struct Case {
-    std::string what, arg;
+    std::string what;
+    appSpec app;
     std::set<std::string> installed;
     std::vector<Started> tried;
     std::string reply;
   };
   const std::vector<Case> cases = {
       {"the settings scheme opens the desktop's settings",
-       "ms-settings:|الإعدادات",
+       appSpec{"الإعدادات", "ms-settings:"},
        {"gnome-control-center", "systemsettings"},
        {ran("gnome-control-center")},
        "فتحتلك الإعدادات يا دابيل."},
       {"KDE's settings without GNOME's",
-       "ms-settings:|Settings",
+       appSpec{"Settings", "ms-settings:"},
        {"systemsettings"},
        {ran("gnome-control-center"), ran("systemsettings")},
        "فتحتلك Settings يا دابيل."},
       {"no settings program: the later places, then only tried",
-       "ms-settings:|الإعدادات",
+       appSpec{"الإعدادات", "ms-settings:"},
        {"gtk-launch"},
        {ran("gnome-control-center"), ran("systemsettings")},
        "حاولت أفتح الإعدادات، لو مفتحش يبقى مش متسطب على الجهاز."},
       {"another scheme is left to its handler, as it is",
-       "spotify:|سبوتيفاي",
+       appSpec{"سبوتيفاي", "spotify:"},
        {"xdg-open"},
        {ran("xdg-open", {"spotify:"})},
        "فتحتلك سبوتيفاي يا دابيل."},
       {"a known program's first installed counterpart",
-       "CHROME.EXE|Chrome",
+       appSpec{"Chrome", "CHROME.EXE"},
        {"chromium", "gtk-launch"},
        {ran("google-chrome"), ran("chromium")},
        "فتحتلك Chrome يا دابيل."},
       {"with its arguments",
-       "winword.exe|وورد",
+       appSpec{"وورد", "winword.exe"},
        {"libreoffice"},
        {ran("libreoffice", {"--writer"})},
        "فتحتلك وورد يا دابيل."},
       {"a desktop entry by the stem: hidden, helper and link entries passed over, a sub-folder's "
        "entry by its id",
-       "calc.exe|الحاسبة",
+       appSpec{"الحاسبة", "calc.exe"},
        {"gtk-launch", "gio"},
        {ran("gnome-calculator"), ran("kcalc"), ran("gtk-launch", {"kde-kalk.desktop"})},
        "فتحتلك الحاسبة يا دابيل."},
       {"GIO's launcher by path without GTK's",
-       "calc.exe|الحاسبة",
+       appSpec{"الحاسبة", "calc.exe"},
        {"gio"},
        {ran("gnome-calculator"), ran("kcalc"), ran("gtk-launch", {"kde-kalk.desktop"}),
         ran("gio", {"launch", kalk})},
        "فتحتلك الحاسبة يا دابيل."},
       {"a desktop entry by the Name line, after the stem found nothing",
-       "xyz.exe|Pixel",
+       appSpec{"Pixel", "xyz.exe"},
        {"gtk-launch"},
        {ran("gtk-launch", {"org.example.Studio.desktop"})},
        "فتحتلك Pixel يا دابيل."},
       {"the user's entries come before the system's",
-       "studio.exe|Studio",
+       appSpec{"Studio", "studio.exe"},
        {"gtk-launch"},
        {ran("gtk-launch", {"org.example.Studio.desktop"})},
        "فتحتلك Studio يا دابيل."},
       {"an entry found but no launcher: the name along PATH",
-       "xyz.exe|Pixel",
+       appSpec{"Pixel", "xyz.exe"},
        {},
        {ran("gtk-launch", {"org.example.Studio.desktop"}), ran("gio", {"launch", studio}),
         ran("xyz")},
        "حاولت أفتح Pixel، لو مفتحش يبقى مش متسطب على الجهاز."},
       {"nothing found: the stem along PATH",
-       "photoshop.exe|فوتوشوب",
+       appSpec{"فوتوشوب", "photoshop.exe"},
        {"gtk-launch", "gio", "photoshop"},
        {ran("photoshop")},
        "حاولت أفتح فوتوشوب، لو مفتحش يبقى مش متسطب على الجهاز."},
       {"a name that is no program name is not started",
-       "../../bin/sh.exe|qq",
+       appSpec{"qq", "../../bin/sh.exe"},
        {"gtk-launch"},
        {},
        "حاولت أفتح qq، لو مفتحش يبقى مش متسطب على الجهاز."},
-      {"an argument without a bar is both",
-       "vlc.exe",
+      {"the program file name said as the name",
+       appSpec{"vlc.exe", "vlc.exe"},
        {"vlc"},
        {ran("vlc")},
        "فتحتلك vlc.exe يا دابيل."},
@@ -213,14 +214,15 @@ TEST_F(LinuxLauncher, TriesTheFourPlacesInOrder) {
   for (const auto& c : cases) {
     fake.tried.clear();
     fake.installed = c.installed;
-    EXPECT_EQ(launch(c.arg), c.reply) << c.what;
+    EXPECT_EQ(launch(c.app), c.reply) << c.what;
     EXPECT_EQ(fake.tried, c.tried) << c.what;
   }
 }
 
 TEST_F(LinuxLauncher, TheDispatcherRoutesAppsHere) {
   fake.installed = {"kate"};
-  EXPECT_EQ(runAction(fake.desktop(), "app", "notepad.exe|المفكرة"), "فتحتلك المفكرة يا دابيل.");
+  EXPECT_EQ(runAction(fake.desktop(), {ActionKind::app, "", appSpec{"المفكرة", "notepad.exe"}}),
+            "فتحتلك المفكرة يا دابيل.");
   EXPECT_EQ(fake.tried,
             (std::vector<Started>{ran("gnome-text-editor"), ran("gedit"), ran("kate")}));
 }
@@ -230,11 +232,11 @@ TEST_F(LinuxLauncher, TryExecMustBeInstalled) {
   writeFile(sys1 / "b-gimp.desktop", entry("GIMP Relative", "TryExec=bin/gimp\n"));
   writeFile(sys2 / "gimp.desktop", entry("GIMP Last"));
   fake.installed = {"gtk-launch"};
-  launch("gimp.exe|GIMP");
+  launch({"GIMP", "gimp.exe"});
   EXPECT_EQ(fake.tried.back(), ran("gtk-launch", {"gimp.desktop"}));
   fake.installed.insert("gimp-2.10");
   fake.tried.clear();
-  launch("gimp.exe|GIMP");
+  launch({"GIMP", "gimp.exe"});
   EXPECT_EQ(fake.tried.back(), ran("gtk-launch", {"a-gimp.desktop"}));
 }
 
@@ -263,12 +265,12 @@ TEST_F(LinuxLauncher, BadEntriesArePassedOverAndTheWalkGoesOn) {
   writeFile(bad / "zz-good.desktop", entry("Target"));
 
   fake.installed = {"gtk-launch"};
-  EXPECT_EQ(launch("target.exe|Target"), "فتحتلك Target يا دابيل.");
+  EXPECT_EQ(launch({"Target", "target.exe"}), "فتحتلك Target يا دابيل.");
   EXPECT_EQ(fake.tried, std::vector<Started>{ran("gtk-launch", {"zz-good.desktop"})});
 
   // A linked entry is read through its link.
   fake.tried.clear();
-  launch("nothing.exe|not me");
+  launch({"not me", "nothing.exe"});
   EXPECT_EQ(fake.tried, std::vector<Started>{ran("gtk-launch", {"j-linked.desktop"})});
 
   // The loop of linked folders is not followed.
@@ -279,7 +281,7 @@ TEST_F(LinuxLauncher, BadEntriesArePassedOverAndTheWalkGoesOn) {
 TEST_F(LinuxLauncher, AnIdThatReadsAsAnOptionGoesByPath) {
   writeFile(user / "--version.desktop", entry("Versions"));
   fake.installed = {"gtk-launch", "gio"};
-  launch("qq.exe|versions");
+  launch({"versions", "qq.exe"});
   EXPECT_EQ(fake.tried, std::vector<Started>{ran(
                             "gio", {"launch", platform::fromPath(user / "--version.desktop")})});
 }
@@ -292,7 +294,7 @@ TEST_F(LinuxLauncher, MissingVariablesFallBack) {
   writeFile(tmp.path / "home" / ".local" / "share" / "applications" / "yaro-test-only.desktop",
             entry("Yaro Test Only"));
   fake.installed = {"gtk-launch"};
-  EXPECT_EQ(launch("yaro-test-only.exe|x"), "فتحتلك x يا دابيل.");
+  EXPECT_EQ(launch({"x", "yaro-test-only.exe"}), "فتحتلك x يا دابيل.");
   EXPECT_EQ(fake.tried, std::vector<Started>{ran("gtk-launch", {"yaro-test-only.desktop"})});
 
   // No home at all: the known programs still start.
@@ -300,11 +302,11 @@ TEST_F(LinuxLauncher, MissingVariablesFallBack) {
   fake.env["XDG_DATA_DIRS"] = platform::fromPath(tmp.path / "sys2");
   fake.tried.clear();
   fake.installed = {"gtk-launch", "kcalc"};
-  EXPECT_EQ(launch("calc.exe|Calc"), "فتحتلك Calc يا دابيل.");
+  EXPECT_EQ(launch({"Calc", "calc.exe"}), "فتحتلك Calc يا دابيل.");
   EXPECT_EQ(fake.tried, (std::vector<Started>{ran("gnome-calculator"), ran("kcalc")}));
   fake.tried.clear();
   fake.installed = {"gtk-launch"};
-  EXPECT_EQ(launch("calc.exe|Calc"), "فتحتلك Calc يا دابيل.");
+  EXPECT_EQ(launch({"Calc", "calc.exe"}), "فتحتلك Calc يا دابيل.");
   EXPECT_EQ(fake.tried.back(), ran("gtk-launch", {"org.gnome.Calculator.desktop"}));
 }
 

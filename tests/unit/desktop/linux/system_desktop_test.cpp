@@ -12,6 +12,7 @@
 
 #include "desktop/dispatcher.h"
 #include "platform/desktop.h"
+#include "support/action_names.h"
 #include "support/test_env.h"
 
 namespace yaro {
@@ -94,9 +95,9 @@ TEST_F(LinuxSeam, TheSystemDesktopActsThroughTheLinuxTools) {
   ScopedEnv profile("USERPROFILE", platform::fromPath(tmp.path / "user"));
   EXPECT_STREQ(platform::osName(), "linux");
   EXPECT_EQ(systemDesktop().tools, Desktop::Tools::linuxDesktop);
-  EXPECT_EQ(runAction(systemDesktop(), "mute", ""), "كتمت الصوت.");
+  EXPECT_EQ(runAction(systemDesktop(), act("mute", "")), "كتمت الصوت.");
   EXPECT_EQ(calls("pactl"), "[\"set-sink-mute\",\"@DEFAULT_SINK@\",\"toggle\"]\n");
-  EXPECT_EQ(runAction(systemDesktop(), "folder", "documents"), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(systemDesktop(), act("folder", "documents")), "فتحتلك المجلد.");
   EXPECT_EQ(calls("xdg-open"),
             "[\"" + platform::fromPath(tmp.path / "user" / "Documents") + "\"]\n");
 }

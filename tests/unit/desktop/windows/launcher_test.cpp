@@ -28,25 +28,6 @@ std::string programsOf(const fs::path& base) {
   return platform::fromPath(base / "Microsoft" / "Windows" / "Start Menu" / "Programs");
 }
 
-TEST(LaunchArg, SplitsAtTheFirstBarAfterTheStart) {
-  struct Case {
-    std::string arg, exec, name;
-  };
-  for (const auto& c : std::vector<Case>{
-           {"calc.exe|الحاسبة", "calc.exe", "الحاسبة"},
-           {"ms-settings:|الإعدادات", "ms-settings:", "الإعدادات"},
-           {"a|b|c", "a", "b|c"},
-           {"notepad.exe", "notepad.exe", "notepad.exe"},
-           {"|Notepad", "|Notepad", "|Notepad"},
-           {"x|", "x", ""},
-           {"", "", ""},
-       }) {
-    const auto t = splitLaunchArg(c.arg);
-    EXPECT_EQ(t.exec, c.exec) << c.arg;
-    EXPECT_EQ(t.name, c.name) << c.arg;
-  }
-}
-
 TEST(LaunchArg, StemIsLowerCasedWithoutAFinalExe) {
   EXPECT_EQ(execStem("CODE.EXE"), "code");
   EXPECT_EQ(execStem("Code.exe"), "code");
@@ -73,7 +54,8 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
       R"({"Name":"Photos","AppID":"Microsoft.Windows.Photos_8wekyb3d8bbwe!App"}])";
 
   struct Case {
-    std::string what, arg;
+    std::string what;
+    appSpec app;
     std::map<std::string, std::string> exes;
     bool startMenu;
     std::string appsJson;
@@ -82,35 +64,35 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
   };
   const std::vector<Case> cases = {
       {"a URI scheme is started as it is",
-       "ms-settings:|الإعدادات",
+       appSpec{"الإعدادات", "ms-settings:"},
        {{"ms-settings:", "C:\\x.exe"}},
        true,
        apps,
        {shellStart("ms-settings:")},
        "فتحتلك الإعدادات يا دابيل."},
       {"a well-known program file, passed whole although it holds spaces",
-       "mspaint.exe|Paint",
+       appSpec{"Paint", "mspaint.exe"},
        {{"mspaint.exe", "C:\\Program Files\\Paint\\mspaint.exe"}},
        true,
        apps,
        {shellStart("C:\\Program Files\\Paint\\mspaint.exe")},
        "فتحتلك Paint يا دابيل."},
       {"a Start-menu shortcut by the stem before one by the name",
-       "MSPAINT.EXE|الرسام",
+       appSpec{"الرسام", "MSPAINT.EXE"},
        {},
        true,
        apps,
        {shellStart(stemLnk)},
        "فتحتلك الرسام يا دابيل."},
       {"a Start-menu shortcut by the name",
-       "xyz.exe|الرسام",
+       appSpec{"الرسام", "xyz.exe"},
        {},
        true,
        apps,
        {shellStart(nameLnk)},
        "فتحتلك الرسام يا دابيل."},
       {"a packaged application by the stem",
-       "mspaint.exe|Paint",
+       appSpec{"Paint", "mspaint.exe"},
        {},
        false,
        apps,
@@ -121,7 +103,7 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
           true}}},
        "فتحتلك Paint يا دابيل."},
       {"a packaged application by the name, after a second list",
-       "xyz.exe|Photos",
+       appSpec{"Photos", "xyz.exe"},
        {},
        false,
        apps,
@@ -131,14 +113,14 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
          {"explorer.exe", {"shell:AppsFolder\\Microsoft.Windows.Photos_8wekyb3d8bbwe!App"}, true}}},
        "فتحتلك Photos يا دابيل."},
       {"nothing found: left to the shell",
-       "xyz.exe|Xyz",
+       appSpec{"Xyz", "xyz.exe"},
        {},
        false,
        apps,
        {startApps(), startApps(), shellStart("xyz.exe")},
        "حاولت أفتح Xyz، لو مفتحش يبقى مش متسطب على الجهاز."},
       {"a list that is one object finds nothing",
-       "mspaint.exe|Paint",
+       appSpec{"Paint", "mspaint.exe"},
        {},
        false,
        R"({"Name":"Microsoft Paint","AppID":"Microsoft.Paint_8wekyb3d8bbwe!App"})",
@@ -150,10 +132,10 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
     rec.exes = c.exes;
     if (c.startMenu) rec.env["ProgramData"] = platform::fromPath(allUsers);
     rec.output = [&](const Command&) { return platform::RunOutput{c.appsJson, ""}; };
-    EXPECT_EQ(launchApp(rec.desktop(), c.arg), c.reply) << c.what;
+    EXPECT_EQ(launchApp(rec.desktop(), c.app), c.reply) << c.what;
     EXPECT_EQ(rec.started, c.expected) << c.what;
     // A URI scheme is never looked up as a file.
-    if (c.arg.rfind("ms-settings:", 0) == 0) EXPECT_TRUE(rec.resolved.empty()) << c.what;
+    if (c.app.Exec.rfind("ms-settings:", 0) == 0) EXPECT_TRUE(rec.resolved.empty()) << c.what;
   }
 }
 
@@ -162,7 +144,7 @@ TEST(LaunchApp, AFailingPowerShellFindsNothing) {
   rec.output = [](const Command&) {
     return platform::RunOutput{R"([{"Name":"Paint","AppID":"P!App"}])", "exit status 1"};
   };
-  EXPECT_EQ(launchApp(rec.desktop(), "mspaint.exe|Paint"),
+  EXPECT_EQ(launchApp(rec.desktop(), appSpec{"Paint", "mspaint.exe"}),
             "حاولت أفتح Paint، لو مفتحش يبقى مش متسطب على الجهاز.");
   EXPECT_EQ(rec.started.back(), shellStart("mspaint.exe"));
 }

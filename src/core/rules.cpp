@@ -1,0 +1,204 @@
+#include "core/rules.h"
+
+#include <future>
+
+#include "common/utf8.h"
+#include "core/normalize.h"
+#include "core/phrases.h"
+#include "core/replies.h"
+
+namespace yaro {
+namespace {
+
+using namespace phrases;
+
+constexpr std::size_t kTitleCut = 55;
+constexpr std::size_t kProbes = 4;
+constexpr std::size_t kChips = 3;
+constexpr std::size_t kGreetingMax = 40;
+
+using Answer = std::optional<AskResponse>;
+
+AskResponse done(std::string say) {
+  return AskResponse{std::move(say), "done", {}, {}, {}, false, {}};
+}
+
+// A grave action waits for the user's yes.
+AskResponse askFirst(const CascadeOps& ops, ActionKind kind, const std::string& arg,
+                     const char* question) {
+  AskResponse r;
+  r.Say = question;
+  r.Pending = ops.addPending(kind, arg, question);
+  return r;
+}
+
+AskResponse act(const CascadeOps& ops, ActionKind kind) {
+  return done(ops.runAction(Action{kind, "", {}}));
+}
+
+// The first of the first four results that may be embedded, else the first. The probes run
+// at once; the choice still follows result order.
+std::size_t chooseEmbeddable(const CascadeOps& ops, const std::vector<Video>& videos) {
+  const std::size_t n = std::min(kProbes, videos.size());
+  std::vector<std::future<bool>> probes;
+  probes.reserve(n);
+  for (std::size_t i = 0; i < n; ++i)
+    probes.push_back(std::async(std::launch::async, ops.embeddable, videos[i].ID));
+  std::size_t chosen = 0;
+  bool found = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    // Later probes are still collected so no task outlives the turn.
+    const bool ok = probes[i].get();
+    if (!found && ok) chosen = i, found = true;
+  }
+  return chosen;
+}
+
+// The operations each rule needs.
+bool always(const CascadeOps&) { return true; }
+bool canConfirm(const CascadeOps& ops) { return bool(ops.addPending); }
+bool canAct(const CascadeOps& ops) { return bool(ops.runAction); }
+bool hasTime(const CascadeOps& ops) { return bool(ops.timeLine); }
+bool hasDate(const CascadeOps& ops) { return bool(ops.dateLine); }
+bool hasWeather(const CascadeOps& ops) { return bool(ops.weatherReport); }
+bool hasGreeting(const CascadeOps& ops) { return bool(ops.greetingLine); }
+bool canPlay(const CascadeOps& ops) {
+  return ops.isMusicRequest && ops.extractMusicQuery && ops.searchYouTube && ops.embeddable;
+}
+bool canOpenFile(const CascadeOps& ops) { return ops.findFile && ops.addPending && ops.runAction; }
+bool canOpen(const CascadeOps& ops) {
+  return ops.findApp && ops.findSite && ops.findFolder && ops.runAction;
+}
+
+// The answers, in rank order.
+Answer quit(const CascadeOps&, const Turn&) {
+  return AskResponse{kSayQuit, "quit", {}, {}, {}, false, {}};
+}
+Answer shutdown(const CascadeOps& ops, const Turn&) {
+  return askFirst(ops, ActionKind::shutdown, "", kAskShutdown);
+}
+Answer restart(const CascadeOps& ops, const Turn&) {
+  return askFirst(ops, ActionKind::restart, "", kAskRestart);
+}
+Answer volumeUp(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::volumeUp); }
+Answer volumeDown(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::volumeDown); }
+Answer mute(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::mute); }
+Answer lockScreen(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::lock); }
+Answer screenshot(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::screenshot); }
+Answer time(const CascadeOps& ops, const Turn&) { return done(ops.timeLine()); }
+Answer date(const CascadeOps& ops, const Turn&) { return done(ops.dateLine()); }
+Answer weather(const CascadeOps& ops, const Turn&) {
+  const auto report = ops.weatherReport();
+  return done(report.ok() ? report.value() : kSayWeatherFailed);
+}
+Answer identity(const CascadeOps&, const Turn&) { return done(kSayIdentity); }
+Answer help(const CascadeOps&, const Turn&) { return done(kSayHelp); }
+Answer stopMusic(const CascadeOps&, const Turn&) {
+  AskResponse r = done(kSayStopMusic);
+  r.Stop = true;
+  return r;
+}
+
+Answer music(const CascadeOps& ops, const Turn& t) {
+  if (!ops.isMusicRequest(t.normalized)) return std::nullopt;
+  const auto found = ops.searchYouTube(ops.extractMusicQuery(t.normalized));
+  if (!found.ok() || found.value().empty()) return done(kSayMusicFailed);
+  const auto& videos = found.value();
+  const Video& chosen = videos[chooseEmbeddable(ops, videos)];
+  AskResponse r;
+  r.Say = "بشغّل " + utf8::cut(chosen.Title, kTitleCut) + ".";
+  r.Video = chosen;
+  for (std::size_t i = 0; i < videos.size() && i < kChips; ++i)
+    r.Chips.push_back(utf8::cut(videos[i].Title, kTitleCut));
+  return r;
+}
+
+// A found file is opened by its exact path; a program or script waits for the user's yes.
+Answer openFile(const CascadeOps& ops, const Turn& t) {
+  const std::string name = stripAfter(t.normalized, kOpenFile);
+  if (name.empty()) return std::nullopt;
+  const std::string path = ops.findFile(name);
+  if (path.empty()) return done(kFileNotFound);
+  if (!isProgramFile(path)) return done(ops.runAction(Action{ActionKind::openPath, path, {}}));
+  return askFirst(ops, ActionKind::openPath, path, kAskRunProgram);
+}
+
+Answer open(const CascadeOps& ops, const Turn& t) {
+  if (const auto app = ops.findApp(t.normalized))
+    return done(ops.runAction(Action{ActionKind::app, {}, *app}));
+  if (const auto site = ops.findSite(t.normalized)) {
+    ops.runAction(Action{ActionKind::url, *site, {}});
+    AskResponse r = done(kSaySiteOpened);
+    r.Open = *site;
+    return r;
+  }
+  if (const auto folder = ops.findFolder(t.normalized)) {
+    ops.runAction(Action{ActionKind::folder, *folder, {}});
+    return done(kSayFolderOpened);
+  }
+  return std::nullopt;
+}
+
+Answer webSearch(const CascadeOps& ops, const Turn& t) {
+  const std::string& base = ops.webSearchUrl;
+  const std::string query = searchableQuery(base, stripAfter(t.normalized, kWebSearch));
+  if (query.empty()) return std::nullopt;
+  const std::string url = webSearchUrl(base, query);
+  ops.runAction(Action{ActionKind::url, url, {}});
+  AskResponse r = done("ببحث لك عن " + query + " على جوجل.");
+  r.Open = url;
+  return r;
+}
+
+Answer greeting(const CascadeOps& ops, const Turn& t) {
+  if (utf8::count(t.normalized) >= kGreetingMax) return std::nullopt;
+  return done(ops.greetingLine());
+}
+
+// The chat service gets the utterance as said, not normalised.
+Answer fallback(const CascadeOps& ops, const Turn& t) {
+  if (!ops.llmReply) return done(kSayFallbackFailed);
+  const auto reply = ops.llmReply(t.text);
+  return done(reply.ok() && !reply.value().empty() ? reply.value() : kSayFallbackFailed);
+}
+
+}  // namespace
+
+const std::vector<Rule>& cascadeRules() {
+  static const std::vector<Rule> rules = {
+      {1, "quit", &kQuit, always, quit},
+      {2, "shutdown", &kShutdown, canConfirm, shutdown},
+      {3, "restart", &kRestart, canConfirm, restart},
+      {4, "volume up", &kVolumeUp, canAct, volumeUp},
+      {5, "volume down", &kVolumeDown, canAct, volumeDown},
+      {6, "mute", &kMute, canAct, mute},
+      {7, "lock screen", &kLock, canAct, lockScreen},
+      {8, "screenshot", &kScreenshot, canAct, screenshot},
+      {9, "time", &kTime, hasTime, time},
+      {10, "date", &kDate, hasDate, date},
+      {11, "weather", &kWeather, hasWeather, weather},
+      {12, "identity", &kIdentity, always, identity},
+      {13, "help", &kHelp, always, help},
+      {14, "stop music", &kStopMusic, always, stopMusic},
+      {15, "music", nullptr, canPlay, music},
+      {16, "open file", &kOpenFile, canOpenFile, openFile},
+      {17, "open", &kOpen, canOpen, open},
+      {18, "web search", &kWebSearch, canAct, webSearch},
+      {19, "greeting", &kGreeting, hasGreeting, greeting},
+      {20, "fallback", nullptr, always, fallback},
+  };
+  return rules;
+}
+
+RuledReply askWithRule(const CascadeOps& ops, const std::string& text) {
+  const std::string n = normalize(text);
+  const Turn turn{text, n};
+  for (const Rule& rule : cascadeRules()) {
+    if (!rule.available(ops)) continue;
+    if (rule.phrases && !hasAny(n, *rule.phrases)) continue;
+    if (auto reply = rule.answer(ops, turn)) return {rule.name, std::move(*reply)};
+  }
+  return {"", done(kSayFallbackFailed)};  // not reached: the fallback always answers
+}
+
+}  // namespace yaro
