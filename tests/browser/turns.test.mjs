@@ -73,6 +73,8 @@ describe('sending a turn', () => {
     release();
     await h.waitState('speaking');
     assert.equal(await h.page.getAttribute('#replyText', 'class'), 'reply on');
+    // The state turns to speaking before the voice starts; ending speech earlier would be lost.
+    await h.until(() => window.__fake.utterances.length === 2);
     await h.fake(() => window.__fake.speechEnd());
     await h.waitState('idle');
     await h.done();
