@@ -1,0 +1,53 @@
+#pragma once
+// Timers, alarms and reminders: the records the reminder rule, the reminder store and the page
+// share. Parsing and the sentences live in core (pure); keeping, ringing and the routes above it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yaro {
+
+enum class ReminderKind { timer, reminder, alarm };
+
+// A local wall-clock time (the time line's zone). Months 1-12, days 1-31, hours 0-23.
+struct LocalDateTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// One pending item, as kept in reminders.json.
+struct Reminder {
+  std::string id;
+  ReminderKind kind = ReminderKind::reminder;
+  std::int64_t dueMs = 0;       // wall-clock epoch milliseconds (UTC)
+  std::int64_t createdMs = 0;   // when it was set
+  std::int64_t durationMs = 0;  // what was asked for when set by a duration; 0 for a clock time
+  LocalDateTime dueLocal;       // the local clock time it falls due (the {W} of its sentences)
+  std::string text;             // the reminder's words as said; may be empty
+  bool rung = false;            // fell due and was sent to the page, not yet acknowledged
+};
+
+// What one utterance asks of the reminder list.
+enum class ReminderVerb { set, list, cancel };
+
+struct ReminderIntent {
+  ReminderVerb verb = ReminderVerb::set;
+  ReminderKind kind = ReminderKind::reminder;
+  // set: the time could not be read ("مفهمتش الوقت ...").
+  bool unparsed = false;
+  // set: exactly one of a duration from now or a local clock time (already moved to the day it
+  // falls on: the next time the clock shows it, or the day named).
+  std::int64_t durationMs = 0;
+  std::optional<LocalDateTime> at;
+  std::string text;  // set (reminders): the words left once the verb, time and linking words go
+  // cancel: «كل» (all of that kind); list and cancel: whether a kind was named at all.
+  bool all = false;
+  bool kindNamed = false;
+};
+
+}  // namespace yaro

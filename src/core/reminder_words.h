@@ -1,0 +1,43 @@
+#pragma once
+// Reading reminder utterances and writing the reminder sentences (pure: "now" comes in).
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/reminder_types.h"
+
+namespace yaro {
+
+inline constexpr std::int64_t kMaxReminderAheadMs = 30LL * 24 * 60 * 60 * 1000;
+inline constexpr std::size_t kMaxPendingReminders = 50;
+
+// What `said` (as received, trimmed) asks of the reminder list, or nothing when it is not a
+// reminder utterance and the other rules keep it. `normalized` is normalize(said).
+std::optional<ReminderIntent> readReminderIntent(std::string_view said,
+                                                 std::string_view normalized,
+                                                 const LocalDateTime& now);
+
+// {D}: "ربع ساعة", "ساعة و10 دقايق", ...
+std::string durationWords(std::int64_t ms);
+// {W}: "بعد {D}" for items set by a duration, else the clock time with its day.
+std::string whenWords(const Reminder& item, const LocalDateTime& now);
+
+std::string reminderSetReply(const Reminder& item, const LocalDateTime& now);
+// The sentence spoken when the item falls due; `timeLine` is the time line (alarms end with
+// it); `missed`: it fell due while the assistant was not running ("فاتك: " before it).
+std::string reminderDueSentence(const Reminder& item, const std::string& timeLine, bool missed);
+// `items` pending, soonest first.
+std::string reminderListReply(const std::vector<Reminder>& items, std::int64_t nowMs,
+                              const LocalDateTime& now);
+std::string reminderCancelReply(ReminderKind kind, std::size_t count, bool all);
+
+inline constexpr const char* kReminderUnparsed =
+    "مفهمتش الوقت يا دابيل. قول مثلاً: فكرني بعد ربع ساعة.";
+inline constexpr const char* kReminderTooFar = "أقصى حاجة شهر يا دابيل.";
+inline constexpr const char* kReminderTooMany = "عندك تذكيرات كتير، امسح شوية الأول.";
+inline constexpr const char* kReminderNothingToCancel = "مفيش حاجة ألغيها.";
+
+}  // namespace yaro
