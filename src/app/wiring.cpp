@@ -34,7 +34,8 @@ Wiring wire(App& app, const Settings& s) {
   };
   registerConversation(ops, services->replies);
   registerClockLines(ops, localNow);
-  registerWeather(ops, platform::httpFetch, s.weatherApiHost);
+  registerWeather(ops, platform::httpFetch, s.weatherApiHost, s.geocodingApiHost,
+                  [] { return std::chrono::steady_clock::now(); });
   registerYouTube(ops, services->videos);
   registerMusic(ops);
   ops.webSearchUrl = s.webSearchUrl;

@@ -9,6 +9,7 @@
 #include "common/url.h"
 #include "core/action.h"
 #include "core/records.h"
+#include "core/weather_ask.h"
 
 namespace yaro {
 
@@ -37,6 +38,9 @@ struct CascadeOps {
   std::function<std::string()> dateLine;
   std::function<std::string()> greetingLine;
   std::function<Result<std::string>()> weatherReport;
+  // A forecast asked for a named place or another day than today: its sentence, nothing when
+  // the place is not known anywhere, or an error.
+  std::function<Result<std::optional<std::string>>(const WeatherAsk& ask)> placeWeather;
   std::function<bool(const std::string& normalized)> isMusicRequest;
   std::function<std::string(const std::string& normalized)> extractMusicQuery;
   std::function<Result<std::vector<Video>>(const std::string& query)> searchYouTube;

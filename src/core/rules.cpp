@@ -87,9 +87,19 @@ Answer lockScreen(const CascadeOps& ops, const Turn&) { return act(ops, ActionKi
 Answer screenshot(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::screenshot); }
 Answer time(const CascadeOps& ops, const Turn&) { return done(ops.timeLine()); }
 Answer date(const CascadeOps& ops, const Turn&) { return done(ops.dateLine()); }
-Answer weather(const CascadeOps& ops, const Turn&) {
-  const auto report = ops.weatherReport();
-  return done(report.ok() ? report.value() : kSayWeatherFailed);
+// No place and today: the home forecast as it always was; anything else asks for that place
+// and day.
+Answer weather(const CascadeOps& ops, const Turn& t) {
+  const WeatherAsk asked = readWeatherAsk(t.text, kWeather);
+  if (asked.place.empty() && asked.day == ForecastDay::today) {
+    const auto report = ops.weatherReport();
+    return done(report.ok() ? report.value() : kSayWeatherFailed);
+  }
+  if (!ops.placeWeather) return done(kSayWeatherFailed);
+  const auto report = ops.placeWeather(asked);
+  if (!report.ok()) return done(kSayWeatherFailed);
+  if (!report.value()) return done(unknownPlace(asked.placeSaid));
+  return done(*report.value());
 }
 Answer identity(const CascadeOps&, const Turn&) { return done(kSayIdentity); }
 Answer help(const CascadeOps&, const Turn&) { return done(kSayHelp); }
