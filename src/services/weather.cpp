@@ -258,7 +258,11 @@ Result<WeatherReading> PlaceWeather::forecast(const Place& place) {
     if (it != readings_.end() && clock_() - it->second.at < kKeep) return it->second.value;
   }
   auto reading = fetchReading(fetch_, url);
-  if (reading.ok()) {
+  // A reply short of the three days is not kept: it cannot answer for every day.
+  const auto complete = [](const WeatherReading& w) {
+    return w.dailyCode.size() >= 3 && w.dailyMin.size() >= 3 && w.dailyMax.size() >= 3;
+  };
+  if (reading.ok() && complete(reading.value())) {
     std::lock_guard<std::mutex> lock(mu_);
     keep(readings_, url, reading.value());
   }

@@ -414,13 +414,19 @@ TEST(PlaceWeather, EachPlaceIsKeptForTenMinutes) {
   EXPECT_FALSE(s.weather.report(aswan).ok());
   s.forecastStatus = 200;
   EXPECT_TRUE(s.weather.report(aswan).ok());
+  const WeatherAsk hurghada{"الغردقه", "الغردقة", ForecastDay::tomorrow};
+  s.forecastBody = R"({"current":{"temperature_2m":1},"daily":{"weather_code":[1],)"
+                   R"("temperature_2m_max":[2],"temperature_2m_min":[0]}})";
+  EXPECT_FALSE(s.weather.report(hurghada).ok());
+  s.forecastBody = kThreeDays;
+  EXPECT_TRUE(s.weather.report(hurghada).ok());
   s.geoBody = "{}";
   for (int i = 0; i < 2; ++i) {
     r = s.weather.report({"atlantis", "Atlantis", ForecastDay::today});
     ASSERT_TRUE(r.ok());
     EXPECT_FALSE(r.value());
   }
-  EXPECT_EQ(s.asked().size(), 4u);
+  EXPECT_EQ(s.asked().size(), 6u);
 }
 
 }  // namespace
