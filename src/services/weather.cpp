@@ -236,6 +236,8 @@ Result<std::optional<Place>> PlaceWeather::resolve(const WeatherAsk& ask) {
   using Found = std::optional<Place>;
   if (ask.place.empty()) return success(Found{homePlace()});
   if (auto known = findKnownPlace(ask.place)) return success(std::move(known));
+  // A name this long is a sentence, not a place: no service is asked to look it up.
+  if (utf8::count(ask.placeSaid) > kMaxPlaceName) return success(Found{});
   {
     std::lock_guard<std::mutex> lock(mu_);
     const auto it = places_.find(ask.place);

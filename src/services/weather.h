@@ -61,6 +61,7 @@ class PlaceWeather {
  public:
   static constexpr std::chrono::minutes kKeep{10};
   static constexpr std::size_t kMaxKept = 64;
+  static constexpr std::size_t kMaxPlaceName = 100;  // characters
 
   PlaceWeather(HttpFetch fetch, std::string weatherApiHost, std::string geocodingApiHost,
                MonoClock clock);

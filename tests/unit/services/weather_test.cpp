@@ -346,6 +346,15 @@ TEST(PlaceWeather, TablePlacesGeocodedPlacesAndUnknownOnes) {
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_FALSE(r.value());
   EXPECT_EQ(s.asked().size(), 1u);
+  // A name past a hundred characters is not looked up at all.
+  const std::string longest(PlaceWeather::kMaxPlaceName, 'a');
+  for (const std::string& name : {longest, longest + "b"}) {
+    s.geoBody = R"({"results":[{"name":"x","latitude":1,"longitude":9}]})";
+    r = s.weather.report({name, name, ForecastDay::today});
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().has_value(), name == longest);
+  }
+  EXPECT_EQ(s.asked().size(), 2u);
 
   // Failures of either service, or a reply that stops short of the day, are errors.
   struct Case {
