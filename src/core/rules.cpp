@@ -113,12 +113,12 @@ AskResponse playing(const std::vector<Video>& videos, std::size_t chosen) {
   return r;
 }
 
-// The player's words count only while the page has a video open; otherwise they fall through
-// to the rules that took them before (stop music, music, the chat).
 Answer forgetConversation(const CascadeOps& ops, const Turn&) {
   ops.forgetConversation();
   return done(kSayConversationCleared);
 }
+// The player's words count only while the page has a video open; otherwise they fall through
+// to the rules that took them before (stop music, music, the chat).
 Answer pause(const CascadeOps&, const Turn& t) {
   if (t.player == PlayerState::none) return std::nullopt;
   AskResponse r = done(kSayPaused);

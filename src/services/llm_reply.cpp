@@ -20,8 +20,8 @@ constexpr std::size_t kAnswerLimit = 320;    // code points after cleaning
 constexpr std::size_t kBodyLimit = 1 << 20;  // every answer body, the plain one included
 constexpr const char* kEmptyReply = "empty llm reply";
 // How the plain prompt's lines name the two speakers, as the persona's examples do.
-const std::string kUserLabel = "دابيل: ";
-const std::string kYaroLabel = "يارو: ";
+constexpr const char* kUserLabel = "دابيل: ";
+constexpr const char* kYaroLabel = "يارو: ";
 
 // A kept text as one line of the plain prompt.
 std::string oneLine(std::string s) {

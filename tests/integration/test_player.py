@@ -75,7 +75,7 @@ def test_player_words_count_only_with_the_player_member(server, site):
         assert ask(server, text, player) == want, (text, player)
     # only the music request searched
     assert [s.query for s in site.take("/results")] == [
-        "hl=ar&gl=EG&search_query=" + q("اللي بعدها")]
+        "hl=ar&gl=EG&search_query=" + q("الاغنيه اللي بعدها")]
 
 
 def test_next_and_previous_walk_the_last_search_and_stop_at_its_ends(server, site):
