@@ -71,7 +71,7 @@ describe('at rest', () => {
     // a loop that repaints paints at every frame it draws; a one-off repaint of the whole page
     // (seen now and then when the trace starts) is not that
     const paints = await paintsDuring(h, 2000);
-    assert.ok(paints.length <= 2, `nothing repainted frame after frame while the ambient loops run: ${paints.length} paints, ${paints.slice(0, 3).join(" ")}`);
+    assert.ok(paints.length <= 2, `nothing repainted frame after frame while the ambient loops run: ${paints.length} paints, ${paints.slice(0, 3).join(' ')}`);
     assert.equal(await h.fake(() => window.__canvasCalls), 0);
     await h.done();
   });
@@ -105,30 +105,41 @@ describe('at rest', () => {
     return seen.size;
   });
 
-  test('at rest each loop holds its value through a tick; listening and speaking move smoothly and draw the waveform', async () => {
+  test('at rest each loop holds its value through a tick; listening and speaking move smoothly and show the waveform', async () => {
     const rest = await openPage(live.browser, live.server, { query: 'state=idle', reducedMotion: 'no-preference' });
     const starts = await rest.fake((sels) => sels.map((s) => document.querySelector(s).getAnimations().find((a) => a instanceof CSSAnimation).startTime), AMBIENT);
     assert.ok(Math.max(...starts) - Math.min(...starts) < 1, `the loops start together: ${starts}`);
     assert.deepEqual(await rest.fake(seekValues, [AMBIENT, 200]), AMBIENT.map(() => 1), 'one value per loop within 200 ms');
     await rest.done();
 
-    for (const s of ['listening', 'speaking']) {
-      const h = await openPage(live.browser, live.server, { query: 'state=idle', reducedMotion: 'no-preference' });
-      await h.fake(countCanvasCalls);
-      await h.fake((x) => window.__yaro.setState(x), s);
-      assert.equal(await h.fake(() => window.__fake.waveRunning()), 1, s);
-      // drawn frame after frame (waits for a few frames rather than a time: a busy machine draws few)
-      const calls = await h.fake(() => window.__canvasCalls);
-      await h.until((n) => window.__canvasCalls > n, calls + 100);
-      const distinct = await h.fake(seekValues, [AMBIENT, 200]);
+    // listening with the microphone tapped: its levels are drawn frame after frame
+    const h = await openPage(live.browser, live.server, { reducedMotion: 'no-preference' });
+    await h.fake(countCanvasCalls);
+    await h.page.click('#micBtn');
+    await h.waitState('listening');
+    assert.equal(await h.fake(() => window.__fake.waveRunning()), 1);
+    const calls = await h.fake(() => window.__canvasCalls);
+    // waits for a few frames rather than a time: a busy machine draws few
+    await h.until((n) => window.__canvasCalls > n, calls + 100);
+    const smooth = (distinct, s) => {
       for (const [i, sel] of AMBIENT.entries()) assert.ok(distinct[i] >= 5, `${s}: ${sel} takes ${distinct[i]} values in 200 ms`);
-      // back at rest the drawing stops
-      await h.fake(() => window.__yaro.setState('idle'));
-      const stopped = await h.fake(() => window.__canvasCalls);
-      await sleep(200);
-      assert.equal(await h.fake(() => window.__canvasCalls), stopped, `${s}: no drawing at rest`);
-      assert.equal(await h.fake(() => window.__fake.waveRunning()), 0);
-      await h.done();
-    }
+    };
+    smooth(await h.fake(seekValues, [AMBIENT, 200]), 'listening');
+    await h.fake(() => window.__fake.srEnd());
+    await h.waitState('idle');
+    await h.done();
+
+    // speaking: the bars move on the compositor; no script draws a frame
+    const sp = await openPage(live.browser, live.server, { query: 'state=idle', reducedMotion: 'no-preference' });
+    await sp.fake(countCanvasCalls);
+    await sp.fake(() => window.__yaro.setState('speaking'));
+    smooth(await sp.fake(seekValues, [[...AMBIENT, '.bar'], 200]), 'speaking');
+    assert.equal(await sp.fake(() => window.__fake.waveRunning()), 0);
+    assert.equal(await sp.fake(() => getComputedStyle(document.querySelector('.bars')).display), 'block');
+    await sp.fake(() => window.__yaro.setState('idle'));
+    assert.equal(await sp.fake(() => getComputedStyle(document.querySelector('.bars')).display), 'none', 'the bars go at rest');
+    await sleep(200);
+    assert.equal(await sp.fake(() => window.__canvasCalls), 0, 'the canvas is not drawn');
+    await sp.done();
   });
 });
