@@ -19,6 +19,7 @@
   const CHUNK_LIMIT = 165; // UTF-16 units per spoken chunk
   const STATUS_LIMIT = 90; // characters of a reply shown in the status line
   const WAVE_BARS = 84;
+  const WAVE_PERIOD = (2 * Math.PI) / 3; // s: one cycle of the idle pattern's sine
 
   const $ = (id) => document.getElementById(id);
   const ui = {};
@@ -216,7 +217,7 @@
       src.connect(a);
       analyser = a;
     } catch {
-      // No microphone: recognition still runs and the waveform draws its idle pattern.
+      // No microphone: recognition still runs and the waveform shows its idle pattern.
     }
   }
 
@@ -231,11 +232,32 @@
   }
 
   // ---------- waveform ----------
+  // With the microphone's levels the canvas draws them frame by frame. Without them (speaking, or
+  // no microphone) the idle pattern is a ring of bars built once and moved by the compositor, so no
+  // frame is drawn by script. At rest neither runs.
   const canvas = ui.wave;
   const ctx2d = canvas.getContext('2d');
+  const bars = document.createElement('div');
   let rafId = null;
-  let t0 = 0;
   let bins = null;
+
+  function buildBars() {
+    bars.className = 'bars';
+    bars.setAttribute('aria-hidden', 'true');
+    for (let i = 0; i < WAVE_BARS; i++) {
+      const spoke = document.createElement('span');
+      spoke.className = 'spoke';
+      spoke.style.transform = 'rotate(' + ((360 * i) / WAVE_BARS).toFixed(3) + 'deg)';
+      const bar = document.createElement('span');
+      bar.className = 'bar';
+      // each bar runs 0.7 rad of the 3 rad/s sine ahead of the one before it
+      bar.style.animationDelay = (-((0.7 * i) / 3) % WAVE_PERIOD).toFixed(3) + 's';
+      spoke.appendChild(bar);
+      bars.appendChild(spoke);
+    }
+    canvas.after(bars);
+  }
+  buildBars();
 
   function sizeCanvas() {
     const ratio = Math.min(window.devicePixelRatio || 1, 2);
@@ -246,7 +268,8 @@
     return ratio;
   }
 
-  function drawFrame(now) {
+  function drawFrame() {
+    if (!analyser) return;
     const ratio = sizeCanvas();
     const w = canvas.width;
     const h = canvas.height;
@@ -254,17 +277,12 @@
     const cx = w / 2;
     const cy = h / 2;
     const r0 = 0.38 * Math.min(w, h);
-    const t = (now - t0) / 1000;
-    let data = null;
-    if (analyser) {
-      if (!bins || bins.length !== analyser.frequencyBinCount) bins = new Uint8Array(analyser.frequencyBinCount);
-      analyser.getByteFrequencyData(bins);
-      data = bins;
-    }
+    if (!bins || bins.length !== analyser.frequencyBinCount) bins = new Uint8Array(analyser.frequencyBinCount);
+    analyser.getByteFrequencyData(bins);
     ctx2d.lineWidth = 2.2 * ratio;
     ctx2d.lineCap = 'round';
     for (let i = 0; i < WAVE_BARS; i++) {
-      const amp = data ? (data[i % 256] || 0) / 255 : 0.35 + 0.35 * Math.sin(3 * t + 0.7 * i);
+      const amp = (bins[i % 256] || 0) / 255;
       const angle = (i / WAVE_BARS) * Math.PI * 2 - Math.PI / 2;
       const len = (4 + 52 * amp) * ratio * 0.55;
       const cos = Math.cos(angle);
@@ -284,19 +302,36 @@
     }
   }
 
-  function waveLoop(now) {
-    drawFrame(now);
+  function waveLoop() {
+    if (!analyser) { // the microphone went away: the bars take over
+      rafId = null;
+      ctx2d.clearRect(0, 0, canvas.width, canvas.height);
+      bars.classList.add('on');
+      return;
+    }
+    drawFrame();
     rafId = requestAnimationFrame(waveLoop);
   }
 
+  // Shows the waveform: the drawn levels while the microphone is tapped, the bars otherwise.
   function startWave() {
-    if (rafId !== null) return;
-    t0 = performance.now();
-    drawFrame(t0);
-    rafId = requestAnimationFrame(waveLoop);
+    if (analyser) {
+      bars.classList.remove('on');
+      if (rafId !== null) return;
+      drawFrame();
+      rafId = requestAnimationFrame(waveLoop);
+      return;
+    }
+    if (rafId !== null) {
+      cancelAnimationFrame(rafId);
+      rafId = null;
+      ctx2d.clearRect(0, 0, canvas.width, canvas.height);
+    }
+    bars.classList.add('on');
   }
 
   function stopWave() {
+    bars.classList.remove('on');
     if (rafId === null) return;
     cancelAnimationFrame(rafId);
     rafId = null;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The idle page CPU benchmark; prints figures. YARO_BIN picks the server binary.
+# What the page costs while it waits: CPU, then the redraws a Chrome trace counts; prints figures.
+# YARO_BIN picks the server binary; the argument is the seconds per case.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 export YARO_BIN="${YARO_BIN:-$root/build/linux/yaro}"
 (cd "$root/tests/browser" && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error; })
-exec node "$here/idle_cpu.mjs" "$@"
+node "$here/idle_cpu.mjs" "$@"
+exec node "$here/idle_trace.mjs" "$@"

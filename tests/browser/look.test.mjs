@@ -62,7 +62,7 @@ describe('document', () => {
       wave: [document.getElementById('wave').getAttribute('width'), document.getElementById('wave').getAttribute('height')],
     }));
     assert.deepEqual(classes.bg, ['blob b1', 'blob b2', 'blob b3', 'grid', 'scan', 'vignette']);
-    assert.deepEqual(classes.orb, ['halo', 'halo h2', 'ring r1', 'ring r2', 'ring r3', 'wave', 'core']);
+    assert.deepEqual(classes.orb, ['halo', 'halo h2', 'ring r1', 'ring r2', 'ring r3', 'wave', 'bars', 'core']);
     assert.deepEqual(classes.core, ['core-inner', 'spark']);
     assert.deepEqual(classes.wave, ['560', '560']);
 
@@ -148,6 +148,12 @@ describe('look', () => {
       assert.equal(orb.width, narrow ? 300 : 420);
       assert.equal(core.width, narrow ? 128 : 184);
       assert.equal(wave.width, orb.width + 180, 'the canvas keeps its 90 px inset');
+      // the bars stand where the canvas draws its levels: inner end (round cap) at .38 of its width
+      await h.fake(() => window.__yaro.setState('speaking'));
+      const bars = await rect(h, '.bars');
+      const top = await rect(h, '.bar >> nth=0');
+      assert.deepEqual([bars.left, bars.top, bars.width], [wave.left, wave.top, wave.width]);
+      assert.ok(Math.abs((bars.top + bars.height / 2 - top.bottom) - (0.38 * wave.width - 1.1)) < 0.05, `inner end ${bars.top + bars.height / 2 - top.bottom}`);
       assert.equal(panel.width, narrow ? width - 40 : 380);
       assert.equal(panel.left, narrow ? 20 : 26);
       assert.equal(player.width, narrow ? width - 40 : 380);

@@ -13,6 +13,18 @@ async function listen(h) {
   await h.waitState('listening');
 }
 
+// The idle pattern: the ring of bars shown, each bar's loop running on the compositor.
+const barsShown = (h) => h.fake(() => {
+  const b = document.querySelector('.bars');
+  const bars = [...b.querySelectorAll('.bar')];
+  return getComputedStyle(b).display !== 'none' && bars.length === 84 &&
+    bars.every((x) => x.getAnimations().some((a) => a.animationName === 'barPulse' && a.playState === 'running'));
+});
+const canvasBlank = (h) => h.fake(() => {
+  const c = document.getElementById('wave');
+  return c.getContext('2d').getImageData(0, 0, c.width, c.height).data.every((v) => v === 0);
+});
+
 describe('recognition', () => {
   test('a final result starts a turn with the settings and microphone the page asked for', async () => {
     const h = await openPage(live.browser, live.server);
@@ -152,63 +164,76 @@ describe('microphone tap', () => {
     await h.fake(() => window.__fake.srEnd());
     await h.waitState('idle');
     assert.equal(await h.fake(() => window.__fake.stream.getTracks().every((t) => t.readyState === 'ended')), true);
-    // speaking draws the idle pattern: the microphone is no longer read
+    // speaking shows the idle pattern: the microphone is no longer read, no frame is drawn
     await h.fake(() => window.__yaro.setState('speaking'));
     const before = await h.fake(analyserReads);
     await sleep(200);
     assert.equal(await h.fake(analyserReads), before);
-    assert.equal(await h.fake(() => window.__fake.waveRunning()), 1);
+    assert.equal(await h.fake(() => window.__fake.waveRunning()), 0);
+    assert.equal(await barsShown(h), true);
     await h.done();
   });
 
-  test('a refused microphone still lets recognition run, with the idle pattern drawn', async () => {
+  test('a refused microphone still lets recognition run, with the idle pattern shown', async () => {
     const h = await openPage(live.browser, live.server, { mic: 'refuse' });
     await h.fake(countReads);
     await listen(h);
     await sleep(150);
     assert.equal(await h.fake(analyserReads), 0);
-    assert.equal(await h.fake(() => window.__fake.waveRunning()), 1);
-    const painted = await h.fake(() => {
-      const c = document.getElementById('wave');
-      const px = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-      let n = 0;
-      for (let i = 3; i < px.length; i += 4) if (px[i]) n++;
-      return n;
-    });
-    assert.ok(painted > 500, 'the idle pattern is drawn');
+    assert.equal(await h.fake(() => window.__fake.waveRunning()), 0);
+    assert.equal(await barsShown(h), true, 'the idle pattern is shown');
+    assert.equal(await canvasBlank(h), true);
     await h.done();
   });
 });
 
 describe('waveform', () => {
-  test('runs exactly while listening or speaking on a visible page, one loop at a time', async () => {
+  test('runs exactly while listening or speaking on a visible page: the levels with the microphone, the bars without', async () => {
     const h = await openPage(live.browser, live.server);
     const running = () => h.fake(() => window.__fake.waveRunning());
-    const blank = () => h.fake(() => {
-      const c = document.getElementById('wave');
-      return c.getContext('2d').getImageData(0, 0, c.width, c.height).data.every((v) => v === 0);
-    });
     assert.equal(await running(), 0);
-    for (const s of ['listening', 'speaking', 'listening']) {
+    assert.equal(await barsShown(h), false);
+    // without the microphone's levels: the bars, and no frame loop
+    for (const s of ['listening', 'speaking']) {
       await h.fake((x) => { window.__yaro.setState(x); window.__yaro.setState(x); }, s);
-      for (let i = 0; i < 5; i++) {
-        assert.equal(await running(), 1, s);
-        await sleep(30);
-      }
+      assert.equal(await barsShown(h), true, s);
+      assert.equal(await running(), 0, s);
+      assert.equal(await canvasBlank(h), true, s);
     }
-    assert.equal(await blank(), false);
+    // with them: one drawing loop at a time, the bars gone
+    await h.fake(() => window.__yaro.setState('idle'));
+    await listen(h);
+    for (let i = 0; i < 5; i++) {
+      await h.fake(() => window.__yaro.setState('listening'));
+      assert.equal(await running(), 1);
+      await sleep(30);
+    }
+    assert.equal(await barsShown(h), false);
+    await h.until(() => {
+      const c = document.getElementById('wave');
+      return c.getContext('2d').getImageData(0, 0, c.width, c.height).data.some((v) => v !== 0);
+    });
     for (const s of ['thinking', 'idle']) {
       await h.fake((x) => window.__yaro.setState('listening') || window.__yaro.setState(x), s);
       await sleep(50);
       assert.equal(await running(), 0, s);
-      assert.equal(await blank(), true, s);
+      assert.equal(await canvasBlank(h), true, s);
+      assert.equal(await barsShown(h), false, s);
     }
+    // the microphone released while the levels are drawn: the bars take over
+    await h.fake(() => window.__yaro.setState('listening'));
+    assert.equal(await running(), 1);
+    await h.fake(() => window.__fake.srEnd());
+    await h.waitState('idle');
+    assert.equal(await running(), 0);
     // hidden: stopped, and it stays stopped while the state changes underneath
     await listen(h);
     await h.fake(() => window.__fake.setHidden(true));
     assert.equal(await running(), 0);
+    assert.equal(await barsShown(h), false);
     await h.fake(() => window.__yaro.setState('speaking'));
     assert.equal(await running(), 0);
+    assert.equal(await barsShown(h), false);
     await h.fake(() => window.__yaro.setState('listening'));
     await sleep(50);
     assert.equal(await running(), 0);
@@ -219,13 +244,14 @@ describe('waveform', () => {
     // shown again while idle: nothing starts
     await h.fake(() => { window.__fake.setHidden(true); window.__yaro.setState('idle'); window.__fake.setHidden(false); });
     assert.equal(await running(), 0);
+    assert.equal(await barsShown(h), false);
     await h.done();
   });
 
   for (const [scale, expected] of [[1, 600], [3, 1200]]) {
     test(`the drawing buffer follows the displayed size at device pixel ratio ${scale}, capped at 2`, async () => {
       const h = await openPage(live.browser, live.server, { deviceScaleFactor: scale });
-      await h.fake(() => window.__yaro.setState('listening'));
+      await listen(h);
       await sleep(50);
       const size = await h.fake(() => {
         const c = document.getElementById('wave');
