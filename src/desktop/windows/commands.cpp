@@ -71,13 +71,12 @@ bool screenshotSaved(const std::string& error, const std::string& output) {
   return error.empty() && out.size() >= 4 && out.compare(out.size() - 4, 4, ".png") == 0;
 }
 
-std::optional<Command> actionCommand(ActionKind kind, const std::string& arg,
-                                     const std::string& folder) {
+std::optional<Command> actionCommand(ActionKind kind, const std::string& target) {
   switch (kind) {
     case ActionKind::url:
-      return Command{"rundll32", {"url.dll,FileProtocolHandler", arg}, true};
+      return Command{"rundll32", {"url.dll,FileProtocolHandler", target}, true};
     case ActionKind::folder:
-      return Command{"explorer.exe", {folder}, true};
+      return Command{"explorer.exe", {target}, true};
     case ActionKind::lock:
       return Command{"rundll32.exe", {"user32.dll,LockWorkStation"}, true};
     case ActionKind::mute:

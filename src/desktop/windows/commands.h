@@ -10,11 +10,10 @@
 namespace yaro {
 
 // The command of a fixed action kind (url, folder, lock, mute, volumeUp, volumeDown, restart,
-// shutdown); `folder` is the folder that folder opens. The other kinds (app, file, openPath,
-// screenshot) have none. restart and shutdown act at once: the assistant waits the announced
-// seconds itself.
-std::optional<Command> actionCommand(ActionKind kind, const std::string& arg,
-                                     const std::string& folder);
+// shutdown); `target` is the address that url opens or the folder that folder opens. The other
+// kinds (app, file, openPath, screenshot) have none. restart and shutdown act at once: the
+// assistant waits the announced seconds itself.
+std::optional<Command> actionCommand(ActionKind kind, const std::string& target);
 
 // cmd /d /v:off /c start "" "target": the shell starts a program file, a shortcut or a URI
 // scheme. cmd reads its command line itself, so the arguments are written for it (see

@@ -1,12 +1,12 @@
 #pragma once
-// A desktop that records what the actions would start, with canned answers for look-ups.
+// A Windows shell that records what the actions would start, with canned answers for look-ups.
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "desktop/desktop.h"
+#include "desktop/windows/backend.h"
 #include "desktop/windows/commands.h"
 
 namespace yaro {
@@ -37,8 +37,8 @@ struct RecordingDesktop {
     return platform::RunOutput{"", "not started"};
   };
 
-  Desktop desktop() {
-    Desktop d;
+  WindowsShell desktop() {
+    WindowsShell d;
     d.run = [this](const std::string& p, const std::vector<std::string>& a) {
       std::lock_guard<std::mutex> lock(mu);
       started.push_back({"run", {p, a}});
@@ -83,6 +83,7 @@ struct RecordingDesktop {
     };
     return d;
   }
+  DesktopBackend backend() { return windowsBackend(desktop()); }
 };
 
 }  // namespace yaro

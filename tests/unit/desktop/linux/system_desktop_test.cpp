@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/wiring.h"
 #include "desktop/dispatcher.h"
 #include "platform/desktop.h"
 #include "support/action_names.h"
@@ -94,10 +95,9 @@ TEST_F(LinuxSeam, TheSystemDesktopActsThroughTheLinuxTools) {
   add("xdg-open");
   ScopedEnv profile("USERPROFILE", platform::fromPath(tmp.path / "user"));
   EXPECT_STREQ(platform::osName(), "linux");
-  EXPECT_EQ(systemDesktop().tools, Desktop::Tools::linuxDesktop);
-  EXPECT_EQ(runAction(systemDesktop(), act("mute", "")), "كتمت الصوت.");
+  EXPECT_EQ(runAction(systemBackend(), act("mute", "")), "كتمت الصوت.");
   EXPECT_EQ(calls("pactl"), "[\"set-sink-mute\",\"@DEFAULT_SINK@\",\"toggle\"]\n");
-  EXPECT_EQ(runAction(systemDesktop(), act("folder", "documents")), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(systemBackend(), act("folder", "documents")), "فتحتلك المجلد.");
   EXPECT_EQ(calls("xdg-open"),
             "[\"" + platform::fromPath(tmp.path / "user" / "Documents") + "\"]\n");
 }
