@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "platform/platform.h"
 
 namespace yaro {
 
 struct Desktop {
-  // Starts a console program hidden without waiting; the start error, or "".
-  std::function<std::string(const std::string& program, const std::vector<std::string>& args)> run;
+  // Starts a console program hidden without waiting; fails when it cannot start.
+  std::function<Status(const std::string& program, const std::vector<std::string>& args)> run;
   // Runs a program, waits for it and captures its output.
   std::function<platform::RunOutput(const std::string& program,
                                     const std::vector<std::string>& args)>

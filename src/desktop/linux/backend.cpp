@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // set, a detached delay in a session of its own, so that the assistant's exit does not end it.
 void firstElseSecond(const LinuxTools& t, const std::vector<Command>& commands) {
   const auto out = t.runOut(commands[0].program, commands[0].args);
-  if (!out.error.empty()) t.run(commands[1].program, commands[1].args);
+  if (!out.status.ok()) (void)t.run(commands[1].program, commands[1].args);
 }
 
 void act(const LinuxTools& t, ActionKind kind, const std::string& target) {
@@ -70,7 +70,7 @@ LinuxTools systemLinuxTools() {
 
 bool startFirst(const LinuxTools& t, const std::vector<Command>& commands) {
   for (const auto& c : commands)
-    if (t.run(c.program, c.args).empty()) return true;
+    if (t.run(c.program, c.args).ok()) return true;
   return false;
 }
 

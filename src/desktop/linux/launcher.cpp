@@ -32,7 +32,7 @@ std::vector<LaunchStep> linuxLaunchSteps(const LinuxTools& t) {
 void startByProgramName(const LinuxTools& t, const appSpec& app) {
   // Left to PATH, which still finds programs that the places above do not know.
   const std::string stem = execStem(app.Exec);
-  if (isPlainProgramName(stem)) t.run(stem, {});
+  if (isPlainProgramName(stem)) (void)t.run(stem, {});
 }
 
 }  // namespace yaro

@@ -43,7 +43,7 @@ std::string linuxUserFolder(const LinuxTools& d, const std::string& kind) {
   const std::string name = xdgUserDirName(kind);
   if (!name.empty() && home == env(d, "HOME")) {
     const auto out = d.runOut("xdg-user-dir", {name});
-    if (out.error.empty()) {
+    if (out.status.ok()) {
       std::string folder = acceptedUserDir(kind, out.text, home);
       if (!folder.empty()) return folder;
     }

@@ -19,16 +19,15 @@ void act(const WindowsShell& s, ActionKind kind, const std::string& target) {
   if (!command) return;
   if (kind == ActionKind::restart || kind == ActionKind::shutdown) {
     // The page still speaks the reply; then Windows shuts down, asking about unsaved work.
-    s.later(kPowerDelay, [run = s.run, c = *command] { run(c.program, c.args); });
+    s.later(kPowerDelay, [run = s.run, c = *command] { (void)run(c.program, c.args); });
   } else {
-    startCommand(s, *command);
+    (void)startCommand(s, *command);  // start errors change nothing of the reply
   }
 }
 
 bool saveScreenshot(const WindowsShell& s, const std::string& path) {
   const Command c = screenshotCommand(path);
-  const auto out = s.runOut(c.program, c.args);
-  return screenshotSaved(out.error, out.text);
+  return screenshotSaved(s.runOut(c.program, c.args));
 }
 
 }  // namespace
@@ -57,10 +56,12 @@ DesktopBackend windowsBackend(const WindowsShell& shell) {
   b.userFolder = [shell](const std::string& kind) {
     return userFolder(kind, shell.userProfile(), shell.knownFolder);
   };
-  b.openPath = [shell](const std::string& path) { shell.shellOpen(path); };
+  b.openPath = [shell](const std::string& path) { (void)shell.shellOpen(path); };
   b.act = [shell](ActionKind kind, const std::string& target) { act(shell, kind, target); };
   b.launchSteps = windowsLaunchSteps(shell);
-  b.lastResort = [shell](const appSpec& app) { startCommand(shell, shellStartCommand(app.Exec)); };
+  b.lastResort = [shell](const appSpec& app) {
+    (void)startCommand(shell, shellStartCommand(app.Exec));
+  };
   b.saveScreenshot = [shell](const std::string& path) { return saveScreenshot(shell, path); };
   return b;
 }

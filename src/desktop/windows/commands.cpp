@@ -66,9 +66,9 @@ std::string screenshotScript(const std::string& path) {
 
 Command screenshotCommand(const std::string& path) { return powershell(screenshotScript(path)); }
 
-bool screenshotSaved(const std::string& error, const std::string& output) {
-  const std::string out = utf8::trim(output);
-  return error.empty() && out.size() >= 4 && out.compare(out.size() - 4, 4, ".png") == 0;
+bool screenshotSaved(const platform::RunOutput& run) {
+  const std::string out = utf8::trim(run.text);
+  return run.status.ok() && out.size() >= 4 && out.compare(out.size() - 4, 4, ".png") == 0;
 }
 
 std::optional<Command> actionCommand(ActionKind kind, const std::string& target) {

@@ -6,6 +6,7 @@
 
 #include "core/action.h"
 #include "desktop/command.h"
+#include "platform/platform.h"
 
 namespace yaro {
 
@@ -35,8 +36,8 @@ std::string cmdQuote(const std::string& arg);
 // base64 of its UTF-16 text, so no character of it can change the script.
 std::string screenshotScript(const std::string& path);
 Command screenshotCommand(const std::string& path);
-// Whether the screenshot's run succeeded: no error, and the trimmed output ends with ".png".
-bool screenshotSaved(const std::string& error, const std::string& output);
+// Whether the screenshot's run succeeded: a clean run whose trimmed output ends with ".png".
+bool screenshotSaved(const platform::RunOutput& run);
 
 // Standard base64 (with padding) of the UTF-16LE form of UTF-8 text.
 std::string base64Utf16(const std::string& utf8Text);

@@ -18,7 +18,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 }  // namespace
 
-std::string startCommand(const WindowsShell& s, const Command& c) {
+Status startCommand(const WindowsShell& s, const Command& c) {
   return c.shown ? s.runShown(c.program, c.args) : s.run(c.program, c.args);
 }
 
@@ -77,14 +77,14 @@ std::string matchStartApps(const std::string& json, const std::string& needle) {
 std::string startAppsMatch(const WindowsShell& d, const std::string& needle) {
   const Command c = startAppsCommand();
   const auto out = d.runOut(c.program, c.args);
-  if (!out.error.empty()) return "";
+  if (!out.status.ok()) return "";
   return matchStartApps(out.text, needle);
 }
 
 std::vector<LaunchStep> windowsLaunchSteps(const WindowsShell& s) {
   const auto startTarget = [s](const std::string& target) {
     if (target.empty()) return false;
-    startCommand(s, shellStartCommand(target));
+    (void)startCommand(s, shellStartCommand(target));
     return true;
   };
   return {
@@ -102,7 +102,7 @@ std::vector<LaunchStep> windowsLaunchSteps(const WindowsShell& s) {
         const std::string id = findByStemThenName(
             app, [&](const std::string& needle) { return startAppsMatch(s, needle); });
         if (id.empty()) return false;
-        startCommand(s, packagedAppCommand(id));
+        (void)startCommand(s, packagedAppCommand(id));
         return true;
       },
   };

@@ -29,7 +29,7 @@ std::string startAppsMatch(const WindowsShell& s, const std::string& needle);
 // resort (the shell's own look-up of the program name) is the back end's.
 std::vector<LaunchStep> windowsLaunchSteps(const WindowsShell& s);
 
-// Starts a command shown or hidden as it asks; the start error, or "".
-std::string startCommand(const WindowsShell& s, const Command& c);
+// Starts a command shown or hidden as it asks.
+Status startCommand(const WindowsShell& s, const Command& c);
 
 }  // namespace yaro

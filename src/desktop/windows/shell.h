@@ -12,12 +12,11 @@ namespace yaro {
 struct WindowsShell : Desktop {
   // Starts a program with windows of its own (explorer, rundll32) in its normal show state;
   // `run` starts console programs hidden.
-  std::function<std::string(const std::string& program, const std::vector<std::string>& args)>
-      runShown;
+  std::function<Status(const std::string& program, const std::vector<std::string>& args)> runShown;
   // The full path of a well-known program file, or "" (platform::resolveExe).
   std::function<std::string(const std::string& name)> resolveExe;
-  // Opens a file with the shell's default action for its type; the error, or "".
-  std::function<std::string(const std::string& path)> shellOpen;
+  // Opens a file with the shell's default action for its type.
+  std::function<Status(const std::string& path)> shellOpen;
   std::function<std::string()> userProfile;
   // The shell's own folder of a kind ("desktop", "documents", "downloads", "pictures"), or ""
   // (see platform::knownFolder).

@@ -95,7 +95,7 @@ TEST(RunAction, EveryKindStartsItsExactCommandAndAnswers) {
     RecordingDesktop rec;
     rec.profile = profile;
     rec.output = [](const Command&) {
-      return platform::RunOutput{"C:\\Users\\dabel\\Pictures\\Yaro-20250102-030405.png", ""};
+      return platform::RunOutput{"C:\\Users\\dabel\\Pictures\\Yaro-20250102-030405.png", {}};
     };
     EXPECT_EQ(runAction(rec.backend(), act(c.kind, c.arg)), c.reply) << c.kind;
     EXPECT_EQ(rec.started, c.expected) << c.kind;
@@ -106,7 +106,7 @@ TEST(RunAction, StartErrorsDoNotChangeTheReply) {
   RecordingDesktop rec;
   WindowsShell d = rec.desktop();
   d.run = d.runShown = [](const std::string&, const std::vector<std::string>&) {
-    return std::string("exec: not found");
+    return Status(failure("exec: not found"));
   };
   const DesktopBackend b = windowsBackend(d);
   EXPECT_EQ(runAction(b, act("lock", "")), "قفلت الشاشة.");
@@ -115,8 +115,11 @@ TEST(RunAction, StartErrorsDoNotChangeTheReply) {
 }
 
 TEST(RunAction, ScreenshotSucceedsOnlyOnACleanRunPrintingAPngPath) {
+  struct Run {
+    std::string text, error;  // no error: a clean run
+  };
   struct Case {
-    platform::RunOutput out;
+    Run out;
     bool saved;
   };
   const std::vector<Case> cases = {
@@ -134,7 +137,10 @@ TEST(RunAction, ScreenshotSucceedsOnlyOnACleanRunPrintingAPngPath) {
   for (const auto& c : cases) {
     RecordingDesktop rec;
     rec.profile = platform::joinPath({"/home", "d"});
-    rec.output = [&](const Command&) { return c.out; };
+    rec.output = [&](const Command&) {
+      return platform::RunOutput{c.out.text,
+                                 c.out.error.empty() ? Status() : Status(failure(c.out.error))};
+    };
     EXPECT_EQ(runAction(rec.backend(), act("screenshot", "")),
               c.saved ? "خدت سكرين شوت وحفظتها في مجلد الصور." : "مش قادر آخد سكرين شوت.")
         << c.out.text << " / " << c.out.error;
@@ -190,7 +196,7 @@ TEST(RunAction, ScreenshotsOfOneSecondGetNamesOfTheirOwnInTheKnownPicturesFolder
   RecordingDesktop rec;
   rec.profile = platform::fromPath(tmp.path / "profile");
   rec.known["pictures"] = pictures;
-  rec.output = [](const Command&) { return platform::RunOutput{"C:\\x\\Yaro.png", ""}; };
+  rec.output = [](const Command&) { return platform::RunOutput{"C:\\x\\Yaro.png", {}}; };
   std::tm local{};
   local.tm_year = 125;
   local.tm_mon = 0;

@@ -33,15 +33,16 @@ struct FakeLinuxDesktop {
     d.run = [this](const std::string& p, const std::vector<std::string>& a) {
       std::lock_guard<std::mutex> lock(mu);
       tried.push_back({"run", {p, a}});
-      return installed.count(p) ? std::string() : notFound(p);
+      if (!installed.count(p)) return Status(failure(notFound(p)));
+      return Status();
     };
     d.runOut = [this](const std::string& p, const std::vector<std::string>& a) {
       std::lock_guard<std::mutex> lock(mu);
       tried.push_back({"runOut", {p, a}});
-      if (!installed.count(p)) return platform::RunOutput{"", notFound(p)};
+      if (!installed.count(p)) return platform::RunOutput{"", failure(notFound(p))};
       const auto act = acts.find(p);
-      platform::RunOutput out{act == acts.end() ? "" : act->second(Command{p, a}), ""};
-      if (failing.count(p)) out.error = "exit status 1";
+      platform::RunOutput out{act == acts.end() ? "" : act->second(Command{p, a}), {}};
+      if (failing.count(p)) out.status = failure("exit status 1");
       return out;
     };
     d.findProgram = [this](const std::string& p) {

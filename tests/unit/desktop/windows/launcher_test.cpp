@@ -133,7 +133,7 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
     RecordingDesktop rec;
     rec.exes = c.exes;
     if (c.startMenu) rec.env["ProgramData"] = platform::fromPath(allUsers);
-    rec.output = [&](const Command&) { return platform::RunOutput{c.appsJson, ""}; };
+    rec.output = [&](const Command&) { return platform::RunOutput{c.appsJson, {}}; };
     EXPECT_EQ(launchApp(rec.backend(), c.app), c.reply) << c.what;
     EXPECT_EQ(rec.started, c.expected) << c.what;
     // A URI scheme is never looked up as a file.
@@ -144,7 +144,7 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
 TEST(LaunchApp, AFailingPowerShellFindsNothing) {
   RecordingDesktop rec;
   rec.output = [](const Command&) {
-    return platform::RunOutput{R"([{"Name":"Paint","AppID":"P!App"}])", "exit status 1"};
+    return platform::RunOutput{R"([{"Name":"Paint","AppID":"P!App"}])", failure("exit status 1")};
   };
   EXPECT_EQ(launchApp(rec.backend(), appSpec{"Paint", "mspaint.exe"}),
             "حاولت أفتح Paint، لو مفتحش يبقى مش متسطب على الجهاز.");
