@@ -292,28 +292,10 @@ std::optional<std::string_view> initialDataSlice(std::string_view page) {
   if (marker == std::string_view::npos) return std::nullopt;
   const std::size_t start = page.find('{', marker);
   if (start == std::string_view::npos) return std::nullopt;
-  bool inString = false;
-  bool escaped = false;
-  std::size_t depth = 0;
-  for (std::size_t i = start; i < page.size(); ++i) {
-    const char c = page[i];
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{') {
-      ++depth;
-    } else if (c == '}') {
-      if (--depth == 0) return page.substr(start, i + 1 - start);
-    }
-  }
-  return std::nullopt;
+  const std::string_view rest = page.substr(start);
+  const JsonNesting nesting = scanJsonNesting(rest);
+  if (nesting.outcome != JsonNesting::Outcome::closed) return std::nullopt;
+  return rest.substr(0, nesting.end);
 }
 
 std::optional<nlohmann::json> loadVideoTree(std::string_view object) {
