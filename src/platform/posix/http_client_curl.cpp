@@ -109,12 +109,12 @@ std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) 
   auto* sink = static_cast<Sink*>(user);
   const std::size_t n = size * count;
   switch (sink->buffer.take(data, n)) {
-    case BodyBuffer::Take::More:
+    case BodyBuffer::Take::more:
       return n;
-    case BodyBuffer::Take::TimedOut:
+    case BodyBuffer::Take::timedOut:
       sink->timedOut = true;
       return 0;
-    case BodyBuffer::Take::Full:
+    case BodyBuffer::Take::full:
       break;
   }
   return 0;

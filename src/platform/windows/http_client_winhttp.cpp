@@ -205,8 +205,8 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
       return failure<HttpResponse>(lastError());
     if (got == 0) break;
     const auto taken = body.take(buf.data(), got);
-    if (taken == BodyBuffer::Take::TimedOut) return failure<HttpResponse>("http timeout");
-    if (taken == BodyBuffer::Take::Full) break;  // closing the request handle drops the rest
+    if (taken == BodyBuffer::Take::timedOut) return failure<HttpResponse>("http timeout");
+    if (taken == BodyBuffer::Take::full) break;  // closing the request handle drops the rest
   }
   const bool bodyless = resp.status == 204 || resp.status == 304 || resp.status < 200;
   if (!body.truncated && !bodyless && cutShort(request.h, body.body.size()))
