@@ -1,13 +1,14 @@
 // The desktop actions with the Linux desktop's tools: what is tried, in which order, and what
 // is said. Programs are stand-ins; files are real, in temporary folders.
 #ifndef _WIN32
-#include "desktop/dispatcher.h"
+#include "desktop/linux/backend.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 
+#include "desktop/dispatcher.h"
 #include "desktop/file_lookup.h"
 #include "desktop/linux/xdg_dirs.h"
 #include "desktop/screenshot_name.h"
