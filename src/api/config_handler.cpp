@@ -20,7 +20,7 @@ std::string storeKey(App& app, const std::string& key) {
   std::filesystem::create_directories(platform::toPath(path).parent_path(), ec);
   if (key.empty()) {
     platform::removeSecret(path);
-  } else if (!platform::saveSecret(path, key).empty()) {
+  } else if (!platform::saveSecret(path, key).ok()) {
     return "write failed";
   }
   if (app.forgetModels) app.forgetModels();

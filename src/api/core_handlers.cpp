@@ -45,7 +45,7 @@ void handleOpen(App&, const Request& req, Reply& reply) {
     errorReply(reply, "bad url", 400);
     return;
   }
-  platform::openInDefaultBrowser(url);
+  (void)platform::openInDefaultBrowser(url);  // the page learns nothing of a failure
   writeOK(reply);
 }
 

@@ -7,12 +7,23 @@
 #include "core/clock_lines.h"
 #include "core/music.h"
 #include "desktop/dispatcher.h"
+#include "desktop/linux/backend.h"
+#include "desktop/windows/backend.h"
 #include "platform/http_client.h"
 #include "services/local_clock.h"
 #include "services/tts.h"
 #include "services/weather.h"
 
 namespace yaro {
+
+// The back end is the one this program was built for.
+DesktopBackend systemBackend() {
+#ifdef _WIN32
+  return windowsBackend(systemWindowsShell());
+#else
+  return linuxBackend(systemLinuxTools());
+#endif
+}
 
 Services::Services(const Settings& s)
     : videos(s.videoSiteHost, s.thumbnailHost, platform::httpFetch,
@@ -23,7 +34,7 @@ Services::Services(const Settings& s)
 Wiring wire(App& app, const Settings& s) {
   auto services = std::make_unique<Services>(s);
   CascadeOps& ops = app.ops;
-  const Desktop desktop = systemDesktop();
+  const DesktopBackend desktop = systemBackend();
 
   // The order matters once: music detection copies the catalogue look-ups for its veto, so
   // the catalogues come first.

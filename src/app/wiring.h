@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 #include "core/player.h"
+#include "desktop/backend.h"
 #include "http/http_types.h"
 #include "services/llm_reply.h"
 #include "services/youtube.h"
@@ -27,6 +28,9 @@ struct Wiring {
   std::unique_ptr<Services> services;  // used by `app` for as long as it serves
   std::vector<Route> routes;
 };
+
+// The desktop back end of the system this program was built for.
+DesktopBackend systemBackend();
 
 // Builds the services and the desktop from `settings`, registers every cascade operation with
 // `app.ops`, fills the handlers' services and builds the route table.

@@ -2,11 +2,13 @@
 
 namespace yaro {
 
-bool jsonDepthWithin(std::string_view text, std::size_t limit) {
+JsonNesting scanJsonNesting(std::string_view text, std::size_t limit) {
+  using Outcome = JsonNesting::Outcome;
   std::size_t depth = 0;
   bool inString = false;
   bool escaped = false;
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (inString) {
       if (escaped) {
         escaped = false;
@@ -18,12 +20,16 @@ bool jsonDepthWithin(std::string_view text, std::size_t limit) {
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
+      if (++depth > limit) return {Outcome::tooDeep, 0};
     } else if ((c == ']' || c == '}') && depth > 0) {
-      if (--depth == 0) return true;
+      if (--depth == 0) return {Outcome::closed, i + 1};
     }
   }
-  return true;
+  return {Outcome::unclosed, 0};
+}
+
+bool jsonDepthWithin(std::string_view text, std::size_t limit) {
+  return scanJsonNesting(text, limit).outcome != JsonNesting::Outcome::tooDeep;
 }
 
 }  // namespace yaro

@@ -21,13 +21,17 @@ std::string userFolder(const std::string& kind, const std::string& profile,
   return platform::joinPath({profile});
 }
 
-std::vector<std::string> fileSearchRoots(const std::string& profile, const KnownFolders& known) {
+std::vector<std::string> searchRoots(const KnownFolders& folderOf) {
   std::vector<std::string> roots;
   for (const char* kind : {"desktop", "documents", "downloads", "pictures"}) {
-    std::string folder = userFolder(kind, profile, known);
+    std::string folder = folderOf(kind);
     if (!folder.empty()) roots.push_back(std::move(folder));
   }
   return roots;
+}
+
+std::vector<std::string> fileSearchRoots(const std::string& profile, const KnownFolders& known) {
+  return searchRoots([&](const std::string& kind) { return userFolder(kind, profile, known); });
 }
 
 std::string findFile(const std::string& query, const std::vector<std::string>& roots,

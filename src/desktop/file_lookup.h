@@ -9,7 +9,7 @@ namespace yaro {
 
 constexpr std::size_t kFileSearchBudget = 6000;
 
-// Where the shell keeps a folder kind, or "" (Desktop::knownFolder).
+// The folder of a folder kind, or "" (WindowsShell::knownFolder, DesktopBackend::userFolder).
 using KnownFolders = std::function<std::string(const std::string& kind)>;
 
 // The folder of a folder kind ("desktop", "documents", "downloads", "pictures"): the shell's
@@ -18,8 +18,11 @@ using KnownFolders = std::function<std::string(const std::string& kind)>;
 std::string userFolder(const std::string& kind, const std::string& profile,
                        const KnownFolders& known = nullptr);
 
-// Desktop, Documents, Downloads and Pictures as userFolder gives them, in search order; the
-// unknown ones left out.
+// The desktop, documents, downloads and pictures folders as `folderOf` gives them, in search
+// order; the unknown ones left out.
+std::vector<std::string> searchRoots(const KnownFolders& folderOf);
+
+// searchRoots of the profile's folders as userFolder gives them.
 std::vector<std::string> fileSearchRoots(const std::string& profile,
                                          const KnownFolders& known = nullptr);
 

@@ -80,14 +80,14 @@ std::string accessKeyPath() {
 Result<NewKey> createAccessKey(const std::string& path) {
   auto key = randomHex(kAccessKeyBytes);
   if (!key.ok()) return failure<NewKey>(key.error());
-  NewKey out{key.value(), ""};
+  NewKey out{key.value(), {}};
   if (path.empty()) {
-    out.writeError = "no per-user folder";
+    out.written = failure("no per-user folder");
     return success(std::move(out));
   }
   std::error_code ec;
   std::filesystem::create_directories(platform::toPath(path).parent_path(), ec);
-  out.writeError = platform::writeFileAtomic(path, key.value());
+  out.written = platform::writeFileAtomic(path, key.value());
   return success(std::move(out));
 }
 

@@ -34,10 +34,10 @@ bool sameSecret(const std::string& expected, const std::string& given);
 std::string accessKeyPath();
 
 // Makes a new key and writes it to `path` atomically, owner-only. The key is returned even when
-// the file could not be written (`writeError` then says why), since the page needs no file.
+// the file could not be written (`written` then says why), since the page needs no file.
 struct NewKey {
   std::string key;
-  std::string writeError;
+  Status written;
 };
 Result<NewKey> createAccessKey(const std::string& path);
 

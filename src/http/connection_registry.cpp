@@ -29,7 +29,7 @@ std::optional<ConnectionRegistry::Id> ConnectionRegistry::admit(Socket s, Clock:
   if (open_ >= limits_.cap) {
     Entry* oldest = nullptr;
     for (auto& [id, e] : entries_) {
-      if (!e.shut && e.phase == Phase::Idle && (!oldest || e.idleSince < oldest->idleSince))
+      if (!e.shut && e.phase == Phase::idle && (!oldest || e.idleSince < oldest->idleSince))
         oldest = &e;
     }
     if (!oldest) return std::nullopt;
@@ -48,7 +48,7 @@ void ConnectionRegistry::requestStarted(Id id, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(mu_);
   Entry& e = entries_.at(id);
   if (e.shut) return;
-  e.phase = Phase::Reading;
+  e.phase = Phase::reading;
   // A first request keeps the deadline counted from accept.
   if (!e.fresh) setDeadline(e, now + limits_.header);
   e.fresh = false;
@@ -58,7 +58,7 @@ void ConnectionRegistry::transferring(Id id, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(mu_);
   Entry& e = entries_.at(id);
   if (e.shut) return;
-  e.phase = Phase::Reading;
+  e.phase = Phase::reading;
   setDeadline(e, now + limits_.transfer);
 }
 
@@ -66,7 +66,7 @@ void ConnectionRegistry::busy(Id id) {
   std::lock_guard<std::mutex> lock(mu_);
   Entry& e = entries_.at(id);
   if (e.shut) return;
-  e.phase = Phase::Busy;
+  e.phase = Phase::busy;
   e.deadline = Clock::time_point::max();
 }
 
@@ -74,7 +74,7 @@ void ConnectionRegistry::idle(Id id, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(mu_);
   Entry& e = entries_.at(id);
   if (e.shut) return;
-  e.phase = Phase::Idle;
+  e.phase = Phase::idle;
   e.idleSince = now;
   setDeadline(e, now + limits_.keepAlive);
 }

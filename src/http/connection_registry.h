@@ -56,10 +56,10 @@ class ConnectionRegistry {
   void watch();
 
  private:
-  enum class Phase { Idle, Reading, Busy };
+  enum class Phase { idle, reading, busy };
   struct Entry {
     Socket socket = 0;
-    Phase phase = Phase::Idle;
+    Phase phase = Phase::idle;
     bool fresh = true;  // no request has started yet
     bool shut = false;
     Clock::time_point deadline = Clock::time_point::max();

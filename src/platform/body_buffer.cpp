@@ -75,7 +75,7 @@ BodyBuffer::Take BodyBuffer::take(const char* data, std::size_t n) {
   const std::size_t keep = std::min(n, room);
   const std::size_t want = body.size() + keep;
   if (!holdsSlot_ && want > kLargeBody) {
-    if (!takeSlot(deadline_)) return Take::TimedOut;
+    if (!takeSlot(deadline_)) return Take::timedOut;
     holdsSlot_ = true;
   }
   if (want > body.capacity()) {
@@ -87,9 +87,9 @@ BodyBuffer::Take BodyBuffer::take(const char* data, std::size_t n) {
   body.append(data, keep);
   if (n > room) {
     truncated = true;
-    return Take::Full;
+    return Take::full;
   }
-  return Take::More;
+  return Take::more;
 }
 
 int largeBodiesInFlight() {

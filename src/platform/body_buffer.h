@@ -26,9 +26,9 @@ class BodyBuffer {
   BodyBuffer& operator=(const BodyBuffer&) = delete;
 
   enum class Take {
-    More,     // all kept; read on
-    Full,     // the data went past the limit: the body holds the limit's worth, `truncated` set
-    TimedOut  // no large-body slot came free before the deadline; nothing kept
+    more,     // all kept; read on
+    full,     // the data went past the limit: the body holds the limit's worth, `truncated` set
+    timedOut  // no large-body slot came free before the deadline; nothing kept
   };
   Take take(const char* data, std::size_t n);
 

@@ -9,11 +9,11 @@
 
 namespace yaro::platform {
 
-// Starts a desktop program hidden without waiting; the start error, or "".
-std::string desktopRun(const std::string& program, const std::vector<std::string>& args);
+// Starts a desktop program hidden without waiting; fails when it cannot start.
+Status desktopRun(const std::string& program, const std::vector<std::string>& args);
 // Starts a program with windows of its own (explorer, rundll32) in its normal show state,
 // without waiting; on Linux the same as desktopRun.
-std::string desktopRunShown(const std::string& program, const std::vector<std::string>& args);
+Status desktopRunShown(const std::string& program, const std::vector<std::string>& args);
 // Runs a desktop program hidden, waits for it and captures its output.
 RunOutput desktopRunOut(const std::string& program, const std::vector<std::string>& args);
 
@@ -22,8 +22,8 @@ RunOutput desktopRunOut(const std::string& program, const std::vector<std::strin
 std::string findProgram(const std::string& program);
 
 // Opens a file with the shell's default action for its type, the path handed over whole
-// (no command interpreter parses it). The error, or "".
-std::string shellOpen(const std::string& path);
+// (no command interpreter parses it). Fails when the shell cannot.
+Status shellOpen(const std::string& path);
 
 // The user's profile folder, or "" when unknown.
 std::string userProfile();

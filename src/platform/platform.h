@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
+
 namespace yaro::platform {
 
 // The platform's own name as the information endpoint reports it: "windows" or "linux".
@@ -13,14 +15,14 @@ const char* osName();
 // An environment variable as UTF-8; empty when unset.
 std::string getEnv(const std::string& name);
 
-// Starts `program` hidden with `args` and does not wait. Returns the start error, or "".
+// Starts `program` hidden with `args` and does not wait; fails when it cannot start.
 // A program without a folder is looked up along PATH (never in the current folder); on
 // Windows the system's own tools are looked for first where systemToolCandidates says.
-std::string run(const std::string& program, const std::vector<std::string>& args);
+Status run(const std::string& program, const std::vector<std::string>& args);
 
 struct RunOutput {
-  std::string text;   // stdout and stderr in write order, trimmed of white space
-  std::string error;  // failed start or non-zero exit status; "" on success
+  std::string text;  // stdout and stderr in write order, trimmed of white space
+  Status status;     // fails on a failed start or a non-zero exit status
 };
 // Runs `program` hidden with `args`, waits for it, and captures both output streams.
 RunOutput runOut(const std::string& program, const std::vector<std::string>& args);
@@ -56,8 +58,8 @@ std::string dataDir();
 // or "".
 std::string yaroFolder();
 
-// Opens a web address in the user's default browser; returns the start error, or "".
-std::string openInDefaultBrowser(const std::string& url);
+// Opens a web address in the user's default browser; fails when the opener cannot start.
+Status openInDefaultBrowser(const std::string& url);
 
 // Shows `url` in a chromeless browser window; failures are not reported.
 void openAppWindow(const std::string& url);

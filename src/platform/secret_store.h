@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "common/result.h"
+
 namespace yaro::platform {
 
-// Saves `secret` under the file `path` (whose folder exists). Returns "" or an error.
-std::string saveSecret(const std::string& path, const std::string& secret);
+// Saves `secret` under the file `path` (whose folder exists).
+Status saveSecret(const std::string& path, const std::string& secret);
 
 // The secret saved under `path`; a file that holds the secret in plain text is read as it is.
 // nullopt when the file cannot be read or its protected secret is gone.
@@ -23,6 +25,6 @@ std::optional<std::string> readSecretFile(const std::string& path);
 
 // Writes `bytes` to a new file in the folder of `path`, then renames it over `path`, so a
 // crash leaves either the old or the new content. The file is readable by its owner only.
-std::string writeFileAtomic(const std::string& path, const std::string& bytes);
+Status writeFileAtomic(const std::string& path, const std::string& bytes);
 
 }  // namespace yaro::platform

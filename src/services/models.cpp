@@ -73,7 +73,7 @@ std::vector<std::string> rankCatalogue(std::string_view body) {
 std::optional<std::vector<std::string>> modelCache::lookup(const std::string& forKey,
                                                            clock::time_point now) {
   std::lock_guard<std::mutex> lock(mu);
-  if (list.empty() || key != forKey || now - storedAt >= lifetime) return std::nullopt;
+  if (list.empty() || key != forKey || now - storedAt >= kLifetime) return std::nullopt;
   return list;
 }
 

@@ -24,7 +24,7 @@ std::vector<std::string> rankCatalogue(std::string_view body);
 // The single cached model list.
 struct modelCache {
   using clock = std::chrono::steady_clock;
-  static constexpr std::chrono::seconds lifetime{3600};
+  static constexpr std::chrono::seconds kLifetime{3600};
 
   std::mutex mu;  // never held during a network request
   std::string key;

@@ -6,7 +6,7 @@ namespace yaro {
 
 const std::string& persona() {
   static const std::string text = [] {
-    static constexpr std::array<const char*, 23> lines = {
+    static constexpr std::array<const char*, 23> kLines = {
         "انت \"يارو\"، مساعد دابيل الشخصي على لابتوبه. بتتكلم مصري عامي زي صاحبه بالظبط: دافي، "
         "بسيط، خفيف الدم، وبتحبه.",
         "",
@@ -34,9 +34,9 @@ const std::string& persona() {
         "يارو: عبد الفتاح السيسي.",
     };
     std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = 0; i < kLines.size(); ++i) {
       if (i) joined += '\n';
-      joined += lines[i];
+      joined += kLines[i];
     }
     return joined;
   }();

@@ -12,7 +12,7 @@ namespace {
 using json = nlohmann::json;
 
 // Thrown inside the readers when a member has the wrong type; caught at their edge.
-struct typeMismatch {};
+struct TypeMismatch {};
 
 std::optional<json> decodeFirstValue(std::string_view body) {
   if (!jsonDepthWithin(body)) return std::nullopt;
@@ -30,19 +30,19 @@ std::optional<json> decodeFirstValue(std::string_view body) {
 const json& member(const json& obj, const char* key) {
   static const json null;
   if (obj.is_null()) return null;
-  if (!obj.is_object()) throw typeMismatch{};
+  if (!obj.is_object()) throw TypeMismatch{};
   const auto it = obj.find(key);
   return it == obj.end() ? null : *it;
 }
 
 const json& arrayOrNull(const json& v) {
-  if (!v.is_null() && !v.is_array()) throw typeMismatch{};
+  if (!v.is_null() && !v.is_array()) throw TypeMismatch{};
   return v;
 }
 
 std::string text(const json& v) {
   if (v.is_null()) return "";
-  if (!v.is_string()) throw typeMismatch{};
+  if (!v.is_string()) throw TypeMismatch{};
   return v.get<std::string>();
 }
 
@@ -52,7 +52,7 @@ Result<T> read(std::string_view body, F&& reader) {
   if (!value) return failure<T>("invalid json");
   try {
     return success<T>(reader(*value));
-  } catch (const typeMismatch&) {
+  } catch (const TypeMismatch&) {
     return failure<T>("unexpected json member type");
   }
 }
@@ -60,7 +60,7 @@ Result<T> read(std::string_view body, F&& reader) {
 // Every element of an array is checked, as a full decoding would, not only the first.
 void checkObjects(const json& list) {
   for (const auto& e : list)
-    if (!e.is_null() && !e.is_object()) throw typeMismatch{};
+    if (!e.is_null() && !e.is_object()) throw TypeMismatch{};
 }
 
 }  // namespace

@@ -12,22 +12,22 @@ using json = nlohmann::json;
 
 // Where a container stands relative to the entries the walks read.
 enum class Role {
-  Plain,
-  Lockup,          // value of "lockupViewModel"
-  LockupMeta,      // lockup . metadata
-  LockupMetaView,  // ... . lockupMetadataViewModel
-  LockupTitle,     // ... . title
-  Renderer,        // value of "videoRenderer"
-  RendererTitle,   // renderer . title
-  RendererRuns,    // renderer . title . runs
-  RendererRun0,    // renderer . title . runs[0]
-  RendererLength,  // renderer . lengthText
-  Badge,           // value of "thumbnailBadgeViewModel" inside a lockup
+  plain,
+  lockup,          // value of "lockupViewModel"
+  lockupMeta,      // lockup . metadata
+  lockupMetaView,  // ... . lockupMetadataViewModel
+  lockupTitle,     // ... . title
+  renderer,        // value of "videoRenderer"
+  rendererTitle,   // renderer . title
+  rendererRuns,    // renderer . title . runs
+  rendererRun0,    // renderer . title . runs[0]
+  rendererLength,  // renderer . lengthText
+  badge,           // value of "thumbnailBadgeViewModel" inside a lockup
 };
 
 struct Frame {
   json value;
-  Role role = Role::Plain;
+  Role role = Role::plain;
   bool inLockup = false;  // firstDuration searches the whole lockup entry
   std::string key;        // the member being read, for objects
   std::size_t index = 0;  // elements seen so far (kept or not), for arrays
@@ -77,25 +77,25 @@ class TreeBuilder {
   std::vector<Frame> stack_;
 
   Role childRole(bool isObject) const {
-    if (stack_.empty()) return Role::Plain;
+    if (stack_.empty()) return Role::plain;
     const Frame& p = stack_.back();
     if (p.value.is_array()) {
-      return p.role == Role::RendererRuns && p.index == 0 ? Role::RendererRun0 : Role::Plain;
+      return p.role == Role::rendererRuns && p.index == 0 ? Role::rendererRun0 : Role::plain;
     }
     const std::string& k = p.key;
     if (isObject) {
-      if (k == "lockupViewModel") return Role::Lockup;
-      if (k == "videoRenderer") return Role::Renderer;
-      if (k == "thumbnailBadgeViewModel" && p.inLockup) return Role::Badge;
-      if (p.role == Role::Lockup && k == "metadata") return Role::LockupMeta;
-      if (p.role == Role::LockupMeta && k == "lockupMetadataViewModel") return Role::LockupMetaView;
-      if (p.role == Role::LockupMetaView && k == "title") return Role::LockupTitle;
-      if (p.role == Role::Renderer && k == "title") return Role::RendererTitle;
-      if (p.role == Role::Renderer && k == "lengthText") return Role::RendererLength;
-    } else if (p.role == Role::RendererTitle && k == "runs") {
-      return Role::RendererRuns;
+      if (k == "lockupViewModel") return Role::lockup;
+      if (k == "videoRenderer") return Role::renderer;
+      if (k == "thumbnailBadgeViewModel" && p.inLockup) return Role::badge;
+      if (p.role == Role::lockup && k == "metadata") return Role::lockupMeta;
+      if (p.role == Role::lockupMeta && k == "lockupMetadataViewModel") return Role::lockupMetaView;
+      if (p.role == Role::lockupMetaView && k == "title") return Role::lockupTitle;
+      if (p.role == Role::renderer && k == "title") return Role::rendererTitle;
+      if (p.role == Role::renderer && k == "lengthText") return Role::rendererLength;
+    } else if (p.role == Role::rendererTitle && k == "runs") {
+      return Role::rendererRuns;
     }
-    return Role::Plain;
+    return Role::plain;
   }
 
   // Whether a scalar in the current container is read by any walk.
@@ -106,17 +106,17 @@ class TreeBuilder {
     if (p.value.is_array() || !text) return false;
     const std::string& k = p.key;
     switch (p.role) {
-      case Role::Lockup:
+      case Role::lockup:
         return k == "contentId" || k == "contentType";
-      case Role::LockupTitle:
+      case Role::lockupTitle:
         return k == "content";
-      case Role::Renderer:
+      case Role::renderer:
         return k == "videoId";
-      case Role::RendererRun0:
+      case Role::rendererRun0:
         return k == "text";
-      case Role::RendererLength:
+      case Role::rendererLength:
         return k == "simpleText";
-      case Role::Badge:
+      case Role::badge:
         return k == "text" && text->find(':') != std::string::npos;
       default:
         return false;
@@ -147,7 +147,7 @@ class TreeBuilder {
   bool open(json value, bool isObject) {
     Frame f;
     f.role = childRole(isObject);
-    f.inLockup = f.role == Role::Lockup || (!stack_.empty() && stack_.back().inLockup);
+    f.inLockup = f.role == Role::lockup || (!stack_.empty() && stack_.back().inLockup);
     f.value = std::move(value);
     stack_.push_back(std::move(f));
     return true;
@@ -292,28 +292,10 @@ std::optional<std::string_view> initialDataSlice(std::string_view page) {
   if (marker == std::string_view::npos) return std::nullopt;
   const std::size_t start = page.find('{', marker);
   if (start == std::string_view::npos) return std::nullopt;
-  bool inString = false;
-  bool escaped = false;
-  std::size_t depth = 0;
-  for (std::size_t i = start; i < page.size(); ++i) {
-    const char c = page[i];
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{') {
-      ++depth;
-    } else if (c == '}') {
-      if (--depth == 0) return page.substr(start, i + 1 - start);
-    }
-  }
-  return std::nullopt;
+  const std::string_view rest = page.substr(start);
+  const JsonNesting nesting = scanJsonNesting(rest);
+  if (nesting.outcome != JsonNesting::Outcome::closed) return std::nullopt;
+  return rest.substr(0, nesting.end);
 }
 
 std::optional<nlohmann::json> loadVideoTree(std::string_view object) {

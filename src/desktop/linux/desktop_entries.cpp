@@ -72,7 +72,7 @@ bool readEntry(const std::string& path, std::string& text) {
 
 // A TryExec program counts when it is found: a bare name along PATH, an absolute path where
 // it stands. Anything else cannot be found.
-bool installed(const Desktop& d, const std::string& program) {
+bool installed(const LinuxTools& d, const std::string& program) {
   if (program.empty()) return true;
   if (program.find('/') != std::string::npos && program[0] != '/') return false;
   return d.findProgram && !d.findProgram(program).empty();
@@ -131,7 +131,7 @@ std::string desktopFileId(const std::string& folder, const std::string& path) {
   return rel;
 }
 
-DesktopEntryMatch desktopEntryMatch(const Desktop& d, const std::vector<std::string>& folders,
+DesktopEntryMatch desktopEntryMatch(const LinuxTools& d, const std::vector<std::string>& folders,
                                     const std::string& needle) {
   const std::string n = utf8::lower(needle);
   if (n.empty()) return {};

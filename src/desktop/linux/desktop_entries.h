@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/desktop.h"
+#include "desktop/linux/tools.h"
 
 namespace yaro {
 
@@ -35,7 +35,7 @@ struct DesktopEntryMatch {
 // contains the lower-cased needle. Entries that cannot be read, are not regular files, are
 // hidden, or whose TryExec program is not installed are passed over. Nothing for an empty
 // needle.
-DesktopEntryMatch desktopEntryMatch(const Desktop& d, const std::vector<std::string>& folders,
+DesktopEntryMatch desktopEntryMatch(const LinuxTools& d, const std::vector<std::string>& folders,
                                     const std::string& needle);
 
 }  // namespace yaro

@@ -1,37 +1,38 @@
 #include "desktop/linux/launcher.h"
 
-#include "common/utf8.h"
-#include "core/replies.h"
 #include "desktop/launch_target.h"
 #include "desktop/linux/commands.h"
 #include "desktop/linux/desktop_entries.h"
-#include "desktop/linux/dispatcher.h"
 #include "desktop/linux/xdg_dirs.h"
 
 namespace yaro {
 
-std::string launchLinuxApp(const Desktop& d, const appSpec& app) {
-  const std::string stem = execStem(app.Exec);
+std::vector<LaunchStep> linuxLaunchSteps(const LinuxTools& t) {
+  return {
+      [t](const appSpec& app) {
+        if (app.Exec.empty() || app.Exec.back() != ':') return false;
+        if (isSettingsScheme(app.Exec)) return startFirst(t, settingsCommands());
+        // Opens when a handler for the scheme is installed, as on Windows.
+        startFirst(t, {schemeCommand(app.Exec)});
+        return true;
+      },
+      [t](const appSpec& app) { return startFirst(t, knownProgramCommands(app.Exec)); },
+      [t](const appSpec& app) {
+        const auto folders = applicationFolders(t);
+        DesktopEntryMatch entry;
+        findByStemThenName(app, [&](const std::string& needle) {
+          entry = desktopEntryMatch(t, folders, needle);
+          return entry.path;
+        });
+        return !entry.path.empty() && startFirst(t, desktopEntryCommands(entry.id, entry.path));
+      },
+  };
+}
 
-  if (!app.Exec.empty() && app.Exec.back() == ':') {
-    if (!isSettingsScheme(app.Exec)) {
-      // Opens when a handler for the scheme is installed, as on Windows.
-      startFirst(d, {schemeCommand(app.Exec)});
-      return sayOpened(app.Name);
-    }
-    if (startFirst(d, settingsCommands())) return sayOpened(app.Name);
-  }
-  if (startFirst(d, knownProgramCommands(app.Exec))) return sayOpened(app.Name);
-
-  const auto folders = applicationFolders(d);
-  DesktopEntryMatch entry = desktopEntryMatch(d, folders, stem);
-  if (entry.path.empty()) entry = desktopEntryMatch(d, folders, utf8::lower(app.Name));
-  if (!entry.path.empty() && startFirst(d, desktopEntryCommands(entry.id, entry.path)))
-    return sayOpened(app.Name);
-
+void startByProgramName(const LinuxTools& t, const appSpec& app) {
   // Left to PATH, which still finds programs that the places above do not know.
-  if (isPlainProgramName(stem)) d.run(stem, {});
-  return sayTried(app.Name);
+  const std::string stem = execStem(app.Exec);
+  if (isPlainProgramName(stem)) (void)t.run(stem, {});
 }
 
 }  // namespace yaro

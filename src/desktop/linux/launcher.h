@@ -2,14 +2,20 @@
 // Starts a catalogued application on the Linux desktop from one of four places: a URI scheme,
 // a Linux counterpart of a well-known Windows program, a desktop entry, or the program's own
 // name along PATH.
-#include <string>
+#include <vector>
 
 #include "core/records.h"
-#include "desktop/desktop.h"
+#include "desktop/backend.h"
+#include "desktop/linux/tools.h"
 
 namespace yaro {
 
-// Starts the application and says what it did, in the words of the Windows launcher.
-std::string launchLinuxApp(const Desktop& d, const appSpec& app);
+// The rungs of the ladder, in order: a URI scheme (the settings one through the desktop's
+// settings program), the counterpart of a well-known Windows program, a desktop entry by
+// program name then by name.
+std::vector<LaunchStep> linuxLaunchSteps(const LinuxTools& t);
+
+// The last resort: the program name along PATH, when it is a plain program name.
+void startByProgramName(const LinuxTools& t, const appSpec& app);
 
 }  // namespace yaro

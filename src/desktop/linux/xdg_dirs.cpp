@@ -10,11 +10,11 @@ namespace {
 
 bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
-std::string env(const Desktop& d, const char* name) { return d.getEnv ? d.getEnv(name) : ""; }
+std::string env(const LinuxTools& d, const char* name) { return d.getEnv ? d.getEnv(name) : ""; }
 
 }  // namespace
 
-std::string linuxHome(const Desktop& d) {
+std::string linuxHome(const LinuxTools& d) {
   // A relative home would name folders of the working folder.
   for (const char* name : {"USERPROFILE", "HOME"})
     if (std::string v = env(d, name); isAbsolute(v)) return v;
@@ -37,13 +37,13 @@ std::string acceptedUserDir(const std::string& kind, const std::string& printed,
   return folder;
 }
 
-std::string linuxUserFolder(const Desktop& d, const std::string& kind) {
+std::string linuxUserFolder(const LinuxTools& d, const std::string& kind) {
   const std::string home = linuxHome(d);
   if (home.empty()) return "";
   const std::string name = xdgUserDirName(kind);
   if (!name.empty() && home == env(d, "HOME")) {
     const auto out = d.runOut("xdg-user-dir", {name});
-    if (out.error.empty()) {
+    if (out.status.ok()) {
       std::string folder = acceptedUserDir(kind, out.text, home);
       if (!folder.empty()) return folder;
     }
@@ -51,15 +51,7 @@ std::string linuxUserFolder(const Desktop& d, const std::string& kind) {
   return userFolder(kind, home);
 }
 
-std::vector<std::string> linuxSearchRoots(const Desktop& d) {
-  if (linuxHome(d).empty()) return {};
-  std::vector<std::string> roots;
-  for (const char* kind : {"desktop", "documents", "downloads", "pictures"})
-    roots.push_back(linuxUserFolder(d, kind));
-  return roots;
-}
-
-std::vector<std::string> applicationFolders(const Desktop& d) {
+std::vector<std::string> applicationFolders(const LinuxTools& d) {
   std::vector<std::string> data;
   if (std::string home = env(d, "XDG_DATA_HOME"); isAbsolute(home)) {
     data.push_back(home);

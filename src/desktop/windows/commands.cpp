@@ -66,18 +66,17 @@ std::string screenshotScript(const std::string& path) {
 
 Command screenshotCommand(const std::string& path) { return powershell(screenshotScript(path)); }
 
-bool screenshotSaved(const std::string& error, const std::string& output) {
-  const std::string out = utf8::trim(output);
-  return error.empty() && out.size() >= 4 && out.compare(out.size() - 4, 4, ".png") == 0;
+bool screenshotSaved(const platform::RunOutput& run) {
+  const std::string out = utf8::trim(run.text);
+  return run.status.ok() && out.size() >= 4 && out.compare(out.size() - 4, 4, ".png") == 0;
 }
 
-std::optional<Command> actionCommand(ActionKind kind, const std::string& arg,
-                                     const std::string& folder) {
+std::optional<Command> actionCommand(ActionKind kind, const std::string& target) {
   switch (kind) {
     case ActionKind::url:
-      return Command{"rundll32", {"url.dll,FileProtocolHandler", arg}, true};
+      return Command{"rundll32", {"url.dll,FileProtocolHandler", target}, true};
     case ActionKind::folder:
-      return Command{"explorer.exe", {folder}, true};
+      return Command{"explorer.exe", {target}, true};
     case ActionKind::lock:
       return Command{"rundll32.exe", {"user32.dll,LockWorkStation"}, true};
     case ActionKind::mute:

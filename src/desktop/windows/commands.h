@@ -6,15 +6,15 @@
 
 #include "core/action.h"
 #include "desktop/command.h"
+#include "platform/platform.h"
 
 namespace yaro {
 
 // The command of a fixed action kind (url, folder, lock, mute, volumeUp, volumeDown, restart,
-// shutdown); `folder` is the folder that folder opens. The other kinds (app, file, openPath,
-// screenshot) have none. restart and shutdown act at once: the assistant waits the announced
-// seconds itself.
-std::optional<Command> actionCommand(ActionKind kind, const std::string& arg,
-                                     const std::string& folder);
+// shutdown); `target` is the address that url opens or the folder that folder opens. The other
+// kinds (app, file, openPath, screenshot) have none. restart and shutdown act at once: the
+// assistant waits the announced seconds itself.
+std::optional<Command> actionCommand(ActionKind kind, const std::string& target);
 
 // cmd /d /v:off /c start "" "target": the shell starts a program file, a shortcut or a URI
 // scheme. cmd reads its command line itself, so the arguments are written for it (see
@@ -36,8 +36,8 @@ std::string cmdQuote(const std::string& arg);
 // base64 of its UTF-16 text, so no character of it can change the script.
 std::string screenshotScript(const std::string& path);
 Command screenshotCommand(const std::string& path);
-// Whether the screenshot's run succeeded: no error, and the trimmed output ends with ".png".
-bool screenshotSaved(const std::string& error, const std::string& output);
+// Whether the screenshot's run succeeded: a clean run whose trimmed output ends with ".png".
+bool screenshotSaved(const platform::RunOutput& run);
 
 // Standard base64 (with padding) of the UTF-16LE form of UTF-8 text.
 std::string base64Utf16(const std::string& utf8Text);

@@ -5,7 +5,6 @@
 #include "common/json.h"
 #include "common/json_depth.h"
 #include "common/utf8.h"
-#include "core/replies.h"
 #include "desktop/folder_walk.h"
 #include "desktop/windows/commands.h"
 #include "platform/platform.h"
@@ -17,13 +16,13 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string start(const Desktop& d, const Command& c) {
-  return c.shown ? d.runShown(c.program, c.args) : d.run(c.program, c.args);
-}
-
 }  // namespace
 
-std::vector<std::string> startMenuFolders(const Desktop& d) {
+Status startCommand(const WindowsShell& s, const Command& c) {
+  return c.shown ? s.runShown(c.program, c.args) : s.run(c.program, c.args);
+}
+
+std::vector<std::string> startMenuFolders(const WindowsShell& d) {
   std::vector<std::string> folders;
   for (const char* var : {"ProgramData", "APPDATA"}) {
     const std::string base = d.getEnv(var);
@@ -75,38 +74,38 @@ std::string matchStartApps(const std::string& json, const std::string& needle) {
   return "";
 }
 
-std::string startAppsMatch(const Desktop& d, const std::string& needle) {
+std::string startAppsMatch(const WindowsShell& d, const std::string& needle) {
   const Command c = startAppsCommand();
   const auto out = d.runOut(c.program, c.args);
-  if (!out.error.empty()) return "";
+  if (!out.status.ok()) return "";
   return matchStartApps(out.text, needle);
 }
 
-std::string launchApp(const Desktop& d, const appSpec& app) {
-  const std::string stem = execStem(app.Exec);
-  const std::string lowerName = utf8::lower(app.Name);
-
-  std::string target;
-  if (!app.Exec.empty() && app.Exec.back() == ':') target = app.Exec;
-  if (target.empty()) target = d.resolveExe(app.Exec);
-  if (target.empty()) {
-    const auto folders = startMenuFolders(d);
-    target = startMenuMatch(folders, stem);
-    if (target.empty()) target = startMenuMatch(folders, lowerName);
-  }
-  if (target.empty()) {
-    std::string id = startAppsMatch(d, stem);
-    if (id.empty()) id = startAppsMatch(d, lowerName);
-    if (!id.empty()) {
-      start(d, packagedAppCommand(id));
-      return sayOpened(app.Name);
-    }
-    // Left to the shell, which still finds programs registered elsewhere.
-    start(d, shellStartCommand(app.Exec));
-    return sayTried(app.Name);
-  }
-  start(d, shellStartCommand(target));
-  return sayOpened(app.Name);
+std::vector<LaunchStep> windowsLaunchSteps(const WindowsShell& s) {
+  const auto startTarget = [s](const std::string& target) {
+    if (target.empty()) return false;
+    (void)startCommand(s, shellStartCommand(target));
+    return true;
+  };
+  return {
+      // A URI scheme goes to the shell as it is.
+      [=](const appSpec& app) {
+        return !app.Exec.empty() && app.Exec.back() == ':' && startTarget(app.Exec);
+      },
+      [=](const appSpec& app) { return startTarget(s.resolveExe(app.Exec)); },
+      [=](const appSpec& app) {
+        const auto folders = startMenuFolders(s);
+        return startTarget(findByStemThenName(
+            app, [&](const std::string& needle) { return startMenuMatch(folders, needle); }));
+      },
+      [s](const appSpec& app) {
+        const std::string id = findByStemThenName(
+            app, [&](const std::string& needle) { return startAppsMatch(s, needle); });
+        if (id.empty()) return false;
+        (void)startCommand(s, packagedAppCommand(id));
+        return true;
+      },
+  };
 }
 
 }  // namespace yaro

@@ -5,11 +5,11 @@
 
 namespace yaro::platform {
 
-std::string desktopRun(const std::string& program, const std::vector<std::string>& args) {
+Status desktopRun(const std::string& program, const std::vector<std::string>& args) {
   return run(program, args);
 }
 
-std::string desktopRunShown(const std::string& program, const std::vector<std::string>& args) {
+Status desktopRunShown(const std::string& program, const std::vector<std::string>& args) {
   return run(program, args);
 }
 
@@ -19,7 +19,7 @@ RunOutput desktopRunOut(const std::string& program, const std::vector<std::strin
 
 std::string findProgram(const std::string& program) { return lookPath(program); }
 
-std::string shellOpen(const std::string& path) { return run("xdg-open", {path}); }
+Status shellOpen(const std::string& path) { return run("xdg-open", {path}); }
 
 std::string userProfile() {
   // USERPROFILE first, so the same tests drive both builds.

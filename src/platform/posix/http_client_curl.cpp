@@ -109,12 +109,12 @@ std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) 
   auto* sink = static_cast<Sink*>(user);
   const std::size_t n = size * count;
   switch (sink->buffer.take(data, n)) {
-    case BodyBuffer::Take::More:
+    case BodyBuffer::Take::more:
       return n;
-    case BodyBuffer::Take::TimedOut:
+    case BodyBuffer::Take::timedOut:
       sink->timedOut = true;
       return 0;
-    case BodyBuffer::Take::Full:
+    case BodyBuffer::Take::full:
       break;
   }
   return 0;
@@ -134,6 +134,32 @@ struct SlistGuard {
   ~SlistGuard() { curl().slistFreeAll(list); }
 };
 
+// The request's headers, and an empty "Expect:": "Expect: 100-continue" would cost a round
+// trip on larger bodies.
+void addHeaders(SlistGuard& headers, const HttpRequest& req) {
+  headers.list = curl().slistAppend(headers.list, "Expect:");
+  for (const auto& [name, value] : req.headers) {
+    std::string line = name;
+    line += value.empty() ? ";" : ": ";
+    line += value;
+    headers.list = curl().slistAppend(headers.list, line.c_str());
+  }
+}
+
+void setMethod(CURL* h, const HttpRequest& req) {
+  const auto setopt = curl().setopt;
+  if (req.method == "GET") {
+    setopt(h, CURLOPT_HTTPGET, 1L);
+  } else if (req.method == "HEAD") {
+    setopt(h, CURLOPT_NOBODY, 1L);
+  } else {
+    if (req.method != "POST") setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+    setopt(h, CURLOPT_POST, 1L);
+    setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+    setopt(h, CURLOPT_POSTFIELDS, req.body.data());
+  }
+}
+
 }  // namespace
 
 Result<HttpResponse> httpFetch(const HttpRequest& req) {
@@ -144,14 +170,7 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
   BodyBuffer buffer(req.maxBody, started + std::chrono::milliseconds(kTotalTimeoutMs));
   Sink sink{buffer};
   SlistGuard headers;
-  // "Expect: 100-continue" would cost a round trip on larger bodies.
-  headers.list = curl().slistAppend(headers.list, "Expect:");
-  for (const auto& [name, value] : req.headers) {
-    std::string line = name;
-    line += value.empty() ? ";" : ": ";
-    line += value;
-    headers.list = curl().slistAppend(headers.list, line.c_str());
-  }
+  addHeaders(headers, req);
   const std::string noProxy = noProxyList();
   const auto setopt = curl().setopt;
   char errbuf[CURL_ERROR_SIZE] = {};
@@ -171,16 +190,7 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
   setopt(h, CURLOPT_WRITEFUNCTION, onData);
   setopt(h, CURLOPT_WRITEDATA, &sink);
   setopt(h, CURLOPT_ERRORBUFFER, errbuf);
-  if (req.method == "GET") {
-    setopt(h, CURLOPT_HTTPGET, 1L);
-  } else if (req.method == "HEAD") {
-    setopt(h, CURLOPT_NOBODY, 1L);
-  } else {
-    if (req.method != "POST") setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
-    setopt(h, CURLOPT_POST, 1L);
-    setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
-    setopt(h, CURLOPT_POSTFIELDS, req.body.data());
-  }
+  setMethod(h, req);
 
   const CURLcode rc = curl().perform(h);
   long status = 0;

@@ -92,26 +92,27 @@ std::string lookPath(const std::string& program) {
   return "";
 }
 
-std::string run(const std::string& program, const std::vector<std::string>& args) {
+Status run(const std::string& program, const std::vector<std::string>& args) {
   auto pid = spawn(program, args, -1);
-  if (!pid.ok()) return pid.error();
+  if (!pid.ok()) return failure(pid.error());
   // Collect the child's exit in the background so it never lingers as a zombie.
   try {
     std::thread([p = pid.value()] { waitFor(p); }).detach();
   } catch (const std::exception&) {
     waitFor(pid.value());
   }
-  return "";
+  return {};
 }
 
 RunOutput runOut(const std::string& program, const std::vector<std::string>& args) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return {"", std::string("pipe: ") + std::strerror(errno)};
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    return {"", failure(std::string("pipe: ") + std::strerror(errno))};
   auto pid = spawn(program, args, fds[1]);
   ::close(fds[1]);
   if (!pid.ok()) {
     ::close(fds[0]);
-    return {"", pid.error()};
+    return {"", failure(pid.error())};
   }
   std::string out;
   char buf[8192];
@@ -127,12 +128,12 @@ RunOutput runOut(const std::string& program, const std::vector<std::string>& arg
   }
   ::close(fds[0]);
   const int status = waitFor(pid.value());
-  RunOutput result{utf8::trim(out), ""};
+  std::string text = utf8::trim(out);
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-    result.error = "exit status " + std::to_string(WEXITSTATUS(status));
-  else if (WIFSIGNALED(status))
-    result.error = "signal: " + std::to_string(WTERMSIG(status));
-  return result;
+    return {std::move(text), failure("exit status " + std::to_string(WEXITSTATUS(status)))};
+  if (WIFSIGNALED(status))
+    return {std::move(text), failure("signal: " + std::to_string(WTERMSIG(status)))};
+  return {std::move(text), {}};
 }
 
 }  // namespace yaro::platform

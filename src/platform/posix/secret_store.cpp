@@ -134,20 +134,20 @@ bool writeAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-std::string writeFileAtomic(const std::string& path, const std::string& bytes) {
+Status writeFileAtomic(const std::string& path, const std::string& bytes) {
   const std::string folder = folderOf(path);
   std::string hidden = ".";  // built by appending: g++ 12 warns wrongly about "." + name
   hidden += fromPath(toPath(path).filename());
   hidden += ".XXXXXX";
   std::string temp = joinPath({folder, hidden});
   const int fd = ::mkstemp(temp.data());  // created with mode 0600
-  if (fd < 0) return std::string("create temporary file: ") + std::strerror(errno);
+  if (fd < 0) return failure(std::string("create temporary file: ") + std::strerror(errno));
   const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
     std::string err = std::string("write key file: ") + std::strerror(errno);
     ::unlink(temp.c_str());
-    return err;
+    return failure(err);
   }
   // The rename itself reaches the disk with the folder.
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -155,10 +155,10 @@ std::string writeFileAtomic(const std::string& path, const std::string& bytes) {
     ::fsync(dir);
     ::close(dir);
   }
-  return "";
+  return {};
 }
 
-std::string saveSecret(const std::string& path, const std::string& secret) {
+Status saveSecret(const std::string& path, const std::string& secret) {
   ::chmod(folderOf(path).c_str(), 0700);  // best effort: the folder may not be ours
   if (storeInService(path, secret)) return writeFileAtomic(path, kMarker);
   return writeFileAtomic(path, secret);

@@ -5,14 +5,14 @@
 
 namespace yaro::platform {
 
-std::string openInDefaultBrowser(const std::string& url) { return run("xdg-open", {url}); }
+Status openInDefaultBrowser(const std::string& url) { return run("xdg-open", {url}); }
 
 void openAppWindow(const std::string& url) {
   for (const char* browser : {"google-chrome", "chromium", "microsoft-edge"}) {
     if (lookPath(browser).empty()) continue;
-    if (run(browser, appWindowArgs(url)).empty()) return;
+    if (run(browser, appWindowArgs(url)).ok()) return;
   }
-  openInDefaultBrowser(url);
+  (void)openInDefaultBrowser(url);
 }
 
 }  // namespace yaro::platform

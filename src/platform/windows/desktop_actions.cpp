@@ -13,11 +13,11 @@
 
 namespace yaro::platform {
 
-std::string desktopRun(const std::string& program, const std::vector<std::string>& args) {
+Status desktopRun(const std::string& program, const std::vector<std::string>& args) {
   return run(program, args);
 }
 
-std::string desktopRunShown(const std::string& program, const std::vector<std::string>& args) {
+Status desktopRunShown(const std::string& program, const std::vector<std::string>& args) {
   return runShown(program, args, Show::normal);
 }
 

@@ -127,33 +127,77 @@ std::wstring headerBlock(const HttpRequest& req) {
   return block;
 }
 
+struct Address {
+  std::wstring host;
+  std::wstring target;  // path and query, at least "/"
+  INTERNET_PORT port = 0;
+  bool secure = false;
+};
+
+// An http or https address taken apart, or "http: bad address".
+Result<Address> crackAddress(const std::string& address) {
+  const std::wstring url = widen(address);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
+      static_cast<DWORD>(-1);
+  if (url.empty() || !WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts))
+    return failure("http: bad address");
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
+    return failure("http: bad address");
+  Address a;
+  a.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+  a.target.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+  a.target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (a.target.empty()) a.target = L"/";
+  a.port = parts.nPort;
+  a.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  return success(std::move(a));
+}
+
+// Reads the body into `body` (at most `maxBody` bytes) until it ends, fills up or the
+// deadline passes.
+Status readBody(HINTERNET request, std::size_t maxBody, const Deadline& deadline,
+                BodyBuffer& body) {
+  std::vector<char> buf(kReadChunk);
+  while (true) {
+    const int left = deadline.leftMs();
+    if (left == 0) return failure("http timeout");
+    setReceiveTimeouts(request, left);
+    // Asking what is there first makes every read return with what has arrived, so a body
+    // that trickles in still meets the deadline check above.
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request, &available)) return failure(lastError());
+    if (available == 0) return {};
+    // One byte beyond the limit is enough to know the body is longer.
+    const std::size_t room = maxBody - body.body.size();
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>({kReadChunk, available, room + 1}));
+    DWORD got = 0;
+    if (!WinHttpReadData(request, buf.data(), want, &got)) return failure(lastError());
+    if (got == 0) return {};
+    const auto taken = body.take(buf.data(), got);
+    if (taken == BodyBuffer::Take::timedOut) return failure("http timeout");
+    if (taken == BodyBuffer::Take::full) return {};  // closing the request handle drops the rest
+  }
+}
+
 }  // namespace
 
 Result<HttpResponse> httpFetch(const HttpRequest& req) {
   const Deadline deadline;
   if (!session()) return failure<HttpResponse>("http client unavailable");
 
-  const std::wstring url = widen(req.url);
-  URL_COMPONENTS parts{};
-  parts.dwStructSize = sizeof parts;
-  parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
-      static_cast<DWORD>(-1);
-  if (url.empty() || !WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts))
-    return failure<HttpResponse>("http: bad address");
-  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
-    return failure<HttpResponse>("http: bad address");
-  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-  std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
-  target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-  if (target.empty()) target = L"/";
+  const auto address = crackAddress(req.url);
+  if (!address.ok()) return failure<HttpResponse>(address.error());
+  const Address& a = address.value();
 
-  Handle connect(WinHttpConnect(session(), host.c_str(), parts.nPort, 0));
+  Handle connect(WinHttpConnect(session(), a.host.c_str(), a.port, 0));
   if (!connect.h) return failure<HttpResponse>(lastError());
   const std::wstring method = widen(req.method);
   // The address is already escaped; WinHTTP must send it byte for byte.
   DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
-  if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= WINHTTP_FLAG_SECURE;
-  Handle request(WinHttpOpenRequest(connect.h, method.c_str(), target.c_str(), nullptr,
+  if (a.secure) flags |= WINHTTP_FLAG_SECURE;
+  Handle request(WinHttpOpenRequest(connect.h, method.c_str(), a.target.c_str(), nullptr,
                                     WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
   if (!request.h) return failure<HttpResponse>(lastError());
   setDword(request.h, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES);
@@ -186,28 +230,8 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
 
   if (req.method == "HEAD") return success(std::move(resp));
   BodyBuffer body(req.maxBody, deadline.at);
-  std::vector<char> buf(kReadChunk);
-  while (true) {
-    const int left = deadline.leftMs();
-    if (left == 0) return failure<HttpResponse>("http timeout");
-    setReceiveTimeouts(request.h, left);
-    // Asking what is there first makes every read return with what has arrived, so a body
-    // that trickles in still meets the deadline check above.
-    DWORD available = 0;
-    if (!WinHttpQueryDataAvailable(request.h, &available))
-      return failure<HttpResponse>(lastError());
-    if (available == 0) break;
-    // One byte beyond the limit is enough to know the body is longer.
-    const std::size_t room = req.maxBody - body.body.size();
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>({kReadChunk, available, room + 1}));
-    DWORD got = 0;
-    if (!WinHttpReadData(request.h, buf.data(), want, &got))
-      return failure<HttpResponse>(lastError());
-    if (got == 0) break;
-    const auto taken = body.take(buf.data(), got);
-    if (taken == BodyBuffer::Take::TimedOut) return failure<HttpResponse>("http timeout");
-    if (taken == BodyBuffer::Take::Full) break;  // closing the request handle drops the rest
-  }
+  if (Status read = readBody(request.h, req.maxBody, deadline, body); !read.ok())
+    return failure<HttpResponse>(read.error());
   const bool bodyless = resp.status == 204 || resp.status == 304 || resp.status < 200;
   if (!body.truncated && !bodyless && cutShort(request.h, body.body.size()))
     return failure<HttpResponse>("http: body cut short");

@@ -191,30 +191,30 @@ Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
   return success(pi.hProcess);
 }
 
-std::string runShown(const std::string& program, const std::vector<std::string>& args, Show show) {
+Status runShown(const std::string& program, const std::vector<std::string>& args, Show show) {
   auto path = findTool(program);
-  if (!path.ok()) return path.error();
+  if (!path.ok()) return failure(path.error());
   auto proc = startChild(path.value(), program, args, nullptr, show);
-  if (!proc.ok()) return proc.error();
+  if (!proc.ok()) return failure(proc.error());
   CloseHandle(proc.value());  // never waited for
-  return "";
+  return {};
 }
 
-std::string run(const std::string& program, const std::vector<std::string>& args) {
+Status run(const std::string& program, const std::vector<std::string>& args) {
   return runShown(program, args, Show::hidden);
 }
 
 RunOutput runOut(const std::string& program, const std::vector<std::string>& args) {
   auto path = findTool(program);
-  if (!path.ok()) return {"", path.error()};
+  if (!path.ok()) return {"", failure(path.error())};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
-  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return {"", lastError("pipe")};
+  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return {"", failure(lastError("pipe"))};
   auto proc = startChild(path.value(), program, args, writeEnd, Show::hidden);
   CloseHandle(writeEnd);  // the child holds the only write end now
   if (!proc.ok()) {
     CloseHandle(readEnd);
-    return {"", proc.error()};
+    return {"", failure(proc.error())};
   }
   std::string out;
   char buf[8192];
@@ -225,9 +225,9 @@ RunOutput runOut(const std::string& program, const std::vector<std::string>& arg
   DWORD code = 0;
   GetExitCodeProcess(proc.value(), &code);
   CloseHandle(proc.value());
-  RunOutput result{utf8::trim(out), ""};
-  if (code != 0) result.error = "exit status " + std::to_string(code);
-  return result;
+  std::string text = utf8::trim(out);
+  if (code != 0) return {std::move(text), failure("exit status " + std::to_string(code))};
+  return {std::move(text), {}};
 }
 
 }  // namespace yaro::platform

@@ -30,6 +30,6 @@ Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
                           const std::vector<std::string>& args, HANDLE out, Show show);
 
 // Starts `program` (found through findTool) with the given show state and does not wait.
-std::string runShown(const std::string& program, const std::vector<std::string>& args, Show show);
+Status runShown(const std::string& program, const std::vector<std::string>& args, Show show);
 
 }  // namespace yaro::platform

@@ -52,12 +52,12 @@ std::wstring tempNameFor(const std::wstring& target) {
 
 }  // namespace
 
-std::string writeFileAtomic(const std::string& path, const std::string& bytes) {
+Status writeFileAtomic(const std::string& path, const std::string& bytes) {
   const std::wstring target = toPath(path).wstring();
   const std::wstring temp = tempNameFor(target);
   HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "create temporary file failed";
+  if (h == INVALID_HANDLE_VALUE) return failure("create temporary file failed");
   DWORD written = 0;
   const bool ok = bytes.empty() || (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()),
                                               &written, nullptr) &&
@@ -67,14 +67,14 @@ std::string writeFileAtomic(const std::string& path, const std::string& bytes) {
   if (!flushed || !MoveFileExW(temp.c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileW(temp.c_str());
-    return "write key file failed";
+    return failure("write key file failed");
   }
-  return "";
+  return {};
 }
 
-std::string saveSecret(const std::string& path, const std::string& secret) {
+Status saveSecret(const std::string& path, const std::string& secret) {
   const auto sealed = protect(secret);
-  if (!sealed) return "protect failed";
+  if (!sealed) return failure("protect failed");
   return writeFileAtomic(path, *sealed);
 }
 

@@ -11,7 +11,7 @@
 
 namespace yaro::platform {
 
-std::string shellOpen(const std::string& path) {
+Status shellOpen(const std::string& path) {
   // Shell extensions that handle the verb may need a single-threaded apartment; request
   // threads have none of their own.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
@@ -27,7 +27,8 @@ std::string shellOpen(const std::string& path) {
   const bool ok = ShellExecuteExW(&info);
   const DWORD code = ok ? 0 : GetLastError();
   if (SUCCEEDED(com)) CoUninitialize();
-  return ok ? "" : "shell open: error " + std::to_string(code);
+  if (!ok) return failure("shell open: error " + std::to_string(code));
+  return {};
 }
 
 }  // namespace yaro::platform

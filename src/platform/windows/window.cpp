@@ -5,7 +5,7 @@
 
 namespace yaro::platform {
 
-std::string openInDefaultBrowser(const std::string& url) {
+Status openInDefaultBrowser(const std::string& url) {
   // A browser that is not running yet takes its first window's show state from here.
   return runShown("rundll32", {"url.dll,FileProtocolHandler", url}, Show::normal);
 }
@@ -20,7 +20,7 @@ void openAppWindow(const std::string& url) {
       return;
     }
   }
-  openInDefaultBrowser(url);
+  (void)openInDefaultBrowser(url);
 }
 
 }  // namespace yaro::platform

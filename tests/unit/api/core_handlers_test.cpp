@@ -3,26 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "api/app.h"
+#include "support/requests.h"
 
 namespace yaro {
 namespace {
-
-Request req(const std::string& path,
-            std::vector<std::pair<std::string, std::string>> headers = {}) {
-  Request r;
-  r.method = "GET";
-  r.target = r.path = path;
-  r.headers = std::move(headers);
-  r.readBody = [](std::size_t) { return std::string(); };
-  return r;
-}
 
 TEST(Info, UptimeTruncatesWholeSeconds) {
   App app;
   app.started = Clock::now() - std::chrono::milliseconds(59900);
   EXPECT_EQ(uptimeSeconds(app), 59);
   Reply r;
-  handleInfo(app, req("/api/info"), r);
+  handleInfo(app, getRequest("/api/info"), r);
   EXPECT_EQ(r.body.rfind("{\"ok\":true,\"os\":\"", 0), 0u);
   EXPECT_NE(r.body.find("\"uptime\":59,\"version\":\"1.0\"}\n"), std::string::npos);
 }

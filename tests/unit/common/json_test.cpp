@@ -150,6 +150,30 @@ TEST(JsonDepth, CountsBracketsOutsideStringsUpToTheFirstValue) {
     EXPECT_EQ(jsonDepthWithin(c.text, c.limit), c.within) << c.text.substr(0, 40) << " " << c.limit;
 }
 
+// The same scan tells where the first value closes (the results page's embedded object).
+TEST(JsonDepth, TheScanEndsJustPastTheFirstValuesCloser) {
+  using Outcome = JsonNesting::Outcome;
+  struct Case {
+    std::string text;
+    Outcome outcome;
+    std::size_t end;
+  } cases[] = {
+      {R"({"a":[1,{"b":"}]"}]} tail})", Outcome::closed, 20},
+      {R"(]} {"k":"\\"} ])", Outcome::closed, 13},  // stray closers first; escaped backslash
+      {R"({"a":"\"}"} x)", Outcome::closed, 11},
+      {R"({"a":[)", Outcome::unclosed, 0},
+      {R"({"a":"}})", Outcome::unclosed, 0},  // the closers are inside an unended string
+      {"no value", Outcome::unclosed, 0},
+  };
+  for (const auto& c : cases) {
+    const JsonNesting n = scanJsonNesting(c.text);
+    EXPECT_EQ(n.outcome, c.outcome) << c.text;
+    EXPECT_EQ(n.end, c.end) << c.text;
+  }
+  EXPECT_EQ(scanJsonNesting("[[[]]]", 2).outcome, Outcome::tooDeep);
+  EXPECT_EQ(scanJsonNesting("[[]]", 2).end, 4u);
+}
+
 TEST(ReadJSONBody, CutBodyFailsAndReadsOnlyTheLimit) {
   const std::string big = "{\"url\":\"https://x/" + std::string(20000, 'a') + "\"}";
   std::size_t asked = 0;

@@ -39,9 +39,9 @@ class DesktopRules : public ::testing::Test {
     rec.profile = platform::fromPath(tmp.path);
     registerCatalogues(app.ops);
     registerMusic(app.ops);
-    app.ops.runAction = [d = rec.desktop()](const Action& a) { return runAction(d, a); };
-    app.ops.findFile = [d = rec.desktop()](const std::string& name) {
-      return findUserFile(d, name);
+    app.ops.runAction = [b = rec.backend()](const Action& a) { return runAction(b, a); };
+    app.ops.findFile = [b = rec.backend()](const std::string& name) {
+      return findUserFile(b, name);
     };
     app.ops.addPending = [this](ActionKind k, const std::string& a, const std::string& s) {
       return addPending(app, k, a, s);

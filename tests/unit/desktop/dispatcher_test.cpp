@@ -7,7 +7,6 @@
 
 #include "desktop/screenshot_name.h"
 #include "desktop/windows/commands.h"
-#include "desktop/windows/screenshot.h"
 #include "platform/platform.h"
 #include "support/action_names.h"
 #include "support/desktop_recorder.h"
@@ -96,27 +95,31 @@ TEST(RunAction, EveryKindStartsItsExactCommandAndAnswers) {
     RecordingDesktop rec;
     rec.profile = profile;
     rec.output = [](const Command&) {
-      return platform::RunOutput{"C:\\Users\\dabel\\Pictures\\Yaro-20250102-030405.png", ""};
+      return platform::RunOutput{"C:\\Users\\dabel\\Pictures\\Yaro-20250102-030405.png", {}};
     };
-    EXPECT_EQ(runAction(rec.desktop(), act(c.kind, c.arg)), c.reply) << c.kind;
+    EXPECT_EQ(runAction(rec.backend(), act(c.kind, c.arg)), c.reply) << c.kind;
     EXPECT_EQ(rec.started, c.expected) << c.kind;
   }
 }
 
 TEST(RunAction, StartErrorsDoNotChangeTheReply) {
   RecordingDesktop rec;
-  Desktop d = rec.desktop();
+  WindowsShell d = rec.desktop();
   d.run = d.runShown = [](const std::string&, const std::vector<std::string>&) {
-    return std::string("exec: not found");
+    return Status(failure("exec: not found"));
   };
-  EXPECT_EQ(runAction(d, act("lock", "")), "قفلت الشاشة.");
-  EXPECT_EQ(runAction(d, act("shutdown", "")), "تمام، الجهاز هيقفل بعد 5 ثواني.");
-  EXPECT_EQ(runAction(d, act("url", "https://example.com")), "فتحتلك الموقع.");
+  const DesktopBackend b = windowsBackend(d);
+  EXPECT_EQ(runAction(b, act("lock", "")), "قفلت الشاشة.");
+  EXPECT_EQ(runAction(b, act("shutdown", "")), "تمام، الجهاز هيقفل بعد 5 ثواني.");
+  EXPECT_EQ(runAction(b, act("url", "https://example.com")), "فتحتلك الموقع.");
 }
 
 TEST(RunAction, ScreenshotSucceedsOnlyOnACleanRunPrintingAPngPath) {
+  struct Run {
+    std::string text, error;  // no error: a clean run
+  };
   struct Case {
-    platform::RunOutput out;
+    Run out;
     bool saved;
   };
   const std::vector<Case> cases = {
@@ -134,8 +137,11 @@ TEST(RunAction, ScreenshotSucceedsOnlyOnACleanRunPrintingAPngPath) {
   for (const auto& c : cases) {
     RecordingDesktop rec;
     rec.profile = platform::joinPath({"/home", "d"});
-    rec.output = [&](const Command&) { return c.out; };
-    EXPECT_EQ(runAction(rec.desktop(), act("screenshot", "")),
+    rec.output = [&](const Command&) {
+      return platform::RunOutput{c.out.text,
+                                 c.out.error.empty() ? Status() : Status(failure(c.out.error))};
+    };
+    EXPECT_EQ(runAction(rec.backend(), act("screenshot", "")),
               c.saved ? "خدت سكرين شوت وحفظتها في مجلد الصور." : "مش قادر آخد سكرين شوت.")
         << c.out.text << " / " << c.out.error;
   }
@@ -190,7 +196,7 @@ TEST(RunAction, ScreenshotsOfOneSecondGetNamesOfTheirOwnInTheKnownPicturesFolder
   RecordingDesktop rec;
   rec.profile = platform::fromPath(tmp.path / "profile");
   rec.known["pictures"] = pictures;
-  rec.output = [](const Command&) { return platform::RunOutput{"C:\\x\\Yaro.png", ""}; };
+  rec.output = [](const Command&) { return platform::RunOutput{"C:\\x\\Yaro.png", {}}; };
   std::tm local{};
   local.tm_year = 125;
   local.tm_mon = 0;
@@ -211,20 +217,20 @@ TEST(RunAction, ScreenshotsOfOneSecondGetNamesOfTheirOwnInTheKnownPicturesFolder
                          {"Yaro-20250102-030405-2.png", "Yaro-20250102-030405-3.png"}}) {
     if (*step.existing) touch(platform::toPath(platform::joinPath({pictures, step.existing})));
     rec.started.clear();
-    EXPECT_EQ(windowsScreenshot(rec.desktop(), local), "خدت سكرين شوت وحفظتها في مجلد الصور.");
+    EXPECT_EQ(saveScreenshot(rec.backend(), local), "خدت سكرين شوت وحفظتها في مجلد الصور.");
     EXPECT_EQ(rec.started, std::vector<Started>{shot(step.chosen)}) << step.chosen;
   }
   // Without a known folder: Pictures in the profile; with neither, no screenshot at all.
   rec.known.clear();
   rec.started.clear();
-  windowsScreenshot(rec.desktop(), local);
+  saveScreenshot(rec.backend(), local);
   ASSERT_EQ(rec.started.size(), 1u);
   EXPECT_EQ(
       rec.started[0].command,
       screenshotCommand(platform::joinPath({rec.profile, "Pictures", "Yaro-20250102-030405.png"})));
   rec.profile.clear();
   rec.started.clear();
-  EXPECT_EQ(windowsScreenshot(rec.desktop(), local), "مش قادر آخد سكرين شوت.");
+  EXPECT_EQ(saveScreenshot(rec.backend(), local), "مش قادر آخد سكرين شوت.");
   EXPECT_TRUE(rec.started.empty());
 }
 
@@ -237,9 +243,9 @@ TEST(RunAction, KnownFoldersComeBeforeTheProfilesFolders) {
   RecordingDesktop rec;
   rec.profile = profile;
   rec.known["documents"] = docs;
-  EXPECT_EQ(runAction(rec.desktop(), act("folder", "documents")), "فتحتلك المجلد.");
-  EXPECT_EQ(runAction(rec.desktop(), act("folder", "downloads")), "فتحتلك المجلد.");
-  EXPECT_EQ(runAction(rec.desktop(), act("file", "report")), "فتحتلك الملف.");
+  EXPECT_EQ(runAction(rec.backend(), act("folder", "documents")), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(rec.backend(), act("folder", "downloads")), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(rec.backend(), act("file", "report")), "فتحتلك الملف.");
   EXPECT_EQ(rec.started,
             (std::vector<Started>{
                 {"run", {"explorer.exe", {docs}, true}},
@@ -249,10 +255,10 @@ TEST(RunAction, KnownFoldersComeBeforeTheProfilesFolders) {
 
 TEST(RunAction, UnknownProfileOpensNoRelativeFolder) {
   RecordingDesktop rec;  // no profile
-  EXPECT_EQ(runAction(rec.desktop(), act("folder", "downloads")), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(rec.backend(), act("folder", "downloads")), "فتحتلك المجلد.");
   ASSERT_EQ(rec.started.size(), 1u);
   EXPECT_EQ(rec.started[0].command, (Command{"explorer.exe", {""}, true}));
-  EXPECT_EQ(runAction(rec.desktop(), act("file", "report")), "مش لاقي ملف بالاسم ده يا دابيل.");
+  EXPECT_EQ(runAction(rec.backend(), act("file", "report")), "مش لاقي ملف بالاسم ده يا دابيل.");
   EXPECT_EQ(rec.started.size(), 1u);
 }
 
@@ -267,21 +273,21 @@ TEST(RunAction, FoundPathsOpenWholeOnBothDesktops) {
 
   RecordingDesktop onWindows;
   onWindows.profile = home;
-  EXPECT_EQ(findUserFile(onWindows.desktop(), "$(id)"), path);
-  EXPECT_EQ(findUserFile(onWindows.desktop(), "missing"), "");
+  EXPECT_EQ(findUserFile(onWindows.backend(), "$(id)"), path);
+  EXPECT_EQ(findUserFile(onWindows.backend(), "missing"), "");
   EXPECT_TRUE(onWindows.started.empty());  // finding opens nothing
 
 #ifndef _WIN32  // the Linux desktop's folders are Linux paths
   FakeLinuxDesktop onLinux;
   onLinux.env["USERPROFILE"] = home;
   onLinux.installed = {"xdg-open"};
-  EXPECT_EQ(findUserFile(onLinux.desktop(), "RUN ME"), platform::fromPath(file));
+  EXPECT_EQ(findUserFile(onLinux.backend(), "RUN ME"), platform::fromPath(file));
   EXPECT_TRUE(onLinux.tried.empty());
-  EXPECT_EQ(runAction(onLinux.desktop(), act("open_path", platform::fromPath(file))),
+  EXPECT_EQ(runAction(onLinux.backend(), act("open_path", platform::fromPath(file))),
             "فتحتلك الملف.");
   EXPECT_EQ(onLinux.tried, (std::vector<Started>{ran("xdg-open", {platform::fromPath(file)})}));
   onLinux.tried.clear();
-  EXPECT_EQ(runAction(onLinux.desktop(), act("open_path", "")), "مش لاقي ملف بالاسم ده يا دابيل.");
+  EXPECT_EQ(runAction(onLinux.backend(), act("open_path", "")), "مش لاقي ملف بالاسم ده يا دابيل.");
   EXPECT_TRUE(onLinux.tried.empty());
 #endif
 }

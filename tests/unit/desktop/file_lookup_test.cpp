@@ -176,10 +176,10 @@ TEST_F(FileLookup, TheFileActionOpensTheFoundFileWhole) {
   touch(home / "Downloads" / "Tom & Jerry (final).mp4");
   RecordingDesktop rec;
   rec.profile = platform::fromPath(home);
-  EXPECT_EQ(runAction(rec.desktop(), act("file", "tom & jerry")), "فتحتلك الملف.");
+  EXPECT_EQ(runAction(rec.backend(), act("file", "tom & jerry")), "فتحتلك الملف.");
   ASSERT_EQ(rec.started.size(), 1u);
   EXPECT_EQ(rec.started[0], (Started{"open", {p("Downloads/Tom & Jerry (final).mp4"), {}}}));
-  EXPECT_EQ(runAction(rec.desktop(), act("file", "tom and jerry")),
+  EXPECT_EQ(runAction(rec.backend(), act("file", "tom and jerry")),
             "مش لاقي ملف بالاسم ده يا دابيل.");
   EXPECT_EQ(rec.started.size(), 1u);
 }

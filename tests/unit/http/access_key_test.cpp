@@ -178,10 +178,10 @@ TEST(LaunchCodes, ThePageLoadTradesACodeForTheCookie) {
 
   // Elsewhere than the page, by another method or with a different code, nothing is granted
   // and the code is kept.
-  for (const auto& r :
-       {request("GET", "/app.js?launch=" + code.value()), request("HEAD", "/?launch=" + code.value()),
-        request("GET", "/?launch=" + code.value() + "0"),
-        request("GET", "/?launch=" + code.value(), {{"Origin", "http://evil"}})}) {
+  for (const auto& r : {request("GET", "/app.js?launch=" + code.value()),
+                        request("HEAD", "/?launch=" + code.value()),
+                        request("GET", "/?launch=" + code.value() + "0"),
+                        request("GET", "/?launch=" + code.value(), {{"Origin", "http://evil"}})}) {
     const Reply reply = run(app, r);
     EXPECT_EQ(reply.get("Set-Cookie"), "") << r.target;
   }
@@ -210,7 +210,7 @@ TEST(AccessKeyFile, WrittenOwnerOnlyAndReadBack) {
   const std::string path = platform::fromPath(dir.path / "Yaro" / "access.key");
   const auto made = createAccessKey(path);
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(made.value().writeError, "");
+  EXPECT_TRUE(made.value().written.ok());
   EXPECT_TRUE(isHexText(made.value().key, 64));
   const auto read = readAccessKey(path);
   ASSERT_TRUE(read.ok()) << read.error();

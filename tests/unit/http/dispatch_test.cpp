@@ -3,21 +3,12 @@
 #include "api/app.h"
 #include "api/routes.h"
 #include "http/server.h"
+#include "support/requests.h"
 
 namespace yaro {
 namespace {
 
 const std::string kKey(64, 'a');
-
-Request req(const std::string& path,
-            std::vector<std::pair<std::string, std::string>> headers = {}) {
-  Request r;
-  r.method = "GET";
-  r.target = r.path = path;
-  r.headers = std::move(headers);
-  r.readBody = [](std::size_t) { return std::string(); };
-  return r;
-}
 
 TEST(Guard, ForeignSitesAreForbidden) {
   const std::string addr = "127.0.0.1:8791";
@@ -46,7 +37,7 @@ TEST(Guard, ForeignSitesAreForbidden) {
     auto headers = c.headers;
     headers.emplace_back("X-Yaro-Key", kKey);
     Reply reply;
-    dispatch(app, buildRoutes(app), addr, req("/api/info", headers), reply);
+    dispatch(app, buildRoutes(app), addr, getRequest("/api/info", headers), reply);
     EXPECT_EQ(reply.status, c.allowed ? 200 : 403)
         << (c.headers.empty() ? "" : c.headers[0].second);
     EXPECT_EQ(reply.get("Cache-Control"), "no-store");
@@ -59,17 +50,17 @@ TEST(Dispatch, ExactPathsElseStaticFiles) {
   app.accessKey = kKey;
   const auto before = app.lastPing;
   Reply r;
-  dispatch(app, buildRoutes(app), "127.0.0.1:8791", req("/api/heartbeat/", {{"X-Yaro-Key", kKey}}),
-           r);
+  dispatch(app, buildRoutes(app), "127.0.0.1:8791",
+           getRequest("/api/heartbeat/", {{"X-Yaro-Key", kKey}}), r);
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(r.body, "404 page not found\n");
   EXPECT_EQ(app.lastPing, before);
   Reply index;
-  dispatch(app, buildRoutes(app), "127.0.0.1:8791", req("/"), index);
+  dispatch(app, buildRoutes(app), "127.0.0.1:8791", getRequest("/"), index);
   EXPECT_EQ(index.status, 200);
   EXPECT_EQ(index.get("Content-Type"), "text/html; charset=utf-8");
   Reply ping;
-  dispatch(app, buildRoutes(app), "127.0.0.1:8791", req("/api/heartbeat"), ping);
+  dispatch(app, buildRoutes(app), "127.0.0.1:8791", getRequest("/api/heartbeat"), ping);
   EXPECT_EQ(ping.body, "{\"ok\":true}\n");
   EXPECT_GT(app.lastPing, before);
 }

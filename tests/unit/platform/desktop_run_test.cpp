@@ -54,14 +54,14 @@ TEST(DesktopRun, ChildrenGetTheirShowStateButNoOtherHandleNorTheErrorMode) {
   const std::string child = testProgram("yaro_child_report");
 
   // Console tools hidden, window programs in their own first show state.
-  EXPECT_EQ(platform::desktopRun(child, {}), "");
+  EXPECT_TRUE(platform::desktopRun(child, {}).ok());
   EXPECT_EQ(waitForReport(report), "flags=1 show=0 errormode=0 inherited=no\n");
   fs::remove(report);
-  EXPECT_EQ(platform::desktopRunShown(child, {}), "");
+  EXPECT_TRUE(platform::desktopRunShown(child, {}).ok());
   EXPECT_EQ(waitForReport(report), "flags=0 show=0 errormode=0 inherited=no\n");
   fs::remove(report);
   const auto out = platform::desktopRunOut(child, {});
-  EXPECT_EQ(out.error, "");
+  EXPECT_TRUE(out.status.ok());
   EXPECT_EQ(out.text, "reported");
   EXPECT_EQ(readFile(report), "flags=1 show=0 errormode=0 inherited=no\n");
 
@@ -103,7 +103,7 @@ TEST(DesktopRun, SystemToolsComeFromTheSystemFoldersBeforePath) {
   // The real cmd takes the target written for it literally.
   const auto echoed = platform::desktopRunOut(
       "cmd", {"/d", "/v:off", "/c", "echo", cmdQuote("R&D|(v2)^ 100%PATH%!x!")});
-  EXPECT_EQ(echoed.error, "");
+  EXPECT_TRUE(echoed.status.ok());
   EXPECT_EQ(echoed.text, "\"R&D|(v2)^ 100%PATH%!x!\"");
 }
 

@@ -224,25 +224,25 @@ TEST(HttpClientBodies, OnlyAFewLargeBodiesGrowAtOnceAndSmallOnesNeverWait) {
   std::vector<std::unique_ptr<BodyBuffer>> large;
   for (int i = 0; i < platform::kLargeBodiesAtOnce; ++i) {
     large.push_back(std::make_unique<BodyBuffer>(std::size_t{64} << 20, past));
-    ASSERT_EQ(large.back()->take(chunk.data(), 1000), BodyBuffer::Take::More);
+    ASSERT_EQ(large.back()->take(chunk.data(), 1000), BodyBuffer::Take::more);
     // The limit is 64 MB; only what arrived is held, never the limit up front.
     EXPECT_LE(large.back()->body.capacity(), platform::kLargeBody);
-    ASSERT_EQ(large.back()->take(chunk.data(), chunk.size()), BodyBuffer::Take::More) << i;
+    ASSERT_EQ(large.back()->take(chunk.data(), chunk.size()), BodyBuffer::Take::more) << i;
   }
   EXPECT_EQ(platform::largeBodiesInFlight(), platform::kLargeBodiesAtOnce);
 
   // Every slot is taken: one more large body gives up at its deadline, keeping nothing past
   // the threshold, while a small one goes on without waiting (its deadline has passed).
   BodyBuffer waiting(std::size_t{64} << 20, soon);
-  EXPECT_EQ(waiting.take(chunk.data(), chunk.size()), BodyBuffer::Take::TimedOut);
+  EXPECT_EQ(waiting.take(chunk.data(), chunk.size()), BodyBuffer::Take::timedOut);
   EXPECT_TRUE(waiting.body.empty());
   BodyBuffer small(std::size_t{1} << 20, past);
-  EXPECT_EQ(small.take(chunk.data(), platform::kLargeBody), BodyBuffer::Take::More);
+  EXPECT_EQ(small.take(chunk.data(), platform::kLargeBody), BodyBuffer::Take::more);
 
   // A large body done with frees its slot for the next.
   large.pop_back();
   BodyBuffer next(std::size_t{64} << 20, past);
-  EXPECT_EQ(next.take(chunk.data(), chunk.size()), BodyBuffer::Take::More);
+  EXPECT_EQ(next.take(chunk.data(), chunk.size()), BodyBuffer::Take::more);
   EXPECT_EQ(next.body, chunk);
 }
 

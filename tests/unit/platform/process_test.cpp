@@ -60,7 +60,7 @@ TEST(QuoteArg, RoundTripsThroughCommandLineToArgvW) {
 
 TEST(RunOut, ArgumentsReachTheChildIntact) {
   const auto r = platform::runOut(testProgram("yaro_echo_args"), kTrickyArgs);
-  ASSERT_EQ(r.error, "");
+  ASSERT_TRUE(r.status.ok());
   std::string expect;
   for (const auto& a : kTrickyArgs) expect += "[" + a + "]\n";
   // Output lines may end in CRLF on Windows.
@@ -76,15 +76,15 @@ TEST(RunOut, BothStreamsInWriteOrderTrimmedAndExitStatus) {
   for (char c : r.text)
     if (c != '\r') got += c;
   EXPECT_EQ(got, "out1\nerr1\nout2");
-  EXPECT_EQ(r.error, "exit status 1");
+  EXPECT_EQ(r.status.error(), "exit status 1");
   r = platform::runOut(testProgram("yaro_out_order"), {"0"});
-  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(r.status.ok());
 }
 
 TEST(Run, StartErrorsAreReported) {
-  EXPECT_NE(platform::run("yaro-no-such-program-anywhere", {}), "");
-  EXPECT_NE(platform::runOut("yaro-no-such-program-anywhere", {}).error, "");
-  EXPECT_EQ(platform::run(testProgram("yaro_echo_args"), {"x"}), "");
+  EXPECT_FALSE(platform::run("yaro-no-such-program-anywhere", {}).ok());
+  EXPECT_FALSE(platform::runOut("yaro-no-such-program-anywhere", {}).status.ok());
+  EXPECT_TRUE(platform::run(testProgram("yaro_echo_args"), {"x"}).ok());
 }
 
 TEST(Run, NeverTakesAProgramFromTheCurrentFolder) {
@@ -100,7 +100,7 @@ TEST(Run, NeverTakesAProgramFromTheCurrentFolder) {
                              tmp.path / "yaro_local_tool");
   ScopedEnv path("PATH", ":" + platform::getEnv("PATH") + ":.");  // empty and relative entries
 #endif
-  EXPECT_NE(platform::run("yaro_local_tool", {}), "");
+  EXPECT_FALSE(platform::run("yaro_local_tool", {}).ok());
   std::filesystem::current_path(old);
 }
 

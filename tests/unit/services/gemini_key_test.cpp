@@ -118,10 +118,10 @@ TEST(SecretStore, SavedKeyReadsBackAndFileIsReplaced) {
   const std::string path = platform::fromPath(env.file());
   fs::create_directories(env.file().parent_path());
   writeAll(env.file(), "old-plain-key");
-  ASSERT_EQ(platform::saveSecret(path, "AIzaSecretKey0123456789"), "");
+  ASSERT_TRUE(platform::saveSecret(path, "AIzaSecretKey0123456789").ok());
   EXPECT_EQ(platform::loadSecret(path), std::optional<std::string>("AIzaSecretKey0123456789"));
   EXPECT_EQ(geminiKey(), "AIzaSecretKey0123456789");
-  ASSERT_EQ(platform::saveSecret(path, "second-key-abcdef"), "");
+  ASSERT_TRUE(platform::saveSecret(path, "second-key-abcdef").ok());
   EXPECT_EQ(geminiKey(), "second-key-abcdef");
   // Nothing but the key file is left in the folder: no temporary files.
   std::vector<std::string> names;
@@ -166,11 +166,11 @@ TEST(SecretStore, KeyFileReadsWhileAnotherHandleMayReplaceIt) {
 TEST(SecretStore, FailedWriteKeepsThePreviousFile) {
   TempDir dir;
   const fs::path missing = dir.path / "no-such-folder" / "gemini.txt";
-  EXPECT_NE(platform::writeFileAtomic(platform::fromPath(missing), "x"), "");
+  EXPECT_FALSE(platform::writeFileAtomic(platform::fromPath(missing), "x").ok());
   // A folder where the file should be: the rename fails, the folder stays as it was.
   const fs::path blocked = dir.path / "gemini.txt";
   fs::create_directories(blocked / "inside");
-  EXPECT_NE(platform::writeFileAtomic(platform::fromPath(blocked), "x"), "");
+  EXPECT_FALSE(platform::writeFileAtomic(platform::fromPath(blocked), "x").ok());
   EXPECT_TRUE(fs::is_directory(blocked / "inside"));
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++entries;

@@ -1,12 +1,12 @@
 #pragma once
-// A desktop that records what the actions would start, with canned answers for look-ups.
+// A Windows shell that records what the actions would start, with canned answers for look-ups.
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "desktop/desktop.h"
+#include "desktop/windows/backend.h"
 #include "desktop/windows/commands.h"
 
 namespace yaro {
@@ -34,20 +34,20 @@ struct RecordingDesktop {
   std::map<std::string, std::string> exes;   // resolveExe answers by name
   // The answer of every waited-for child, by program.
   std::function<platform::RunOutput(const Command&)> output = [](const Command&) {
-    return platform::RunOutput{"", "not started"};
+    return platform::RunOutput{"", failure("not started")};
   };
 
-  Desktop desktop() {
-    Desktop d;
+  WindowsShell desktop() {
+    WindowsShell d;
     d.run = [this](const std::string& p, const std::vector<std::string>& a) {
       std::lock_guard<std::mutex> lock(mu);
       started.push_back({"run", {p, a}});
-      return std::string();
+      return Status();
     };
     d.runShown = [this](const std::string& p, const std::vector<std::string>& a) {
       std::lock_guard<std::mutex> lock(mu);
       started.push_back({"run", {p, a, true}});
-      return std::string();
+      return Status();
     };
     d.runOut = [this](const std::string& p, const std::vector<std::string>& a) {
       std::lock_guard<std::mutex> lock(mu);
@@ -63,7 +63,7 @@ struct RecordingDesktop {
     d.shellOpen = [this](const std::string& path) {
       std::lock_guard<std::mutex> lock(mu);
       started.push_back({"open", {path, {}}});
-      return std::string();
+      return Status();
     };
     d.getEnv = [this](const std::string& name) {
       const auto it = env.find(name);
@@ -83,6 +83,7 @@ struct RecordingDesktop {
     };
     return d;
   }
+  DesktopBackend backend() { return windowsBackend(desktop()); }
 };
 
 }  // namespace yaro

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop.h"
+#include "desktop/linux/backend.h"
 #include "support/desktop_recorder.h"
 
 namespace yaro {
@@ -28,42 +28,33 @@ struct FakeLinuxDesktop {
     return "exec: \"" + p + "\": executable file not found";
   }
 
-  Desktop desktop() {
-    Desktop d;
-    d.tools = Desktop::Tools::linuxDesktop;
+  LinuxTools desktop() {
+    LinuxTools d;
     d.run = [this](const std::string& p, const std::vector<std::string>& a) {
       std::lock_guard<std::mutex> lock(mu);
       tried.push_back({"run", {p, a}});
-      return installed.count(p) ? std::string() : notFound(p);
+      if (!installed.count(p)) return Status(failure(notFound(p)));
+      return Status();
     };
     d.runOut = [this](const std::string& p, const std::vector<std::string>& a) {
       std::lock_guard<std::mutex> lock(mu);
       tried.push_back({"runOut", {p, a}});
-      if (!installed.count(p)) return platform::RunOutput{"", notFound(p)};
+      if (!installed.count(p)) return platform::RunOutput{"", failure(notFound(p))};
       const auto act = acts.find(p);
-      platform::RunOutput out{act == acts.end() ? "" : act->second(Command{p, a}), ""};
-      if (failing.count(p)) out.error = "exit status 1";
+      platform::RunOutput out{act == acts.end() ? "" : act->second(Command{p, a}), {}};
+      if (failing.count(p)) out.status = failure("exit status 1");
       return out;
     };
     d.findProgram = [this](const std::string& p) {
       return installed.count(p) ? "/usr/bin/" + p : std::string();
     };
-    d.shellOpen = [this](const std::string& path) {
-      std::lock_guard<std::mutex> lock(mu);
-      tried.push_back({"open", {path, {}}});
-      return std::string();
-    };
-    d.resolveExe = [](const std::string&) { return std::string(); };
     d.getEnv = [this](const std::string& name) {
       const auto it = env.find(name);
       return it == env.end() ? std::string() : it->second;
     };
-    d.userProfile = [get = d.getEnv] {
-      const std::string own = get("USERPROFILE");
-      return own.empty() ? get("HOME") : own;
-    };
     return d;
   }
+  DesktopBackend backend() { return linuxBackend(desktop()); }
 };
 
 inline Started ran(const std::string& program, const std::vector<std::string>& args = {}) {

@@ -123,7 +123,7 @@ class LinuxLauncher : public ::testing::Test {
     writeFile(sys2 / "org.gnome.TextEditor.desktop", entry("Text Editor"));
   }
   std::string path(const fs::path& p) { return platform::fromPath(p); }
-  std::string launch(const appSpec& app) { return launchLinuxApp(fake.desktop(), app); }
+  std::string launch(const appSpec& app) { return launchApp(fake.backend(), app); }
 };
 
 TEST_F(LinuxLauncher, TriesTheFourPlacesInOrder) {
@@ -221,7 +221,7 @@ TEST_F(LinuxLauncher, TriesTheFourPlacesInOrder) {
 
 TEST_F(LinuxLauncher, TheDispatcherRoutesAppsHere) {
   fake.installed = {"kate"};
-  EXPECT_EQ(runAction(fake.desktop(), {ActionKind::app, "", appSpec{"المفكرة", "notepad.exe"}}),
+  EXPECT_EQ(runAction(fake.backend(), {ActionKind::app, "", appSpec{"المفكرة", "notepad.exe"}}),
             "فتحتلك المفكرة يا دابيل.");
   EXPECT_EQ(fake.tried,
             (std::vector<Started>{ran("gnome-text-editor"), ran("gedit"), ran("kate")}));

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/wiring.h"
 #include "desktop/dispatcher.h"
 #include "platform/desktop.h"
 #include "support/action_names.h"
@@ -50,25 +51,25 @@ class LinuxSeam : public ::testing::Test {
 TEST_F(LinuxSeam, ProgramsAreFoundAlongPathAndGetEveryArgumentWhole) {
   add("xdg-open");
   const std::string odd = "/tmp/My \"odd\" $(touch pwned); `id` & 'x' | y\nz *.txt";
-  EXPECT_EQ(platform::desktopRun("xdg-open", {odd, ""}), "");
+  EXPECT_TRUE(platform::desktopRun("xdg-open", {odd, ""}).ok());
   EXPECT_EQ(calls("xdg-open"),
             "[\"/tmp/My \\\"odd\\\" $(touch pwned); `id` & 'x' | y\\u000az *.txt\",\"\"]\n");
   EXPECT_FALSE(fs::exists("pwned"));
 
-  EXPECT_EQ(platform::shellOpen("/home/d/تقرير المبيعات.pdf"), "");
+  EXPECT_TRUE(platform::shellOpen("/home/d/تقرير المبيعات.pdf").ok());
   EXPECT_EQ(calls("xdg-open", 2).substr(calls("xdg-open", 2).find('\n') + 1),
             "[\"/home/d/تقرير المبيعات.pdf\"]\n");
 
-  EXPECT_NE(platform::desktopRun("wpctl", {"set-mute"}), "");
+  EXPECT_FALSE(platform::desktopRun("wpctl", {"set-mute"}).ok());
 }
 
 TEST_F(LinuxSeam, WaitedForProgramsReportTheirExit) {
   add("loginctl");
-  EXPECT_EQ(platform::desktopRunOut("loginctl", {"lock-session"}).error, "");
+  EXPECT_TRUE(platform::desktopRunOut("loginctl", {"lock-session"}).status.ok());
   EXPECT_EQ(calls("loginctl"), "[\"lock-session\"]\n");
   ScopedEnv failing("YARO_FAKE_STATUS", "1");
-  EXPECT_EQ(platform::desktopRunOut("loginctl", {"lock-session"}).error, "exit status 1");
-  EXPECT_NE(platform::desktopRunOut("xdg-screensaver", {"lock"}).error, "");
+  EXPECT_EQ(platform::desktopRunOut("loginctl", {"lock-session"}).status.error(), "exit status 1");
+  EXPECT_FALSE(platform::desktopRunOut("xdg-screensaver", {"lock"}).status.ok());
 }
 
 TEST_F(LinuxSeam, FindProgramLooksOnlyAlongPath) {
@@ -94,10 +95,9 @@ TEST_F(LinuxSeam, TheSystemDesktopActsThroughTheLinuxTools) {
   add("xdg-open");
   ScopedEnv profile("USERPROFILE", platform::fromPath(tmp.path / "user"));
   EXPECT_STREQ(platform::osName(), "linux");
-  EXPECT_EQ(systemDesktop().tools, Desktop::Tools::linuxDesktop);
-  EXPECT_EQ(runAction(systemDesktop(), act("mute", "")), "كتمت الصوت.");
+  EXPECT_EQ(runAction(systemBackend(), act("mute", "")), "كتمت الصوت.");
   EXPECT_EQ(calls("pactl"), "[\"set-sink-mute\",\"@DEFAULT_SINK@\",\"toggle\"]\n");
-  EXPECT_EQ(runAction(systemDesktop(), act("folder", "documents")), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(systemBackend(), act("folder", "documents")), "فتحتلك المجلد.");
   EXPECT_EQ(calls("xdg-open"),
             "[\"" + platform::fromPath(tmp.path / "user" / "Documents") + "\"]\n");
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "desktop/dispatcher.h"
+#include "desktop/launch_target.h"
 #include "platform/platform.h"
 #include "support/desktop_recorder.h"
 #include "support/test_env.h"
@@ -131,8 +133,8 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
     RecordingDesktop rec;
     rec.exes = c.exes;
     if (c.startMenu) rec.env["ProgramData"] = platform::fromPath(allUsers);
-    rec.output = [&](const Command&) { return platform::RunOutput{c.appsJson, ""}; };
-    EXPECT_EQ(launchApp(rec.desktop(), c.app), c.reply) << c.what;
+    rec.output = [&](const Command&) { return platform::RunOutput{c.appsJson, {}}; };
+    EXPECT_EQ(launchApp(rec.backend(), c.app), c.reply) << c.what;
     EXPECT_EQ(rec.started, c.expected) << c.what;
     // A URI scheme is never looked up as a file.
     if (c.app.Exec.rfind("ms-settings:", 0) == 0) EXPECT_TRUE(rec.resolved.empty()) << c.what;
@@ -142,9 +144,9 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
 TEST(LaunchApp, AFailingPowerShellFindsNothing) {
   RecordingDesktop rec;
   rec.output = [](const Command&) {
-    return platform::RunOutput{R"([{"Name":"Paint","AppID":"P!App"}])", "exit status 1"};
+    return platform::RunOutput{R"([{"Name":"Paint","AppID":"P!App"}])", failure("exit status 1")};
   };
-  EXPECT_EQ(launchApp(rec.desktop(), appSpec{"Paint", "mspaint.exe"}),
+  EXPECT_EQ(launchApp(rec.backend(), appSpec{"Paint", "mspaint.exe"}),
             "حاولت أفتح Paint، لو مفتحش يبقى مش متسطب على الجهاز.");
   EXPECT_EQ(rec.started.back(), shellStart("mspaint.exe"));
 }

@@ -1,15 +1,15 @@
 // The desktop actions with the Linux desktop's tools: what is tried, in which order, and what
 // is said. Programs are stand-ins; files are real, in temporary folders.
 #ifndef _WIN32
-#include "desktop/dispatcher.h"
+#include "desktop/linux/backend.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 
-#include "desktop/linux/dispatcher.h"
-#include "desktop/linux/screenshot.h"
+#include "desktop/dispatcher.h"
+#include "desktop/file_lookup.h"
 #include "desktop/linux/xdg_dirs.h"
 #include "desktop/screenshot_name.h"
 #include "support/action_names.h"
@@ -158,7 +158,7 @@ TEST(LinuxActions, EveryKindTriesItsProgramsInOrderAndAnswers) {
     fake.env["USERPROFILE"] = "/home/dabel";
     fake.installed = c.installed;
     fake.failing = c.failing;
-    EXPECT_EQ(runAction(fake.desktop(), act(c.kind, c.arg)), c.reply) << c.what;
+    EXPECT_EQ(runAction(fake.backend(), act(c.kind, c.arg)), c.reply) << c.what;
     EXPECT_EQ(fake.tried, c.tried) << c.what;
   }
 }
@@ -212,9 +212,10 @@ TEST(LinuxFolders, XdgUserDirIsAskedOnlyAboutHome) {
     if (c.args == std::vector<std::string>{"DOCUMENTS"}) return "/h";  // not set up
     return "Pictures";                                                 // not a path
   };
-  const Desktop d = fake.desktop();
-  EXPECT_EQ(linuxSearchRoots(d), (std::vector<std::string>{"/h/Schreibtisch", "/h/Documents",
-                                                           "/h/Téléchargements", "/h/Pictures"}));
+  const LinuxTools d = fake.desktop();
+  EXPECT_EQ(searchRoots(fake.backend().userFolder),
+            (std::vector<std::string>{"/h/Schreibtisch", "/h/Documents", "/h/Téléchargements",
+                                      "/h/Pictures"}));
   EXPECT_EQ(fake.tried,
             (std::vector<Started>{
                 waited("xdg-user-dir", {"DESKTOP"}), waited("xdg-user-dir", {"DOCUMENTS"}),
@@ -244,10 +245,10 @@ TEST(LinuxFolders, WithoutAHomeNothingIsOpenedOrFound) {
   FakeLinuxDesktop fake;
   fake.installed = {"xdg-open", "xdg-user-dir", "gnome-screenshot"};
   fake.env["HOME"] = "";
-  EXPECT_EQ(runAction(fake.desktop(), act("folder", "downloads")), "فتحتلك المجلد.");
-  EXPECT_EQ(runAction(fake.desktop(), act("file", "report")), "مش لاقي ملف بالاسم ده يا دابيل.");
-  EXPECT_EQ(runAction(fake.desktop(), act("screenshot", "")), "مش قادر آخد سكرين شوت.");
-  EXPECT_TRUE(linuxSearchRoots(fake.desktop()).empty());
+  EXPECT_EQ(runAction(fake.backend(), act("folder", "downloads")), "فتحتلك المجلد.");
+  EXPECT_EQ(runAction(fake.backend(), act("file", "report")), "مش لاقي ملف بالاسم ده يا دابيل.");
+  EXPECT_EQ(runAction(fake.backend(), act("screenshot", "")), "مش قادر آخد سكرين شوت.");
+  EXPECT_TRUE(searchRoots(fake.backend().userFolder).empty());
   EXPECT_TRUE(fake.tried.empty());
 }
 
@@ -272,7 +273,7 @@ TEST(LinuxActions, AFoundFileReachesXdgOpenWhole) {
     FakeLinuxDesktop fake;
     fake.env["USERPROFILE"] = home;
     fake.installed = {"xdg-open"};
-    EXPECT_EQ(runAction(fake.desktop(), act("file", c.query)), "فتحتلك الملف.") << c.query;
+    EXPECT_EQ(runAction(fake.backend(), act("file", c.query)), "فتحتلك الملف.") << c.query;
     EXPECT_EQ(
         fake.tried,
         (std::vector<Started>{ran("xdg-open", {platform::fromPath(tmp.path / c.folder / c.name)})}))
@@ -281,7 +282,7 @@ TEST(LinuxActions, AFoundFileReachesXdgOpenWhole) {
   FakeLinuxDesktop fake;
   fake.env["USERPROFILE"] = home;
   fake.installed = {"xdg-open"};
-  EXPECT_EQ(runAction(fake.desktop(), act("file", "missing")), "مش لاقي ملف بالاسم ده يا دابيل.");
+  EXPECT_EQ(runAction(fake.backend(), act("file", "missing")), "مش لاقي ملف بالاسم ده يا دابيل.");
   EXPECT_TRUE(fake.tried.empty());
 }
 
@@ -336,7 +337,7 @@ TEST_F(LinuxScreenshot, TheFirstInstalledProgramAloneIsWaitedFor) {
     fake.tried.clear();
     fake.installed = c.installed;
     for (const auto& p : c.installed) fake.acts[p] = writes("\x89PNG");
-    EXPECT_EQ(linuxScreenshot(fake.desktop(), at), "خدت سكرين شوت وحفظتها في مجلد الصور.")
+    EXPECT_EQ(saveScreenshot(fake.backend(), at), "خدت سكرين شوت وحفظتها في مجلد الصور.")
         << c.tried;
     EXPECT_EQ(fake.tried, std::vector<Started>{c.tried});
   }
@@ -363,14 +364,14 @@ TEST_F(LinuxScreenshot, DoneOnlyWhenTheFileIsThereAndNotEmpty) {
     fake.acts["gnome-screenshot"] = c.act;
     fake.failing.clear();
     if (c.failing) fake.failing.insert("gnome-screenshot");
-    EXPECT_EQ(linuxScreenshot(fake.desktop(), at),
+    EXPECT_EQ(saveScreenshot(fake.backend(), at),
               c.saved ? "خدت سكرين شوت وحفظتها في مجلد الصور." : "مش قادر آخد سكرين شوت.")
         << c.what;
   }
   // No screenshot program at all: nothing is waited for.
   fake.installed.clear();
   fake.tried.clear();
-  EXPECT_EQ(linuxScreenshot(fake.desktop(), at), "مش قادر آخد سكرين شوت.");
+  EXPECT_EQ(saveScreenshot(fake.backend(), at), "مش قادر آخد سكرين شوت.");
   EXPECT_TRUE(fake.tried.empty());
 }
 
@@ -378,15 +379,15 @@ TEST_F(LinuxScreenshot, AnEarlierShotOfTheSameSecondIsNeitherReusedNorOverwritte
   writeFile(tmp.path / "Pictures" / screenshotFileName(at, 1), "earlier");
   fake.installed = {"grim"};
   fake.acts["grim"] = [](const Command&) { return std::string(); };  // writes nothing
-  EXPECT_EQ(linuxScreenshot(fake.desktop(), at), "مش قادر آخد سكرين شوت.");
+  EXPECT_EQ(saveScreenshot(fake.backend(), at), "مش قادر آخد سكرين شوت.");
   EXPECT_EQ(fake.tried, std::vector<Started>{waited("grim", {shot(2)})});
 
   fake.acts["grim"] = writes("png");
   fake.tried.clear();
-  EXPECT_EQ(linuxScreenshot(fake.desktop(), at), "خدت سكرين شوت وحفظتها في مجلد الصور.");
+  EXPECT_EQ(saveScreenshot(fake.backend(), at), "خدت سكرين شوت وحفظتها في مجلد الصور.");
   EXPECT_EQ(fake.tried, std::vector<Started>{waited("grim", {shot(2)})});
   fake.tried.clear();
-  EXPECT_EQ(linuxScreenshot(fake.desktop(), at), "خدت سكرين شوت وحفظتها في مجلد الصور.");
+  EXPECT_EQ(saveScreenshot(fake.backend(), at), "خدت سكرين شوت وحفظتها في مجلد الصور.");
   EXPECT_EQ(fake.tried, std::vector<Started>{waited("grim", {shot(3)})});
 }
 
@@ -397,7 +398,7 @@ TEST_F(LinuxScreenshot, ThroughTheDispatcherIntoTheXdgPicturesFolder) {
   fake.installed = {"gnome-screenshot", "xdg-user-dir"};
   fake.acts["xdg-user-dir"] = [&](const Command&) { return platform::fromPath(pictures); };
   fake.acts["gnome-screenshot"] = writes("png");
-  EXPECT_EQ(runAction(fake.desktop(), act("screenshot", "")),
+  EXPECT_EQ(runAction(fake.backend(), act("screenshot", "")),
             "خدت سكرين شوت وحفظتها في مجلد الصور.");
   ASSERT_EQ(fake.tried.size(), 2u);
   EXPECT_EQ(fake.tried[0], waited("xdg-user-dir", {"PICTURES"}));
