@@ -6,18 +6,20 @@
 #include "app/settings.h"
 #include "http/http_types.h"
 #include "services/llm_reply.h"
+#include "services/tts_cache.h"
 #include "services/youtube.h"
 
 namespace yaro {
 
 struct App;
 
-// The services with state of their own (the video search's cache, the model list), owned by
-// the wiring rather than by function-local statics.
+// The services with state of their own (the video search's cache, the model list, the speech
+// cache), owned by the wiring rather than by function-local statics.
 struct Services {
   explicit Services(const Settings& s);
   VideoSearch videos;
   ReplyChain replies;
+  SpeechCache speech;
 };
 
 struct Wiring {
