@@ -3,7 +3,8 @@
 // recognition and playback (each chunk "plays" for 600 ms, longer than the voice takes).
 // Per run, on a fresh server: a local rule said twice, then a chat reply of three chunks.
 // Measured in page time: the final recognition result to the first play() of the reply's
-// audio, and the silence between chunks (one chunk's end to the next one's play()).
+// audio (and from the reply's arrival at the page to that play()), and the silence between
+// chunks (one chunk's end to the next one's play()).
 // Prints figures; asserts nothing.
 //
 // Usage: node bench/speech/latency.mjs [runs]   (YARO_BIN picks the server binary)
@@ -71,7 +72,8 @@ async function turn(h, text, chunks) {
   const mine = plays.slice(mark.plays);
   const gaps = [];
   for (let i = 1; i < mine.length; i++) gaps.push(mine[i] - ends[mark.ends + i - 1]);
-  return [mine[0] - mark.t0, gaps, mine.length];
+  const ask = res.find((r) => r[0] === '/api/ask' && r[1] >= mark.t0);
+  return [mine[0] - mark.t0, gaps, mine.length, ask ? mine[0] - ask[2] : NaN];
 }
 
 const median = (xs) => {
@@ -84,6 +86,7 @@ const voice = await startVoice({ delayMs: VOICE_MS });
 const chat = await startTextService();
 const browser = await launchBrowser();
 const first = [], second = [], chatFirst = [], gaps = [], asks = { first: [], second: [] };
+const fromReply = { first: [], second: [], chat: [] }; // the reply's arrival (end of /api/ask) to the first play()
 let chunkCounts = new Set();
 try {
   for (let run = 0; run < RUNS; run++) {
@@ -92,13 +95,16 @@ try {
       const h = await openPage(browser, server, { tts: 'server', audioMs: PLAY_MS });
       await h.fake(instrument);
       let before = voice.asked.length;
-      const [a] = await turn(h, RULE, 1);
+      const [a, , , ra] = await turn(h, RULE, 1);
       asks.first.push(voice.asked.length - before);
       before = voice.asked.length;
-      const [b] = await turn(h, RULE, 1);
+      const [b, , , rb] = await turn(h, RULE, 1);
       asks.second.push(voice.asked.length - before);
       chat.reply = CHAT(run);
-      const [c, g, n] = await turn(h, CHAT_ASK, 3);
+      const [c, g, n, rc] = await turn(h, CHAT_ASK, 3);
+      fromReply.first.push(ra);
+      fromReply.second.push(rb);
+      fromReply.chat.push(rc);
       chunkCounts.add(n);
       first.push(a);
       second.push(b);
@@ -120,6 +126,9 @@ console.log(`spoken turn latency, headless Chromium, voice stand-in answering af
 console.log(`final result to first play(), local rule, first time:  ${fmt(first)}`);
 console.log(`final result to first play(), local rule, second time: ${fmt(second)}`);
 console.log(`final result to first play(), three-chunk chat reply:  ${fmt(chatFirst)}`);
+console.log(`reply arrival to first play(), local rule, first time:  ${fmt(fromReply.first)}`);
+console.log(`reply arrival to first play(), local rule, second time: ${fmt(fromReply.second)}`);
+console.log(`reply arrival to first play(), three-chunk chat reply:  ${fmt(fromReply.chat)}`);
 console.log(`silence between chat chunks (end to next play()):      ${fmt(gaps)}, max ${Math.max(...gaps).toFixed(1)} ms`);
 console.log(`voice requests per local-rule turn: first ${median(asks.first)}, second ${median(asks.second)}; ` +
   `chunks played per chat reply: ${[...chunkCounts].join(', ')}`);
