@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -190,6 +191,7 @@ TEST(SpeechCache, ConcurrentRequestsForOneTextMakeOneUpstreamRequest) {
       started = 0;
     }
     std::vector<std::thread> threads;
+    threads.reserve(kRequests);
     std::vector<std::string> got(kRequests);
     for (int i = 0; i < kRequests; ++i) {
       threads.emplace_back([&, i] {
