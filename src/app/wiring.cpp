@@ -18,6 +18,7 @@ Services::Services(const Settings& s)
     : videos(s.videoSiteHost, s.thumbnailHost, platform::httpFetch,
              [] { return std::chrono::steady_clock::now(); }),
       replies{s.geminiApiHost, s.textServiceHost, s.textServiceDomain, {}},
+      conversation([] { return std::chrono::steady_clock::now(); }),
       speech([host = s.ttsHost](const std::string& text) { return googleTTS(host, text); },
              [] { return std::chrono::steady_clock::now(); }) {}
 
@@ -34,9 +35,11 @@ Wiring wire(App& app, const Settings& s) {
   ops.addPending = [&app](ActionKind kind, const std::string& arg, const std::string& say) {
     return addPending(app, kind, arg, say);
   };
-  registerConversation(ops, services->replies);
+  registerConversation(ops, services->replies, services->conversation);
+  ops.playerQueue = &services->playerQueue;
   registerClockLines(ops, localNow);
-  registerWeather(ops, platform::httpFetch, s.weatherApiHost);
+  registerWeather(ops, platform::httpFetch, s.weatherApiHost, s.geocodingApiHost,
+                  [] { return std::chrono::steady_clock::now(); });
   registerYouTube(ops, services->videos);
   registerMusic(ops);
   ops.webSearchUrl = s.webSearchUrl;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "core/player.h"
 #include "http/http_types.h"
 #include "services/llm_reply.h"
 #include "services/tts_cache.h"
@@ -19,7 +20,9 @@ struct Services {
   explicit Services(const Settings& s);
   VideoSearch videos;
   ReplyChain replies;
-  SpeechCache speech;
+  Conversation conversation;  // the recent chat, in memory only
+  PlayerQueue playerQueue;    // the last music search's list
+  SpeechCache speech;         // the audio of texts already spoken
 };
 
 struct Wiring {

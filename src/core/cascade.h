@@ -1,5 +1,5 @@
 #pragma once
-// The command cascade: one utterance in, one reply out, through twenty ranked rules.
+// The command cascade: one utterance in, one reply out, through ranked rules.
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,7 +8,9 @@
 #include "common/result.h"
 #include "common/url.h"
 #include "core/action.h"
+#include "core/player.h"
 #include "core/records.h"
+#include "core/weather_ask.h"
 
 namespace yaro {
 
@@ -21,6 +23,7 @@ struct AskResponse {
   std::string Pending;
   bool Stop = false;
   std::vector<std::string> Chips;
+  std::string Player;  // "pause" or "resume": what the page does to its open video player
 };
 
 inline constexpr const char* kDefaultWebSearch = "https://www.google.com/search";
@@ -37,6 +40,9 @@ struct CascadeOps {
   std::function<std::string()> dateLine;
   std::function<std::string()> greetingLine;
   std::function<Result<std::string>()> weatherReport;
+  // A forecast asked for a named place or another day than today: its sentence, nothing when
+  // the place is not known anywhere, or an error.
+  std::function<Result<std::optional<std::string>>(const WeatherAsk& ask)> placeWeather;
   std::function<bool(const std::string& normalized)> isMusicRequest;
   std::function<std::string(const std::string& normalized)> extractMusicQuery;
   std::function<Result<std::vector<Video>>(const std::string& query)> searchYouTube;
@@ -45,12 +51,18 @@ struct CascadeOps {
   std::function<std::optional<std::string>(const std::string& normalized)> findSite;
   std::function<std::optional<std::string>(const std::string& normalized)> findFolder;
   std::function<Result<std::string>(const std::string& utterance)> llmReply;
+  // Forgets the recent chat that llmReply sends along with each utterance.
+  std::function<void()> forgetConversation;
+  // The list of the last music search, which next and previous step through.
+  PlayerQueue* playerQueue = nullptr;
   // The web search page; a search address is this + "?q=" + the escaped text.
   std::string webSearchUrl = kDefaultWebSearch;
 };
 
-// `text` is the utterance as received, trimmed and not empty.
-AskResponse ask(const CascadeOps& ops, const std::string& text);
+// `text` is the utterance as received, trimmed and not empty; `player` what the page said of
+// its video player.
+AskResponse ask(const CascadeOps& ops, const std::string& text,
+                PlayerState player = PlayerState::none);
 
 // The web search address for a normalised text: the search page + "?q=" + the escaped text.
 std::string webSearchUrl(const std::string& base, const std::string& text);
