@@ -69,6 +69,7 @@ if [ -z "${BENCH_SUMMARY_ONLY:-}" ]; then
   section youtube sh bench/youtube/run.sh "$build"
   section conversation bash bench/conversation/run.sh
   section page bash bench/page/run.sh
+  section speech bash bench/speech/run.sh
 fi
 
 python3 - "$raw" "$out" <<'PY'
@@ -120,8 +121,15 @@ for m in re.finditer(r"^(speech proxy[^:]*):.*ratio ([\d.]+)x on averages, ([\d.
 for m in re.finditer(r"^(waveform .*?)\s+([\d.]+) %\s+([\d.]+) %", text.get("page", ""), re.M):
     lines.append("%-52s %s %% of a core in all processes, %s %% on the page thread (no yardstick)" % (
         "page " + m.group(1), m.group(2), m.group(3)))
+sp = text.get("speech", "")
+voice_ms = num(r"voice stand-in answering after ([\d.]+) ms", "speech")
+for m in re.finditer(r"^final result to first play\(\), (.+?):\s+([\d.]+) ms median", sp, re.M):
+    ratio("speech: first play(), " + m.group(1), float(m.group(2)), "ms", voice_ms, "the voice's own time")
+m = re.search(r"^silence between chat chunks.*?:\s+([\d.]+) ms median.*max ([\d.]+) ms", sp, re.M)
+if m:
+    lines.append("%-52s %10s ms median, %s ms at most (no yardstick)" % ("speech: silence between chunks", m.group(1), m.group(2)))
 lines.append("")
-for name in ("nginx", "server", "youtube", "conversation", "page"):
+for name in ("nginx", "server", "youtube", "conversation", "page", "speech"):
     lines.append("== raw output: " + name)
     lines.append(text.get(name, "(not run)").rstrip())
     lines.append("")

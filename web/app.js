@@ -349,9 +349,14 @@
   // and the older reply stops at its next step, so two replies never talk over each other.
   let speechTurn = 0;
   let cutChunk = null; // settles the chunk that is sounding now
+  let fetching = null; // aborts the speaking reply's audio requests, its prefetched chunk among them
 
   function hushSpeech() {
     speechTurn++;
+    if (fetching) {
+      fetching.abort();
+      fetching = null;
+    }
     if (audioEl) {
       try { audioEl.pause(); } catch { /* ignore */ }
     }
@@ -381,19 +386,23 @@
     return out.length ? out : [text];
   }
 
-  // Plays one chunk with the server voice; resolves true when it was heard (or cut off),
-  // false when the local voice should say it instead.
-  async function playChunk(chunk, turn) {
-    let blob;
+  // The server voice's audio of one chunk, or null when the local voice should say it instead;
+  // never rejects.
+  async function fetchChunk(chunk, signal) {
     try {
-      const r = await fetch('/api/tts?text=' + encodeURIComponent(chunk));
-      if (!r.ok) return false;
-      blob = await r.blob();
+      const r = await fetch('/api/tts?text=' + encodeURIComponent(chunk), { signal });
+      if (!r.ok) return null;
+      const blob = await r.blob();
+      return blob && blob.size > 0 ? blob : null;
     } catch {
-      return false;
+      return null;
     }
-    if (!blob || blob.size === 0) return false;
-    if (turn !== speechTurn) return true;
+  }
+
+  // Plays fetched audio; resolves true when it was heard (or cut off), false when the local
+  // voice should say the chunk instead.
+  function playChunk(blob, turn) {
+    if (turn !== speechTurn) return Promise.resolve(true);
     const url = URL.createObjectURL(blob);
     return new Promise((resolve) => {
       let done = false;
@@ -458,15 +467,24 @@
     }
     hushSpeech();
     const turn = speechTurn;
+    const requests = (fetching = new AbortController());
     setState('speaking');
-    for (const chunk of splitChunks(text)) {
-      const heard = await playChunk(chunk, turn);
+    const chunks = splitChunks(text);
+    // The next chunk's audio is asked for while this one plays, so the chunks follow each other
+    // without the voice's round trip between them. A newer turn aborts it and never plays it.
+    let next = fetchChunk(chunks[0], requests.signal);
+    for (let i = 0; i < chunks.length; i++) {
+      const blob = await next;
       if (turn !== speechTurn) return; // a newer turn took over; the rest of this reply is dropped
+      next = i + 1 < chunks.length ? fetchChunk(chunks[i + 1], requests.signal) : null;
+      const heard = blob ? await playChunk(blob, turn) : false;
+      if (turn !== speechTurn) return;
       if (!heard) {
-        await localSpeak(chunk);
+        await localSpeak(chunks[i]);
         if (turn !== speechTurn) return;
       }
     }
+    if (fetching === requests) fetching = null;
     finishTurn();
   }
 

@@ -29,7 +29,9 @@ Services::Services(const Settings& s)
     : videos(s.videoSiteHost, s.thumbnailHost, platform::httpFetch,
              [] { return std::chrono::steady_clock::now(); }),
       replies{s.geminiApiHost, s.textServiceHost, s.textServiceDomain, {}},
-      conversation([] { return std::chrono::steady_clock::now(); }) {}
+      conversation([] { return std::chrono::steady_clock::now(); }),
+      speech([host = s.ttsHost](const std::string& text) { return googleTTS(host, text); },
+             [] { return std::chrono::steady_clock::now(); }) {}
 
 Wiring wire(App& app, const Settings& s) {
   auto services = std::make_unique<Services>(s);
@@ -53,7 +55,7 @@ Wiring wire(App& app, const Settings& s) {
   registerMusic(ops);
   ops.webSearchUrl = s.webSearchUrl;
 
-  app.speak = [host = s.ttsHost](const std::string& text) { return googleTTS(host, text); };
+  app.speak = [&speech = services->speech](const std::string& text) { return speech.get(text); };
   app.forgetModels = [&models = services->replies.models] { models.clear(); };
   return Wiring{std::move(services), buildRoutes(app)};
 }

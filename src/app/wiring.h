@@ -8,20 +8,22 @@
 #include "desktop/backend.h"
 #include "http/http_types.h"
 #include "services/llm_reply.h"
+#include "services/tts_cache.h"
 #include "services/youtube.h"
 
 namespace yaro {
 
 struct App;
 
-// The services with state of their own (the video search's cache, the model list), owned by
-// the wiring rather than by function-local statics.
+// The services with state of their own (the video search's cache, the model list, the speech
+// cache), owned by the wiring rather than by function-local statics.
 struct Services {
   explicit Services(const Settings& s);
   VideoSearch videos;
   ReplyChain replies;
   Conversation conversation;  // the recent chat, in memory only
   PlayerQueue playerQueue;    // the last music search's list
+  SpeechCache speech;         // the audio of texts already spoken
 };
 
 struct Wiring {

@@ -394,7 +394,8 @@ describe('reply speech', () => {
   });
 
   test('a new turn drops the rest of a reply that is still being spoken', async () => {
-    // server voice: the first chunk plays and is cut off; its later chunks are never asked for
+    // server voice: the first chunk plays and is cut off; only the chunk after it was asked for
+    // (fetched while the first played) and it is never played
     const a = [sentence(150, '.', 'ا'), sentence(150, '.', 'ب'), sentence(150, '.', 'ت')];
     const slowAsk = async (route) => { await sleep(400); return route.continue(); };
     const h = await openPage(live.browser, live.server, { tts: 'ok', audioMode: 'hold', wait: false, routes: [['**/api/ask', slowAsk]] });
@@ -418,7 +419,8 @@ describe('reply speech', () => {
     const spokenReply = reply.say.replace(/([.!؟،:\n])\s+/g, '$1');
     assert.deepEqual(log.filter((x) => x.startsWith('play:') || x === 'pause'), ['play:MP3:' + a[0], 'pause', 'play:MP3:' + spokenReply]);
     const texts = ttsTexts(h);
-    assert.ok(!texts.includes(a[1]) && !texts.includes(a[2]), 'the dropped chunks are not fetched');
+    assert.ok(texts.includes(a[1]), 'the next chunk was fetched while the first played');
+    assert.ok(!texts.includes(a[2]), 'nothing further of the dropped reply is fetched');
     await h.done();
   });
 

@@ -652,3 +652,34 @@ def test_tts_without_text_or_voice(server, stand_ins):
         closed = "http://127.0.0.1:%d" % s.getsockname()[1]
     y2 = server(YARO_TTS_SITE=closed)
     assert tts_request(y2, "text=hi")[:3:2] == (502, b"tts failed\n")
+
+
+def test_tts_repeats_come_from_memory_and_errors_are_not_kept(server, stand_ins):
+    """The speech cache behind the proxy: an error is asked again, a success is kept, and
+    requests for a text that is being fetched share that one upstream request."""
+    audio = b"m" * 800
+    answers = [(503, b"busy"), (200, audio)]
+    stand_ins.routes["tts"] = lambda r: answers.pop(0) if len(answers) > 1 else answers[0]
+    y = server()
+    seen = []
+    for _ in range(3):
+        status, _, body = tts_request(y, "text=" + quote_plus("وقفت الأغنية يا دابيل."))
+        seen.append((status, body == audio))
+        time.sleep(0.05)
+    assert seen == [(502, False), (200, True), (200, True)]
+    assert len(stand_ins.take()) == 2, "the error was asked again, the success kept"
+
+    def slow(r):
+        time.sleep(0.5)
+        return (200, audio)
+
+    stand_ins.routes["tts"] = slow
+    results = []
+    threads = [threading.Thread(target=lambda: results.append(
+        tts_request(y, "text=" + quote_plus("فتحتلك الموقع يا دابيل.")))) for _ in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert [(s, b == audio) for s, _, b in results] == [(200, True)] * 4
+    assert len(stand_ins.take()) == 1, "one upstream request for the four"

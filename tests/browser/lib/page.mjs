@@ -43,7 +43,8 @@ export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
  * Opens the page of `server` in a fresh context (reduced motion unless asked otherwise).
  * opt: query (string without "?"), viewport, timezoneId, reducedMotion, popup, stand-in options
  * (recognition, synthesis, voices, speechMs, audioMode, audioMs, mic, storage),
- * tts: 'fail' (default, the proxy's answer without a network), 'ok' or a function(route, text),
+ * tts: 'fail' (default, the proxy's answer without a network), 'ok', a function(route, text),
+ * or 'server' to leave the requests to the real server (and its speech stand-in),
  * routes: extra [pattern, handler] pairs installed before loading,
  * clock: a callback(page) run before loading (to fake the time), wait: false to skip the
  * wait for the greeting, launch: the launch code of the load (default a fresh one from the
@@ -70,7 +71,7 @@ export async function openPage(browser, server, opt = {}) {
   await context.addInitScript(installStandIns, standIn);
 
   const tts = opt.tts || 'fail';
-  await context.route('**/api/tts?**', async (route) => {
+  if (tts !== 'server') await context.route('**/api/tts?**', async (route) => {
     const text = new URL(route.request().url()).searchParams.get('text');
     if (typeof tts === 'function') return tts(route, text);
     if (tts === 'ok') return route.fulfill({ status: 200, contentType: 'audio/mpeg', body: 'MP3:' + text });

@@ -22,13 +22,15 @@ function freePort() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-export async function startServer() {
+// extraEnv: settings added to the server's environment (the addresses of local stand-ins).
+export async function startServer(extraEnv = {}) {
   const port = await freePort();
   const dataDir = mkdtempSync(join(tmpdir(), 'yaro-page-'));
   // PATH names an empty folder: the desktop actions find none of this machine's programs, so a
   // confirmed restart or an opened address never reaches the machine running the tests.
   const env = { ...process.env, YARO_ADDR: `127.0.0.1:${port}`, YARO_NO_WINDOW: '1', LOCALAPPDATA: dataDir, PATH: join(dataDir, 'no-programs') };
   delete env.GEMINI_API_KEY;
+  Object.assign(env, extraEnv);
   const proc = spawn(yaroBin, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   proc.stdout.on('data', (b) => { output += b; });

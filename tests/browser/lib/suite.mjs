@@ -4,10 +4,11 @@ import { launchBrowser } from './page.mjs';
 import { startServer } from './server.mjs';
 
 // Started before the file's first test and stopped after its last; read the members inside tests.
-export function sharedServerAndBrowser() {
+// extraEnv: settings for the server (see startServer).
+export function sharedServerAndBrowser(extraEnv = {}) {
   const live = { server: null, browser: null };
   before(async () => {
-    live.server = await startServer();
+    live.server = await startServer(typeof extraEnv === 'function' ? await extraEnv() : extraEnv);
     live.browser = await launchBrowser();
   });
   after(async () => {
