@@ -1,7 +1,6 @@
 // Reading timer, alarm and reminder utterances: which of set, list or cancel, the kind, the time
 // (a duration or a local clock time moved to the day it falls on) and the words to remember.
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <map>
 #include <set>
@@ -298,14 +297,14 @@ std::vector<Piece> piecesOf(const std::vector<std::string>& said) {
 class Reader {
  public:
   Reader(std::vector<Piece> pieces, std::size_t saidCount)
-      : p_(std::move(pieces)), used_(p_.size(), false), saidUsed_(saidCount, false) {}
+      : p_(std::move(pieces)), used_(p_.size(), false), saidCount_(saidCount) {}
 
   std::size_t size() const { return p_.size(); }
   const std::string& at(std::size_t i) const {
     static const std::string kNone;
     return i < p_.size() ? p_[i].w : kNone;
   }
-  bool used(std::size_t i) const { return used_[i]; }
+  bool used(std::size_t i) const { return i < used_.size() && used_[i]; }
   void use(std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to && i < p_.size(); ++i) used_[i] = true;
   }
@@ -316,8 +315,8 @@ class Reader {
     return true;
   }
   // The said words none of whose pieces were used.
-  std::vector<std::size_t> unusedSaid() {
-    std::vector<bool> touched(saidUsed_.size(), false);
+  std::vector<std::size_t> unusedSaid() const {
+    std::vector<bool> touched(saidCount_, false);
     for (std::size_t i = 0; i < p_.size(); ++i)
       if (used_[i]) touched[p_[i].src] = true;
     std::vector<std::size_t> out;
@@ -477,7 +476,7 @@ class Reader {
  private:
   std::vector<Piece> p_;
   std::vector<bool> used_;
-  std::vector<bool> saidUsed_;
+  std::size_t saidCount_;
 };
 
 int hourFor(int h, Part part) {
@@ -561,7 +560,7 @@ std::vector<std::string> splitSaid(std::string_view said) {
 }
 
 // The words left once the verb, the time and the linking words at the start are gone, as said.
-std::string leftWords(Reader& r, const std::vector<std::string>& said) {
+std::string leftWords(const Reader& r, const std::vector<std::string>& said) {
   std::vector<std::string> words;
   for (std::size_t s : r.unusedSaid()) {
     if (normalize(said[s]).empty()) {
