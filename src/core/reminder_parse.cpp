@@ -247,14 +247,38 @@ std::optional<std::int64_t> numberWord(const std::string& w) {
   return std::nullopt;
 }
 
-// "7:30" as hour and minute.
+// "7:30" (or "7.30") as hour and minute.
 std::optional<std::pair<int, int>> colonTime(const std::string& w) {
-  const std::size_t colon = w.find(':');
+  const std::size_t colon = w.find_first_of(":.");  // "7:30", "7.30"
   if (colon == std::string::npos || colon == 0 || colon > 2 || w.size() != colon + 3)
     return std::nullopt;
   const std::string h = w.substr(0, colon), m = w.substr(colon + 1);
   if (!allDigits(h) || !allDigits(m)) return std::nullopt;
   return std::pair{std::stoi(h), std::stoi(m)};
+}
+
+// "1.5" for a said word that is a decimal number (points "." "," "٫"), at most three places.
+std::optional<std::string> decimalOf(const std::string& said) {
+  std::string w = asciiDigits(said);
+  for (const char* sep : {",", "٫"}) {
+    const std::size_t at = w.find(sep);
+    if (at != std::string::npos) w.replace(at, std::string(sep).size(), ".");
+  }
+  const std::size_t point = w.find('.');
+  if (point == std::string::npos || point == 0 || point > 9 || w.size() - point - 1 > 3)
+    return std::nullopt;
+  if (!allDigits(w.substr(0, point)) || !allDigits(w.substr(point + 1))) return std::nullopt;
+  return w;
+}
+
+// A decimal piece as thousandths ("1.5" is 1500).
+std::optional<std::int64_t> thousandths(const std::string& w) {
+  const std::size_t point = w.find('.');
+  if (point == std::string::npos || !allDigits(w.substr(0, point))) return std::nullopt;
+  std::string frac = w.substr(point + 1);
+  if (!allDigits(frac) || frac.size() > 3) return std::nullopt;
+  frac.resize(3, '0');
+  return std::stoll(w.substr(0, point)) * 1000 + std::stoll(frac);
 }
 
 // The normalised words of `said`, each tied to its said word. A waw glued to a number or a
@@ -263,6 +287,11 @@ std::optional<std::pair<int, int>> colonTime(const std::string& w) {
 std::vector<Piece> piecesOf(const std::vector<std::string>& said) {
   std::vector<Piece> out;
   for (std::size_t i = 0; i < said.size(); ++i) {
+    // A decimal ("1.5", "١٫٥") stays whole: normalising would split it at the point.
+    if (const auto d = decimalOf(said[i])) {
+      out.push_back({*d, i});
+      continue;
+    }
     const std::string n = asciiDigits(normalize(said[i]));
     std::size_t start = 0;
     while (start < n.size()) {
@@ -367,6 +396,10 @@ class Reader {
     }
     std::int64_t count = 0;
     const Unit* unit = nullptr;
+    if (const auto milli = thousandths(at(j)); milli && units.count(at(j + 1))) {
+      const Unit& u = units.at(at(j + 1));  // "1.5 hours"
+      return std::pair{*milli * u.ms / 1000, j + 2};
+    }
     if (const auto n = number(j, true)) {
       const auto u = units.find(at(n->second));
       if (u == units.end()) return std::nullopt;
