@@ -455,7 +455,7 @@
     setState('thinking');
     let d;
     try {
-      d = await postJSON('/api/ask', { text });
+      d = await postJSON('/api/ask', playerState ? { text, player: playerState } : { text });
     } catch {
       setState('idle', 'النت مش متاح');
       toast('مش قادر أوصل للسيرفر');
@@ -473,6 +473,7 @@
     const text = textOf(d.say);
     if (d.video) playVideo(d.video);
     if (d.stop) closePlayer();
+    if (d.player === 'pause' || d.player === 'resume') commandPlayer(d.player);
     const pending = textOf(d.pending);
     if (pending) {
       currentPending = pending;
@@ -518,6 +519,9 @@
 
   // ---------- video player ----------
   let currentVideo = null;
+  // What the page tells the server of its player with each turn: 'playing', 'paused', or null
+  // when no video is open. The player's own state reports keep it true to what is heard.
+  let playerState = null;
   let ytTimer = null;
   let ytStop = null;
 
@@ -538,7 +542,25 @@
       '?autoplay=1&rel=0&modestbranding=1&playsinline=1&enablejsapi=1&origin=' +
       encodeURIComponent(location.origin);
     ui.player.classList.add('on');
+    playerState = 'playing';
     startHandshake();
+  }
+
+  // A reply's "pause" or "resume", sent to the embedded player as its own API's command.
+  function commandPlayer(what) {
+    if (!currentVideo) return;
+    const func = what === 'pause' ? 'pauseVideo' : 'playVideo';
+    const msg = JSON.stringify({ event: 'command', func, args: [], id: 'yaro', channel: 'widget' });
+    try { ui.plFrame.contentWindow.postMessage(msg, '*'); } catch { /* frame gone */ }
+    playerState = what === 'pause' ? 'paused' : 'playing';
+  }
+
+  // The player's state codes: 1 playing and 3 buffering count as playing; 2 paused and
+  // 0 ended as paused; the others (unstarted, cued) leave the state as it is.
+  function notePlayerState(code) {
+    if (!currentVideo) return;
+    if (code === 1 || code === 3) playerState = 'playing';
+    else if (code === 0 || code === 2) playerState = 'paused';
   }
 
   // The embedded player reports its events only after it has heard this greeting.
@@ -561,6 +583,7 @@
     ui.plFrame.src = 'about:blank';
     ui.player.classList.remove('on');
     currentVideo = null;
+    playerState = null;
   }
 
   function fromVideoSite(origin) {
@@ -586,7 +609,10 @@
     const info = isObj(d.info) ? d.info : null;
     if (d.event === 'onError' || (d.event === 'infoDelivery' && info && (info.errorCode || info.error === 150))) {
       videoFallback();
+      return;
     }
+    if (d.event === 'onStateChange') notePlayerState(d.info);
+    else if (d.event === 'infoDelivery' && info) notePlayerState(info.playerState);
   });
 
   // ---------- settings ----------

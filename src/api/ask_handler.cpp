@@ -22,13 +22,15 @@ std::string encodeAskResponse(const AskResponse& r) {
   if (!r.Open.empty()) j["open"] = r.Open;
   if (!r.Pending.empty()) j["pending"] = r.Pending;
   if (r.Stop) j["stop"] = true;
+  if (!r.Player.empty()) j["player"] = r.Player;
   if (!r.Chips.empty()) j["chips"] = r.Chips;
   return encodeJSON(j);
 }
 
 void handleAsk(App& app, const Request& req, Reply& reply) {
   std::string text;
-  const bool ok = readJSONBody(req, kAskBodyLimit, {{"text", &text}});
+  const std::string body = req.readBody ? req.readBody(kAskBodyLimit) : std::string();
+  const bool ok = decodeLenient(body, {{"text", &text}});
   text = utf8::trim(text);
   if (!ok || text.empty()) {
     ordered_json idle;
@@ -37,8 +39,12 @@ void handleAsk(App& app, const Request& req, Reply& reply) {
     writeJSON(reply, idle);
     return;
   }
+  // The player member is read on its own: one of a wrong type means no player, never a turn
+  // that was not heard.
+  std::string player;
+  decodeLenient(body, {{"player", &player}});
   reply.set("Content-Type", "application/json; charset=utf-8");
-  reply.body = encodeAskResponse(ask(app.ops, text));
+  reply.body = encodeAskResponse(ask(app.ops, text, parsePlayerState(player)));
 }
 
 }  // namespace yaro

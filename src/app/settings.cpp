@@ -69,6 +69,8 @@ Settings loadSettings(std::string (*getenv)(const std::string&)) {
   s.textServiceDomain = orDefault(getenv, "YARO_TEXT_SERVICE_DOMAIN", "pollinations.ai");
   s.ttsHost = orDefault(getenv, "YARO_TTS_SITE", "https://translate.google.com");
   s.weatherApiHost = orDefault(getenv, "YARO_WEATHER_API", "https://api.open-meteo.com");
+  s.geocodingApiHost =
+      orDefault(getenv, "YARO_GEOCODING_API", "https://geocoding-api.open-meteo.com");
   s.webSearchUrl = orDefault(getenv, "YARO_WEB_SEARCH", kDefaultWebSearch);
   s.sites = loadSiteAddresses(getenv);
   return s;

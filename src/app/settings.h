@@ -18,6 +18,7 @@ struct Settings {
   std::string textServiceDomain;  // YARO_TEXT_SERVICE_DOMAIN
   std::string ttsHost;            // YARO_TTS_SITE
   std::string weatherApiHost;     // YARO_WEATHER_API
+  std::string geocodingApiHost;   // YARO_GEOCODING_API
   std::string webSearchUrl;  // YARO_WEB_SEARCH; a search address is this + "?q=" + escaped text
   SiteAddresses sites;       // YARO_SITE_*: where each catalogued site opens
 };

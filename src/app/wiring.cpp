@@ -17,7 +17,8 @@ namespace yaro {
 Services::Services(const Settings& s)
     : videos(s.videoSiteHost, s.thumbnailHost, platform::httpFetch,
              [] { return std::chrono::steady_clock::now(); }),
-      replies{s.geminiApiHost, s.textServiceHost, s.textServiceDomain, {}} {}
+      replies{s.geminiApiHost, s.textServiceHost, s.textServiceDomain, {}},
+      conversation([] { return std::chrono::steady_clock::now(); }) {}
 
 Wiring wire(App& app, const Settings& s) {
   auto services = std::make_unique<Services>(s);
@@ -32,9 +33,11 @@ Wiring wire(App& app, const Settings& s) {
   ops.addPending = [&app](ActionKind kind, const std::string& arg, const std::string& say) {
     return addPending(app, kind, arg, say);
   };
-  registerConversation(ops, services->replies);
+  registerConversation(ops, services->replies, services->conversation);
+  ops.playerQueue = &services->playerQueue;
   registerClockLines(ops, localNow);
-  registerWeather(ops, platform::httpFetch, s.weatherApiHost);
+  registerWeather(ops, platform::httpFetch, s.weatherApiHost, s.geocodingApiHost,
+                  [] { return std::chrono::steady_clock::now(); });
   registerYouTube(ops, services->videos);
   registerMusic(ops);
   ops.webSearchUrl = s.webSearchUrl;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "core/player.h"
 #include "http/http_types.h"
 #include "services/llm_reply.h"
 #include "services/youtube.h"
@@ -18,6 +19,8 @@ struct Services {
   explicit Services(const Settings& s);
   VideoSearch videos;
   ReplyChain replies;
+  Conversation conversation;  // the recent chat, in memory only
+  PlayerQueue playerQueue;    // the last music search's list
 };
 
 struct Wiring {

@@ -37,8 +37,8 @@ std::string webSearchUrl(const std::string& base, const std::string& text) {
   return base + "?q=" + escapeQueryComponent(text);
 }
 
-AskResponse ask(const CascadeOps& ops, const std::string& text) {
-  return askWithRule(ops, text).reply;
+AskResponse ask(const CascadeOps& ops, const std::string& text, PlayerState player) {
+  return askWithRule(ops, text, player).reply;
 }
 
 }  // namespace yaro

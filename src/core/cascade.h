@@ -8,8 +8,10 @@
 #include "common/result.h"
 #include "common/url.h"
 #include "core/action.h"
+#include "core/player.h"
 #include "core/records.h"
 #include "core/reminder_types.h"
+#include "core/weather_ask.h"
 
 namespace yaro {
 
@@ -22,6 +24,7 @@ struct AskResponse {
   std::string Pending;
   bool Stop = false;
   std::vector<std::string> Chips;
+  std::string Player;  // "pause" or "resume": what the page does to its open video player
 };
 
 inline constexpr const char* kDefaultWebSearch = "https://www.google.com/search";
@@ -38,6 +41,9 @@ struct CascadeOps {
   std::function<std::string()> dateLine;
   std::function<std::string()> greetingLine;
   std::function<Result<std::string>()> weatherReport;
+  // A forecast asked for a named place or another day than today: its sentence, nothing when
+  // the place is not known anywhere, or an error.
+  std::function<Result<std::optional<std::string>>(const WeatherAsk& ask)> placeWeather;
   std::function<bool(const std::string& normalized)> isMusicRequest;
   std::function<std::string(const std::string& normalized)> extractMusicQuery;
   std::function<Result<std::vector<Video>>(const std::string& query)> searchYouTube;
@@ -50,12 +56,18 @@ struct CascadeOps {
   std::function<std::string(const ReminderIntent& intent)> reminders;
   // The local wall clock the reminder rule reads clock times against ("now").
   std::function<LocalDateTime()> localDateTime;
+  // Forgets the recent chat that llmReply sends along with each utterance.
+  std::function<void()> forgetConversation;
+  // The list of the last music search, which next and previous step through.
+  PlayerQueue* playerQueue = nullptr;
   // The web search page; a search address is this + "?q=" + the escaped text.
   std::string webSearchUrl = kDefaultWebSearch;
 };
 
-// `text` is the utterance as received, trimmed and not empty.
-AskResponse ask(const CascadeOps& ops, const std::string& text);
+// `text` is the utterance as received, trimmed and not empty; `player` what the page said of
+// its video player.
+AskResponse ask(const CascadeOps& ops, const std::string& text,
+                PlayerState player = PlayerState::none);
 
 // The web search address for a normalised text: the search page + "?q=" + the escaped text.
 std::string webSearchUrl(const std::string& base, const std::string& text);

@@ -37,6 +37,9 @@ const char* const kAskShutdown = "متأكد إنك عايز تقفل الجها
 const char* const kAskRestart = "متأكد إنك عايز تعمل ريستارت؟";
 const char* const kAskRunProgram = "ده برنامج مش ملف، أشغّله؟";
 const char* const kSayWeatherFailed = "مش قادر أجيب حالة الجو دلوقتي يا دابيل.";
+std::string unknownPlace(const std::string& said) {
+  return "مش عارف مكان اسمه " + said + " يا دابيل.";
+}
 const char* const kSayIdentity =
     "أنا يارو، مساعدك على اللابتوب. بفتحلك برامج، بشغلك أغاني، وبقولك الجو والساعة.";
 const char* const kSayHelp =

@@ -17,6 +17,8 @@ extern const char* const kAskShutdown;
 extern const char* const kAskRestart;
 extern const char* const kAskRunProgram;
 extern const char* const kSayWeatherFailed;
+// The reply to a weather question about a place no table or service knows; `said` as said.
+std::string unknownPlace(const std::string& said);
 extern const char* const kSayIdentity;
 extern const char* const kSayHelp;
 extern const char* const kSayStopMusic;

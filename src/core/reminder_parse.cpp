@@ -143,13 +143,16 @@ const std::vector<Verb>& leadingVerbs() {
 struct Noun {
   ReminderKind kind;
   bool plural;
+  // Bare «موقت» is also "for a while" («وقف موقت» pauses the song): it names a timer only
+  // together with a time.
+  bool needsTime = false;
 };
 
 const std::map<std::string, Noun>& nouns() {
   static const std::map<std::string, Noun> m = {
       {"تايمر", {ReminderKind::timer, false}},       {"التايمر", {ReminderKind::timer, false}},
       {"تايمرات", {ReminderKind::timer, true}},      {"التايمرات", {ReminderKind::timer, true}},
-      {"موقت", {ReminderKind::timer, false}},        {"الموقت", {ReminderKind::timer, false}},
+      {"موقت", {ReminderKind::timer, false, true}},  {"الموقت", {ReminderKind::timer, false}},
       {"منبه", {ReminderKind::alarm, false}},        {"المنبه", {ReminderKind::alarm, false}},
       {"منبهات", {ReminderKind::alarm, true}},       {"المنبهات", {ReminderKind::alarm, true}},
       {"تذكير", {ReminderKind::reminder, false}},    {"التذكير", {ReminderKind::reminder, false}},
@@ -649,7 +652,7 @@ std::optional<ReminderIntent> readReminderIntent(std::string_view said, std::str
     const std::string& w = r.at(i);
     const auto n = nouns().find(w);
     if (n != nouns().end()) {
-      if (!noun) noun = n->second, nounAt = i;
+      if (!noun || (noun->needsTime && !n->second.needsTime)) noun = n->second, nounAt = i;
       if (n->second.plural) listWord = true;
       continue;
     }
@@ -670,13 +673,13 @@ std::optional<ReminderIntent> readReminderIntent(std::string_view said, std::str
     if (!noun) return std::nullopt;
     intent.kind = noun->kind;
     intent.kindNamed = true;
-    if (cancel) {
+    if (cancel && !noun->needsTime) {
       intent.verb = ReminderVerb::cancel;
       for (std::size_t i = 0; i < r.size(); ++i)
         if (r.at(i) == "كل" || r.at(i) == "all" || r.at(i) == "جميع") intent.all = true;
       return intent;
     }
-    if (!anyNumber && listWord && onlyListWords) {
+    if (!anyNumber && listWord && onlyListWords && !noun->needsTime) {
       intent.verb = ReminderVerb::list;
       return intent;
     }

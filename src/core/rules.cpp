@@ -3,9 +3,11 @@
 #include <future>
 
 #include "common/utf8.h"
+#include "core/conversation.h"
 #include "core/normalize.h"
 #include "core/phrases.h"
 #include "core/reminder_words.h"
+#include "core/player.h"
 #include "core/replies.h"
 
 namespace yaro {
@@ -67,6 +69,8 @@ bool hasGreeting(const CascadeOps& ops) { return bool(ops.greetingLine); }
 bool canPlay(const CascadeOps& ops) {
   return ops.isMusicRequest && ops.extractMusicQuery && ops.searchYouTube && ops.embeddable;
 }
+bool canForget(const CascadeOps& ops) { return bool(ops.forgetConversation); }
+bool canStep(const CascadeOps& ops) { return canPlay(ops) && ops.playerQueue; }
 bool canOpenFile(const CascadeOps& ops) { return ops.findFile && ops.addPending && ops.runAction; }
 bool canOpen(const CascadeOps& ops) {
   return ops.findApp && ops.findSite && ops.findFolder && ops.runAction;
@@ -100,9 +104,19 @@ Answer lockScreen(const CascadeOps& ops, const Turn&) { return act(ops, ActionKi
 Answer screenshot(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::screenshot); }
 Answer time(const CascadeOps& ops, const Turn&) { return done(ops.timeLine()); }
 Answer date(const CascadeOps& ops, const Turn&) { return done(ops.dateLine()); }
-Answer weather(const CascadeOps& ops, const Turn&) {
-  const auto report = ops.weatherReport();
-  return done(report.ok() ? report.value() : kSayWeatherFailed);
+// No place and today: the home forecast as it always was; anything else asks for that place
+// and day.
+Answer weather(const CascadeOps& ops, const Turn& t) {
+  const WeatherAsk asked = readWeatherAsk(t.text, kWeather);
+  if (asked.place.empty() && asked.day == ForecastDay::today) {
+    const auto report = ops.weatherReport();
+    return done(report.ok() ? report.value() : kSayWeatherFailed);
+  }
+  if (!ops.placeWeather) return done(kSayWeatherFailed);
+  const auto report = ops.placeWeather(asked);
+  if (!report.ok()) return done(kSayWeatherFailed);
+  if (!report.value()) return done(unknownPlace(asked.placeSaid));
+  return done(*report.value());
 }
 Answer identity(const CascadeOps&, const Turn&) { return done(kSayIdentity); }
 Answer help(const CascadeOps&, const Turn&) { return done(kSayHelp); }
@@ -112,18 +126,62 @@ Answer stopMusic(const CascadeOps&, const Turn&) {
   return r;
 }
 
+// The music reply: the chosen video of a result list, and chips from the list's head.
+AskResponse playing(const std::vector<Video>& videos, std::size_t chosen) {
+  AskResponse r;
+  r.Say = "بشغّل " + utf8::cut(videos[chosen].Title, kTitleCut) + ".";
+  r.Video = videos[chosen];
+  for (std::size_t i = 0; i < videos.size() && i < kChips; ++i)
+    r.Chips.push_back(utf8::cut(videos[i].Title, kTitleCut));
+  return r;
+}
+
+Answer forgetConversation(const CascadeOps& ops, const Turn&) {
+  ops.forgetConversation();
+  return done(kSayConversationCleared);
+}
+// The player's words count only while the page has a video open; otherwise they fall through
+// to the rules that took them before (stop music, music, the chat).
+Answer pause(const CascadeOps&, const Turn& t) {
+  if (t.player == PlayerState::none) return std::nullopt;
+  AskResponse r = done(kSayPaused);
+  r.Player = "pause";
+  return r;
+}
+Answer resume(const CascadeOps&, const Turn& t) {
+  if (t.player == PlayerState::none) return std::nullopt;
+  AskResponse r = done(kSayResumed);
+  r.Player = "resume";
+  return r;
+}
+// The neighbour of the playing result in the last search's list, chosen among the next four
+// in that direction as a new search chooses among its first four.
+Answer step(const CascadeOps& ops, const Turn& t, bool forward) {
+  if (t.player == PlayerState::none) return std::nullopt;
+  const QueueView q = readQueue(*ops.playerQueue);
+  std::vector<std::size_t> near;
+  for (std::size_t k = 1; k <= kProbes; ++k) {
+    if (forward ? q.at + k >= q.videos.size() : k > q.at) break;
+    near.push_back(forward ? q.at + k : q.at - k);
+  }
+  if (near.empty()) return done(kSayQueueEnd);
+  std::vector<Video> candidates;
+  for (const std::size_t i : near) candidates.push_back(q.videos[i]);
+  const std::size_t chosen = near[chooseEmbeddable(ops, candidates)];
+  moveQueue(*ops.playerQueue, q.videos, chosen);
+  return playing(q.videos, chosen);
+}
+Answer next(const CascadeOps& ops, const Turn& t) { return step(ops, t, true); }
+Answer previous(const CascadeOps& ops, const Turn& t) { return step(ops, t, false); }
+
 Answer music(const CascadeOps& ops, const Turn& t) {
   if (!ops.isMusicRequest(t.normalized)) return std::nullopt;
   const auto found = ops.searchYouTube(ops.extractMusicQuery(t.normalized));
   if (!found.ok() || found.value().empty()) return done(kSayMusicFailed);
   const auto& videos = found.value();
-  const Video& chosen = videos[chooseEmbeddable(ops, videos)];
-  AskResponse r;
-  r.Say = "بشغّل " + utf8::cut(chosen.Title, kTitleCut) + ".";
-  r.Video = chosen;
-  for (std::size_t i = 0; i < videos.size() && i < kChips; ++i)
-    r.Chips.push_back(utf8::cut(videos[i].Title, kTitleCut));
-  return r;
+  const std::size_t chosen = chooseEmbeddable(ops, videos);
+  if (ops.playerQueue) keepQueue(*ops.playerQueue, videos, chosen);
+  return playing(videos, chosen);
 }
 
 // A found file is opened by its exact path; a program or script waits for the user's yes.
@@ -193,20 +251,25 @@ const std::vector<Rule>& cascadeRules() {
       {11, "weather", &kWeather, hasWeather, weather},
       {12, "identity", &kIdentity, always, identity},
       {13, "help", &kHelp, always, help},
-      {14, "stop music", &kStopMusic, always, stopMusic},
-      {15, "music", nullptr, canPlay, music},
-      {16, "open file", &kOpenFile, canOpenFile, openFile},
-      {17, "open", &kOpen, canOpen, open},
-      {18, "web search", &kWebSearch, canAct, webSearch},
-      {19, "greeting", &kGreeting, hasGreeting, greeting},
-      {20, "fallback", nullptr, always, fallback},
+      {14, "forget conversation", &kForgetConversation, canForget, forgetConversation},
+      {15, "pause", &kPause, always, pause},
+      {16, "resume", &kResume, always, resume},
+      {17, "next", &kNext, canStep, next},
+      {18, "previous", &kPrevious, canStep, previous},
+      {19, "stop music", &kStopMusic, always, stopMusic},
+      {20, "music", nullptr, canPlay, music},
+      {21, "open file", &kOpenFile, canOpenFile, openFile},
+      {22, "open", &kOpen, canOpen, open},
+      {23, "web search", &kWebSearch, canAct, webSearch},
+      {24, "greeting", &kGreeting, hasGreeting, greeting},
+      {25, "fallback", nullptr, always, fallback},
   };
   return rules;
 }
 
-RuledReply askWithRule(const CascadeOps& ops, const std::string& text) {
+RuledReply askWithRule(const CascadeOps& ops, const std::string& text, PlayerState player) {
   const std::string n = normalize(text);
-  const Turn turn{text, n};
+  const Turn turn{text, n, player};
   for (const Rule& rule : cascadeRules()) {
     if (!rule.available(ops)) continue;
     if (rule.phrases && !hasAny(n, *rule.phrases)) continue;

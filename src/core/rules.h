@@ -10,9 +10,11 @@
 namespace yaro {
 
 // One utterance as said (trimmed) and normalised.
+// `player` is what the page said of its video player with the turn.
 struct Turn {
   const std::string& text;
   const std::string& normalized;
+  PlayerState player = PlayerState::none;
 };
 
 struct Rule {
@@ -34,6 +36,7 @@ struct RuledReply {
   std::string_view rule;
   AskResponse reply;
 };
-RuledReply askWithRule(const CascadeOps& ops, const std::string& text);
+RuledReply askWithRule(const CascadeOps& ops, const std::string& text,
+                       PlayerState player = PlayerState::none);
 
 }  // namespace yaro

@@ -19,6 +19,16 @@ using json = nlohmann::json;
 constexpr std::size_t kAnswerLimit = 320;    // code points after cleaning
 constexpr std::size_t kBodyLimit = 1 << 20;  // every answer body, the plain one included
 constexpr const char* kEmptyReply = "empty llm reply";
+// How the plain prompt's lines name the two speakers, as the persona's examples do.
+constexpr const char* kUserLabel = "دابيل: ";
+constexpr const char* kYaroLabel = "يارو: ";
+
+// A kept text as one line of the plain prompt.
+std::string oneLine(std::string s) {
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  return s;
+}
 
 std::string dumpJSON(const json& j) {
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -37,31 +47,46 @@ bool fitsInHeader(const std::string& key) {
   return true;
 }
 
-std::string geminiBody(const std::string& utterance) {
+json geminiTurn(const char* role, const std::string& text) {
+  return {{"role", role}, {"parts", json::array({{{"text", text}}})}};
+}
+
+std::string geminiBody(const std::string& utterance, const std::vector<Exchange>& earlier) {
   json body;
   body["system_instruction"]["parts"] = json::array({{{"text", persona()}}});
-  body["contents"] =
-      json::array({{{"role", "user"}, {"parts", json::array({{{"text", utterance}}})}}});
+  json contents = json::array();
+  for (const Exchange& e : earlier) {
+    contents.push_back(geminiTurn("user", e.user));
+    contents.push_back(geminiTurn("model", e.reply));
+  }
+  contents.push_back(geminiTurn("user", utterance));
+  body["contents"] = std::move(contents);
   body["generationConfig"] = {{"maxOutputTokens", 300}, {"temperature", 0.9}};
   return dumpJSON(body);
 }
 
-std::string chatBody(const std::string& utterance) {
+std::string chatBody(const std::string& utterance, const std::vector<Exchange>& earlier) {
   json body;
   body["model"] = "openai";
-  body["messages"] = json::array(
-      {{{"role", "system"}, {"content", persona()}}, {{"role", "user"}, {"content", utterance}}});
+  json messages = json::array({{{"role", "system"}, {"content", persona()}}});
+  for (const Exchange& e : earlier) {
+    messages.push_back({{"role", "user"}, {"content", e.user}});
+    messages.push_back({{"role", "assistant"}, {"content", e.reply}});
+  }
+  messages.push_back({{"role", "user"}, {"content", utterance}});
+  body["messages"] = std::move(messages);
   body["max_tokens"] = 220;
   return dumpJSON(body);
 }
 
 // The chat request; nullopt when the chain is to go on with the plain request.
-std::optional<std::string> chatReply(const ReplyChain& chain, const std::string& utterance) {
+std::optional<std::string> chatReply(const ReplyChain& chain, const std::string& utterance,
+                                     const std::vector<Exchange>& earlier) {
   platform::HttpRequest req;
   req.method = "POST";
   req.url = chain.textServiceHost + "/openai";
   req.headers = {{"Content-Type", "application/json"}};
-  req.body = chatBody(utterance);
+  req.body = chatBody(utterance, earlier);
   req.maxBody = kBodyLimit;
   const auto res = platform::httpFetch(req);
   if (!res.ok() || res.value().status != 200) return std::nullopt;
@@ -72,9 +97,10 @@ std::optional<std::string> chatReply(const ReplyChain& chain, const std::string&
   return cleanReply(trimmed);
 }
 
-Result<std::string> plainReply(const ReplyChain& chain, const std::string& utterance) {
+Result<std::string> plainReply(const ReplyChain& chain, const std::string& utterance,
+                               const std::vector<Exchange>& earlier) {
   platform::HttpRequest req;
-  req.url = plainRequestUrl(chain.textServiceHost, utterance);
+  req.url = plainRequestUrl(chain.textServiceHost, utterance, earlier);
   req.maxBody = kBodyLimit;
   const auto res = platform::httpFetch(req);
   if (!res.ok()) return failure<std::string>(res.error());
@@ -114,16 +140,31 @@ std::string escapePathSegment(const std::string& s) {
   return out;
 }
 
-std::string plainRequestUrl(const std::string& host, const std::string& utterance) {
-  return host + "/" + escapePathSegment(utterance) +
-         "?model=openai&system=" + escapeQueryComponent(persona());
+std::string plainRequestUrl(const std::string& host, const std::string& utterance,
+                            const std::vector<Exchange>& earlier) {
+  const std::string tail = "?model=openai&system=" + escapeQueryComponent(persona());
+  const auto url = [&](const std::string& prompt) {
+    return host + "/" + escapePathSegment(prompt) + tail;
+  };
+  // The newest exchanges that fit, each kept whole.
+  for (std::size_t from = 0; from < earlier.size(); ++from) {
+    std::string prompt;
+    for (std::size_t i = from; i < earlier.size(); ++i)
+      prompt += kUserLabel + oneLine(earlier[i].user) + "\n" + kYaroLabel +
+                oneLine(earlier[i].reply) + "\n";
+    prompt += kUserLabel + utterance;
+    std::string address = url(prompt);
+    if (address.size() <= kPlainUrlLimit) return address;
+  }
+  return url(utterance);
 }
 
-Result<std::string> geminiReply(ReplyChain& chain, const std::string& utterance) {
+Result<std::string> geminiReply(ReplyChain& chain, const std::string& utterance,
+                                const std::vector<Exchange>& earlier) {
   const std::string key = geminiKey();
   if (key.empty()) return failure<std::string>("no gemini key");
   if (!fitsInHeader(key)) return failure<std::string>("gemini failed");
-  const std::string body = geminiBody(utterance);
+  const std::string body = geminiBody(utterance, earlier);
   for (const auto& model : geminiModels(chain.geminiApiHost, chain.models, key)) {
     platform::HttpRequest req;
     req.method = "POST";
@@ -142,15 +183,22 @@ Result<std::string> geminiReply(ReplyChain& chain, const std::string& utterance)
   return failure<std::string>("gemini failed");
 }
 
-Result<std::string> llmReply(ReplyChain& chain, const std::string& utterance) {
-  if (auto gemini = geminiReply(chain, utterance); gemini.ok() && !gemini.value().empty())
+Result<std::string> llmReply(ReplyChain& chain, const std::string& utterance,
+                             const std::vector<Exchange>& earlier) {
+  if (auto gemini = geminiReply(chain, utterance, earlier); gemini.ok() && !gemini.value().empty())
     return gemini;
-  if (auto chat = chatReply(chain, utterance)) return success(*chat);
-  return plainReply(chain, utterance);
+  if (auto chat = chatReply(chain, utterance, earlier)) return success(*chat);
+  return plainReply(chain, utterance, earlier);
 }
 
-void registerConversation(CascadeOps& ops, ReplyChain& chain) {
-  ops.llmReply = [&chain](const std::string& utterance) { return llmReply(chain, utterance); };
+void registerConversation(CascadeOps& ops, ReplyChain& chain, Conversation& conversation) {
+  ops.llmReply = [&chain, &conversation](const std::string& utterance) {
+    auto reply = llmReply(chain, utterance, conversation.recent());
+    // Only an answer is worth following up; the failure sentence is not part of the chat.
+    if (reply.ok() && !reply.value().empty()) conversation.remember(utterance, reply.value());
+    return reply;
+  };
+  ops.forgetConversation = [&conversation] { conversation.clear(); };
 }
 
 }  // namespace yaro

@@ -1,9 +1,12 @@
 #pragma once
 // The conversational reply chain: Gemini with the user's key over the ranked models, then the
-// free text service's chat request, then its plain request; every answer cleaned.
+// free text service's chat request, then its plain request; every answer cleaned. Each request
+// carries the recent exchanges of the chat before the utterance, oldest first.
 #include <string>
+#include <vector>
 
 #include "common/result.h"
+#include "core/conversation.h"
 #include "services/models.h"
 
 namespace yaro {
@@ -19,11 +22,13 @@ struct ReplyChain {
 };
 
 // One Gemini answer, cleaned. Errors: "no gemini key", "gemini failed".
-Result<std::string> geminiReply(ReplyChain& chain, const std::string& utterance);
+Result<std::string> geminiReply(ReplyChain& chain, const std::string& utterance,
+                                const std::vector<Exchange>& earlier = {});
 
 // The whole chain. The answer may be empty; errors: "empty llm reply", the plain request's
 // status outside 2xx, or its transport error.
-Result<std::string> llmReply(ReplyChain& chain, const std::string& utterance);
+Result<std::string> llmReply(ReplyChain& chain, const std::string& utterance,
+                             const std::vector<Exchange>& earlier = {});
 
 // Removes "**", "*" and "#", trims, and keeps at most 320 code points.
 std::string cleanReply(const std::string& text);
@@ -31,10 +36,18 @@ std::string cleanReply(const std::string& text);
 // A URL path segment: letters, digits and "-_.~$&+:=@" kept, every other byte as %XX.
 std::string escapePathSegment(const std::string& s);
 
-// The plain request's address for an utterance on the text service at `host`.
-std::string plainRequestUrl(const std::string& host, const std::string& utterance);
+// The plain request's address stays within this many bytes when earlier exchanges go along.
+inline constexpr std::size_t kPlainUrlLimit = 8000;
 
-// Hands llmReply to the cascade's fallback.
-void registerConversation(CascadeOps& ops, ReplyChain& chain);
+// The plain request's address for an utterance on the text service at `host`. Earlier
+// exchanges become earlier lines of the prompt ("دابيل: " and "يارو: " lines, the utterance
+// last as a "دابيل: " line), the oldest left out first while the address would pass
+// kPlainUrlLimit; with none the prompt is the utterance alone.
+std::string plainRequestUrl(const std::string& host, const std::string& utterance,
+                            const std::vector<Exchange>& earlier = {});
+
+// Hands llmReply to the cascade's fallback with the recent exchanges of `conversation`, which
+// keeps each answered turn; and lets the cascade forget them.
+void registerConversation(CascadeOps& ops, ReplyChain& chain, Conversation& conversation);
 
 }  // namespace yaro

@@ -1,13 +1,16 @@
 #include "services/weather.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "common/json_depth.h"
+#include "common/url.h"
 #include "common/utf8.h"
 #include "core/cascade.h"
+#include "services/geocoding.h"
 
 namespace yaro {
 namespace {
@@ -18,6 +21,9 @@ constexpr const char* kForecastQuery =
     "latitude=31.2001&longitude=29.9187"
     "&current=temperature_2m,relative_humidity_2m,weather_code,wind_speed_10m"
     "&daily=temperature_2m_max,temperature_2m_min&timezone=Africa%2FCairo&forecast_days=1";
+constexpr const char* kPlaceForecastQuery =
+    "&current=temperature_2m,weather_code"
+    "&daily=weather_code,temperature_2m_max,temperature_2m_min";
 constexpr std::size_t kForecastBodyLimit = 1 << 20;
 
 bool sameName(const std::string& a, const char* b) { return utf8::lower(a) == b; }
@@ -48,6 +54,18 @@ bool readCode(const ojson& v, long long& out) {
     return true;
   }
   return false;  // fractions, texts, anything else
+}
+
+bool readCodes(const ojson& v, std::vector<long long>& out) {
+  out.clear();
+  if (v.is_null()) return true;
+  if (!v.is_array()) return false;
+  for (const auto& e : v) {
+    long long c = 0;
+    if (!readCode(e, c)) return false;
+    out.push_back(c);
+  }
+  return true;
 }
 
 bool readList(const ojson& v, std::vector<double>& out) {
@@ -83,6 +101,7 @@ bool readDaily(const ojson& v, WeatherReading& w) {
   for (auto it = v.begin(); it != v.end(); ++it) {
     if (sameName(it.key(), "temperature_2m_max") && !readList(it.value(), w.dailyMax)) return false;
     if (sameName(it.key(), "temperature_2m_min") && !readList(it.value(), w.dailyMin)) return false;
+    if (sameName(it.key(), "weather_code") && !readCodes(it.value(), w.dailyCode)) return false;
   }
   return true;
 }
@@ -126,14 +145,16 @@ const char* skyPhrase(long long code) {
 }
 
 long long roundTemperature(double t) {
-  const double r = std::trunc(t + 0.5);
+  const double r = std::round(t);  // -0.4 rounds to -0.0, which converts to a plain 0
   // Absurd readings are clamped rather than overflowing the conversion.
   constexpr double kLimit = 1e15;
   return static_cast<long long>(std::fmax(-kLimit, std::fmin(kLimit, r)));
 }
 
-std::string weatherSentence(const WeatherReading& w) {
-  std::string s = "دلوقتي في إسكندرية الحرارة " + std::to_string(roundTemperature(w.current)) +
+std::string weatherSentence(const WeatherReading& w) { return weatherSentence(w, "إسكندرية"); }
+
+std::string weatherSentence(const WeatherReading& w, const std::string& place) {
+  std::string s = "دلوقتي في " + place + " الحرارة " + std::to_string(roundTemperature(w.current)) +
                   " درجة، والجو " + skyPhrase(w.code);
   if (!w.dailyMin.empty() && !w.dailyMax.empty()) {
     s += "، والنهاردة من " + std::to_string(roundTemperature(w.dailyMin.front())) + " لـ " +
@@ -142,27 +163,132 @@ std::string weatherSentence(const WeatherReading& w) {
   return s + ".";
 }
 
+Result<std::string> forecastSentence(const WeatherReading& w, const std::string& place,
+                                     ForecastDay day) {
+  if (day == ForecastDay::today) return success(weatherSentence(w, place));
+  const std::size_t i = day == ForecastDay::tomorrow ? 1 : 2;
+  if (w.dailyCode.size() <= i || w.dailyMin.size() <= i || w.dailyMax.size() <= i)
+    return failure("weather: the forecast does not reach that day");
+  return success(std::string(day == ForecastDay::tomorrow ? "بكرة" : "بعد بكرة") + " في " + place +
+                 " الجو " + skyPhrase(w.dailyCode[i]) + "، من " +
+                 std::to_string(roundTemperature(w.dailyMin[i])) + " لـ " +
+                 std::to_string(roundTemperature(w.dailyMax[i])) + " درجة.");
+}
+
 std::string forecastUrl(const std::string& weatherApiHost) {
   return weatherApiHost + "/v1/forecast?" + kForecastQuery;
 }
 
-Result<std::string> weatherReport(const HttpFetch& fetch, const std::string& weatherApiHost) {
+namespace {
+
+std::string coordinate(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  return buf;
+}
+
+Result<WeatherReading> fetchReading(const HttpFetch& fetch, const std::string& url) {
   platform::HttpRequest req;
-  req.url = forecastUrl(weatherApiHost);
+  req.url = url;
   req.maxBody = kForecastBodyLimit;
   const auto resp = fetch(req);
-  if (!resp.ok()) return failure<std::string>(resp.error());
+  if (!resp.ok()) return failure(resp.error());
   if (resp.value().status < 200 || resp.value().status >= 300)
-    return failure<std::string>("weather: status " + std::to_string(resp.value().status));
-  const auto reading = decodeWeather(resp.value().body);
-  if (!reading.ok()) return failure<std::string>(reading.error());
+    return failure("weather: status " + std::to_string(resp.value().status));
+  return decodeWeather(resp.value().body);
+}
+
+}  // namespace
+
+std::string placeForecastUrl(const std::string& weatherApiHost, const Place& place) {
+  return weatherApiHost + "/v1/forecast?latitude=" + coordinate(place.latitude) +
+         "&longitude=" + coordinate(place.longitude) + kPlaceForecastQuery +
+         "&timezone=" + escapeQueryComponent(place.timeZone) + "&forecast_days=3";
+}
+
+Result<std::string> weatherReport(const HttpFetch& fetch, const std::string& weatherApiHost) {
+  const auto reading = fetchReading(fetch, forecastUrl(weatherApiHost));
+  if (!reading.ok()) return failure(reading.error());
   return success(weatherSentence(reading.value()));
 }
 
-void registerWeather(CascadeOps& ops, HttpFetch fetch, std::string weatherApiHost) {
-  ops.weatherReport = [fetch = std::move(fetch), host = std::move(weatherApiHost)] {
-    return weatherReport(fetch, host);
+PlaceWeather::PlaceWeather(HttpFetch fetch, std::string weatherApiHost,
+                           std::string geocodingApiHost, MonoClock clock)
+    : fetch_(std::move(fetch)),
+      weatherApiHost_(std::move(weatherApiHost)),
+      geocodingApiHost_(std::move(geocodingApiHost)),
+      clock_(std::move(clock)) {}
+
+template <class T>
+void PlaceWeather::keep(std::map<std::string, Kept<T>>& kept, const std::string& key, T value) {
+  const auto now = clock_();
+  std::erase_if(kept, [&](const auto& e) { return now - e.second.at >= kKeep; });
+  if (kept.size() >= kMaxKept) {
+    auto oldest = kept.begin();
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+      if (it->second.at < oldest->second.at) oldest = it;
+    kept.erase(oldest);
+  }
+  kept.insert_or_assign(key, Kept<T>{std::move(value), now});
+}
+
+Result<std::optional<Place>> PlaceWeather::resolve(const WeatherAsk& ask) {
+  using Found = std::optional<Place>;
+  if (ask.place.empty()) return success(Found{homePlace()});
+  if (auto known = findKnownPlace(ask.place)) return success(std::move(known));
+  // A name this long is a sentence, not a place: no service is asked to look it up.
+  if (utf8::count(ask.placeSaid) > kMaxPlaceName) return success(Found{});
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    const auto it = places_.find(ask.place);
+    if (it != places_.end() && clock_() - it->second.at < kKeep)
+      return success(Found{it->second.value});
+  }
+  auto found = geocode(fetch_, geocodingApiHost_, ask.placeSaid);
+  if (found.ok() && found.value()) {
+    std::lock_guard<std::mutex> lock(mu_);
+    keep(places_, ask.place, *found.value());
+  }
+  return found;
+}
+
+Result<WeatherReading> PlaceWeather::forecast(const Place& place) {
+  const std::string url = placeForecastUrl(weatherApiHost_, place);
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    const auto it = readings_.find(url);
+    if (it != readings_.end() && clock_() - it->second.at < kKeep) return it->second.value;
+  }
+  auto reading = fetchReading(fetch_, url);
+  // A reply short of the three days is not kept: it cannot answer for every day.
+  const auto complete = [](const WeatherReading& w) {
+    return w.dailyCode.size() >= 3 && w.dailyMin.size() >= 3 && w.dailyMax.size() >= 3;
   };
+  if (reading.ok() && complete(reading.value())) {
+    std::lock_guard<std::mutex> lock(mu_);
+    keep(readings_, url, reading.value());
+  }
+  return reading;
+}
+
+Result<std::optional<std::string>> PlaceWeather::report(const WeatherAsk& ask) {
+  using Said = std::optional<std::string>;
+  const auto place = resolve(ask);
+  if (!place.ok()) return failure(place.error());
+  if (!place.value()) return success(Said{});
+  const auto reading = forecast(*place.value());
+  if (!reading.ok()) return failure(reading.error());
+  auto sentence = forecastSentence(reading.value(), place.value()->name, ask.day);
+  if (!sentence.ok()) return failure(sentence.error());
+  return success(Said{std::move(sentence).value()});
+}
+
+void registerWeather(CascadeOps& ops, HttpFetch fetch, std::string weatherApiHost,
+                     std::string geocodingApiHost, MonoClock clock) {
+  ops.weatherReport = [fetch, host = weatherApiHost] { return weatherReport(fetch, host); };
+  auto places = std::make_shared<PlaceWeather>(std::move(fetch), std::move(weatherApiHost),
+                                               std::move(geocodingApiHost), std::move(clock));
+  ops.placeWeather = [places](const WeatherAsk& ask) { return places->report(ask); };
 }
 
 }  // namespace yaro

@@ -1,10 +1,16 @@
 #pragma once
-// Alexandria's weather from the Open-Meteo forecast service, as one spoken sentence.
+// The weather from the Open-Meteo forecast service, as one spoken sentence: Alexandria's now,
+// or any place's today, tomorrow or the day after.
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/result.h"
+#include "core/places.h"
+#include "core/weather_ask.h"
 #include "services/http_fetch.h"
 
 namespace yaro {
@@ -13,10 +19,11 @@ struct CascadeOps;
 
 // The members of the forecast reply that the sentence uses.
 struct WeatherReading {
-  double current = 0;            // current . temperature_2m
-  long long code = 0;            // current . weather_code
-  std::vector<double> dailyMax;  // daily . temperature_2m_max
-  std::vector<double> dailyMin;  // daily . temperature_2m_min
+  double current = 0;                // current . temperature_2m
+  long long code = 0;                // current . weather_code
+  std::vector<double> dailyMax;      // daily . temperature_2m_max
+  std::vector<double> dailyMin;      // daily . temperature_2m_min
+  std::vector<long long> dailyCode;  // daily . weather_code
 };
 
 // Decodes the first JSON value of the body (what follows it is not read). Member names match
@@ -28,17 +35,63 @@ Result<WeatherReading> decodeWeather(std::string_view body);
 
 // The phrase for the sky by WMO weather code.
 const char* skyPhrase(long long code);
-// Adds one half and drops the fraction toward zero.
+// To the nearest whole degree, halves away from zero; never a negative zero.
 long long roundTemperature(double t);
+// Now in Alexandria.
 std::string weatherSentence(const WeatherReading& w);
+// Now in `place`: the same sentence with its name.
+std::string weatherSentence(const WeatherReading& w, const std::string& place);
+// Tomorrow or the day after in `place`, from that day's code, lowest and highest; fails when
+// the reply's daily lists do not reach that day. Today gives the sentence above.
+Result<std::string> forecastSentence(const WeatherReading& w, const std::string& place,
+                                     ForecastDay day);
 
 std::string forecastUrl(const std::string& weatherApiHost);
+// Three days at the place's coordinates and in its time zone.
+std::string placeForecastUrl(const std::string& weatherApiHost, const Place& place);
 
 // One forecast request; the sentence, or the client's error, an error for a status outside
 // 2xx, or the decoder's error.
 Result<std::string> weatherReport(const HttpFetch& fetch, const std::string& weatherApiHost);
 
-// Registers weatherReport with the forecast service at `weatherApiHost` through `fetch`.
-void registerWeather(CascadeOps& ops, HttpFetch fetch, std::string weatherApiHost);
+// Forecasts of named places and other days. A place is looked up in the built-in table, then
+// through the geocoding service; each place's forecast (and each name the service found) is
+// kept for ten minutes. Safe to call from several threads.
+class PlaceWeather {
+ public:
+  static constexpr std::chrono::minutes kKeep{10};
+  static constexpr std::size_t kMaxKept = 64;
+  static constexpr std::size_t kMaxPlaceName = 100;  // characters
+
+  PlaceWeather(HttpFetch fetch, std::string weatherApiHost, std::string geocodingApiHost,
+               MonoClock clock);
+
+  // The sentence; nothing when the place is not known; or an error.
+  Result<std::optional<std::string>> report(const WeatherAsk& ask);
+
+ private:
+  template <class T>
+  struct Kept {
+    T value;
+    std::chrono::steady_clock::time_point at;
+  };
+  template <class T>
+  void keep(std::map<std::string, Kept<T>>& kept, const std::string& key, T value);
+  Result<std::optional<Place>> resolve(const WeatherAsk& ask);
+  Result<WeatherReading> forecast(const Place& place);
+
+  HttpFetch fetch_;
+  std::string weatherApiHost_;
+  std::string geocodingApiHost_;
+  MonoClock clock_;
+  std::mutex mu_;
+  std::map<std::string, Kept<Place>> places_;             // by normalised name
+  std::map<std::string, Kept<WeatherReading>> readings_;  // by coordinates and time zone
+};
+
+// Registers weatherReport (Alexandria now, never kept) and placeWeather with the forecast
+// service at `weatherApiHost` and the geocoding service at `geocodingApiHost`.
+void registerWeather(CascadeOps& ops, HttpFetch fetch, std::string weatherApiHost,
+                     std::string geocodingApiHost, MonoClock clock);
 
 }  // namespace yaro

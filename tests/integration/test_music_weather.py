@@ -437,13 +437,16 @@ def test_the_http_library_is_mapped_only_once_a_service_is_asked(server, target)
 
 
 @pytest.mark.parametrize("answer, sentence", [
-    (Answer(200, b'{"current":{"temperature_2m":-0.6,"weather_code":95}}'),
+    (Answer(200, b'{"current":{"temperature_2m":-0.4,"weather_code":95}}'),
      "دلوقتي في إسكندرية الحرارة 0 درجة، والجو فيه عاصفة رعدية."),
+    (Answer(200, b'{"current":{"temperature_2m":-2.7,"weather_code":71},"daily":'
+                 b'{"temperature_2m_max":[-0.5],"temperature_2m_min":[-3.5]}}'),
+     "دلوقتي في إسكندرية الحرارة -3 درجة، والجو بينزل تلج، والنهاردة من -4 لـ -1 درجة."),
     (Answer(200, b'{"CURRENT":{"Temperature_2m":21.5,"weather_code":48},"daily":'
                  b'{"temperature_2m_max":[30],"temperature_2m_min":[]}} trailing'),
      "دلوقتي في إسكندرية الحرارة 22 درجة، والجو فيه شبورة."),
     (Answer(200, SAMPLE_WEATHER, compress=True), SAMPLE_SENTENCE),
-], ids=["rounding", "case-and-one-empty-list", "compressed"])
+], ids=["rounding", "rounding-below-zero", "case-and-one-empty-list", "compressed"])
 def test_weather_decoding_through_the_binary(server, forecast, answer, sentence):
     forecast.route = lambda seen: answer
     assert get_json(server, "/api/weather") == [("ok", True), ("say", sentence)]

@@ -55,6 +55,13 @@ TEST(Settings, ServiceOriginsDefaultToPublicAddresses) {
   EXPECT_FALSE(s.noWindow);
 }
 
+TEST(Settings, GeocodingServiceOrigin) {
+  fakeEnv = {};
+  EXPECT_EQ(loadSettings(fakeGetenv).geocodingApiHost, "https://geocoding-api.open-meteo.com");
+  fakeEnv = {{"YARO_GEOCODING_API", "http://127.0.0.1:5001//"}};
+  EXPECT_EQ(loadSettings(fakeGetenv).geocodingApiHost, "http://127.0.0.1:5001");
+}
+
 TEST(Settings, SiteAddressesAreSettings) {
   const SiteAddresses defaults =
       loadSiteAddresses([](const std::string&) { return std::string(); });

@@ -20,6 +20,7 @@ namespace {
 struct Recorder {
   std::mutex mu;
   std::vector<std::string> calls;
+  PlayerQueue queue;
   void note(const std::string& s) {
     std::lock_guard<std::mutex> lock(mu);
     calls.push_back(s);
@@ -79,6 +80,8 @@ CascadeOps fullOps(Recorder& rec) {
     return std::string("reminded");
   };
   ops.localDateTime = [] { return LocalDateTime{2026, 12, 17, 10, 26, 30}; };
+  ops.forgetConversation = [&] { rec.note("forget"); };
+  ops.playerQueue = &rec.queue;
   return ops;
 }
 
@@ -124,7 +127,7 @@ TEST(Cascade, RuleOrderAndReplies) {
 
 TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
   const auto& rules = cascadeRules();
-  ASSERT_EQ(rules.size(), 21u);
+  ASSERT_EQ(rules.size(), 26u);
   std::set<std::string_view> names;
   for (std::size_t i = 0; i < rules.size(); ++i) {
     EXPECT_EQ(rules[i].rank, static_cast<int>(i)) << rules[i].name;
@@ -149,9 +152,11 @@ TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
       if (extra != object.end()) text += extra->second;
       // The music rule ranks higher and claims its own verbs ("شغل ملف ...").
       const bool music = ops.isMusicRequest(normalize(text));
-      EXPECT_EQ(askWithRule(ops, text).rule, music ? "music" : rule.name) << text;
+      // With a video open, so that the player's words count.
+      const auto playing = PlayerState::playing;
+      EXPECT_EQ(askWithRule(ops, text, playing).rule, music ? "music" : rule.name) << text;
       // Without its operations the rule is passed over; rules that need none still answer.
-      const std::string_view bare = askWithRule(none, text).rule;
+      const std::string_view bare = askWithRule(none, text, playing).rule;
       if (rule.available(none))
         EXPECT_EQ(bare, rule.name) << text;
       else
@@ -432,10 +437,11 @@ TEST(EncodeAskResponse, OmitsEmptyMembersAndKeepsOrder) {
   r.Pending = "p";
   r.Stop = true;
   r.Chips = {"c1", "c2"};
+  r.Player = "pause";
   EXPECT_EQ(encodeAskResponse(r),
             "{\"say\":\"a\",\"state\":\"done\",\"video\":{\"id\":\"abcdefghijk\",\"title\":"
             "\"t\\u003c\",\"duration\":\"1:00\",\"thumb\":\"u\"},\"open\":\"o\",\"pending\":\"p\","
-            "\"stop\":true,\"chips\":[\"c1\",\"c2\"]}\n");
+            "\"stop\":true,\"player\":\"pause\",\"chips\":[\"c1\",\"c2\"]}\n");
 }
 
 TEST(EscapeQueryComponent, Bytes) {

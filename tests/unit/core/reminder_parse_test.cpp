@@ -157,6 +157,8 @@ TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
       {"فكره حلوه", "-"},
       {"بكره الساعه 9 الجو هيبقي عامل ايه", "-"},
       {"الساعه 5 فكرني", "-"},  // the verb must lead
+      {"وقف موقت", "-"},        // «موقت» is also "for a while": the song's pause
+      {"الغي الموقت", "cancel timer"},
   };
   for (const auto& c : cases) EXPECT_EQ(describe(c.said), c.want) << c.said;
 }

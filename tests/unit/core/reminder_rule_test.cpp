@@ -51,6 +51,7 @@ TEST(ReminderRule, NearMissesKeepTheirRule) {
   struct Case {
     const char* said;
     const char* rule;
+    PlayerState player = PlayerState::none;  // what the page says of its player
   } cases[] = {
       {"اقفل يارو", "quit"},
       {"الساعه كام", "time"},
@@ -59,6 +60,7 @@ TEST(ReminderRule, NearMissesKeepTheirRule) {
       {"بكره الجو عامل ايه", "weather"},
       {"اقفل الشاشه", "lock screen"},
       {"وقف الاغنيه", "stop music"},
+      {"وقف موقت", "pause", PlayerState::playing},
       {"شغل اغنيه المنبه", "music"},
       {"افتح الحاسبه", "open"},
       {"ابحث عن تايمر", "web search"},
@@ -71,7 +73,7 @@ TEST(ReminderRule, NearMissesKeepTheirRule) {
   };
   for (const auto& c : cases) {
     World w;
-    EXPECT_EQ(askWithRule(w.ops, c.said).rule, c.rule) << c.said;
+    EXPECT_EQ(askWithRule(w.ops, c.said, c.player).rule, c.rule) << c.said;
     EXPECT_TRUE(w.intents.empty()) << c.said;
   }
 }

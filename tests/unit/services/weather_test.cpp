@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/http_client.h"
 #include "support/loopback_server.h"
 
@@ -49,17 +51,35 @@ TEST(Weather, SkyPhraseByCode) {
   for (const auto& c : cases) EXPECT_STREQ(skyPhrase(c.code), c.phrase) << c.code;
 }
 
-TEST(Weather, RoundingAddsAHalfAndDropsTheFraction) {
+TEST(Weather, RoundingToTheNearestHalvesAwayFromZero) {
   struct Case {
     double t;
     long long r;
-  } cases[] = {{21.5, 22}, {21.49, 21}, {-2.7, -2}, {-0.4, 0},  {-0.6, 0},  {-1.6, -1},
-               {-0.5, 0},  {-1.5, -1},  {0, 0},     {24.6, 25}, {27.5, 28}, {19.2, 19}};
+  } cases[] = {{21.5, 22},
+               {21.49, 21},
+               {-2.7, -3},
+               {-0.4, 0},
+               {-0.6, -1},
+               {-1.6, -2},
+               {-0.5, -1},
+               {-1.5, -2},
+               {0, 0},
+               {24.6, 25},
+               {27.5, 28},
+               {19.2, 19},
+               {-2.5, -3},
+               {2.5, 3},
+               {-0.0, 0},
+               {-0.49, 0},
+               {1e300, 1000000000000000}};
   for (const auto& c : cases) EXPECT_EQ(roundTemperature(c.t), c.r) << c.t;
   // No "-0" in a sentence.
   WeatherReading w;
-  w.current = -0.6;
-  EXPECT_EQ(weatherSentence(w), "دلوقتي في إسكندرية الحرارة 0 درجة، والجو صافي.");
+  w.current = -0.4;
+  w.dailyMin = {-0.3};
+  w.dailyMax = {-0.2};
+  EXPECT_EQ(weatherSentence(w),
+            "دلوقتي في إسكندرية الحرارة 0 درجة، والجو صافي، والنهاردة من 0 لـ 0 درجة.");
 }
 
 TEST(Weather, Sentences) {
@@ -69,7 +89,7 @@ TEST(Weather, Sentences) {
   w.dailyMax = {30.2, 99};
   w.dailyMin = {-3.5, 99};
   EXPECT_EQ(weatherSentence(w),
-            "دلوقتي في إسكندرية الحرارة 25 درجة، والجو صحو شوية، والنهاردة من -3 لـ 30 درجة.");
+            "دلوقتي في إسكندرية الحرارة 25 درجة، والجو صحو شوية، والنهاردة من -4 لـ 30 درجة.");
   w.dailyMin.clear();  // one empty list drops the daily part
   EXPECT_EQ(weatherSentence(w), "دلوقتي في إسكندرية الحرارة 25 درجة، والجو صحو شوية.");
 }
@@ -87,6 +107,19 @@ TEST(Weather, Decoding) {
        R"("daily":{"time":["2026-07-01"],"temperature_2m_max":[27.5],"temperature_2m_min":[19.2]}})",
        true,
        {24.6, 1, {27.5}, {19.2}}},
+      {"three days with their codes",
+       R"({"current":{"temperature_2m":31.4,"weather_code":0},"daily":{"weather_code":[0,3,null],)"
+       R"("temperature_2m_max":[38.6,36.5,-0.5],"temperature_2m_min":[24.5,22.4,-2.7]}})",
+       true,
+       {31.4, 0, {38.6, 36.5, -0.5}, {24.5, 22.4, -2.7}, {0, 3, 0}}},
+      {"a daily code with a fraction",
+       R"({"current":{"temperature_2m":1},"daily":{"weather_code":[1.5]}})",
+       false,
+       {}},
+      {"daily codes not a list",
+       R"({"current":{"temperature_2m":1},"daily":{"weather_code":3}})",
+       false,
+       {}},
       {"names in any case",
        R"({"CURRENT":{"Temperature_2M":3,"WEATHER_CODE":61},"Daily":{"TEMPERATURE_2M_MAX":[5],"temperature_2m_MIN":[1]}})",
        true,
@@ -166,6 +199,7 @@ TEST(Weather, Decoding) {
     EXPECT_EQ(got.value().code, c.want.code) << c.name;
     EXPECT_EQ(got.value().dailyMax, c.want.dailyMax) << c.name;
     EXPECT_EQ(got.value().dailyMin, c.want.dailyMin) << c.name;
+    EXPECT_EQ(got.value().dailyCode, c.want.dailyCode) << c.name;
   }
 }
 
@@ -209,6 +243,199 @@ TEST(Weather, ReportOverTheRealClient) {
     EXPECT_FALSE(weatherReport(platform::httpFetch, server.origin()).ok())
         << c.status << " " << c.body;
   }
+}
+
+constexpr const char* kThreeDays =
+    R"({"current":{"temperature_2m":31.4,"weather_code":0},"daily":{"time":["a","b","c"],)"
+    R"("weather_code":[0,3,61],"temperature_2m_max":[38.6,36.5,-0.5],)"
+    R"("temperature_2m_min":[24.5,22.4,-2.7]}})";
+
+TEST(Weather, ForecastSentences) {
+  const auto w = decodeWeather(kThreeDays);
+  ASSERT_TRUE(w.ok());
+  struct Case {
+    ForecastDay day;
+    const char* sentence;
+  } cases[] = {
+      {ForecastDay::today,
+       "دلوقتي في أسوان الحرارة 31 درجة، والجو صافي، والنهاردة من 25 لـ 39 درجة."},
+      {ForecastDay::tomorrow, "بكرة في أسوان الجو غايم، من 22 لـ 37 درجة."},
+      {ForecastDay::afterTomorrow, "بعد بكرة في أسوان الجو بيمطر، من -3 لـ -1 درجة."},
+  };
+  for (const auto& c : cases) {
+    const auto got = forecastSentence(w.value(), "أسوان", c.day);
+    ASSERT_TRUE(got.ok()) << c.sentence;
+    EXPECT_EQ(got.value(), c.sentence);
+  }
+  // Lists that stop short of the day asked for: no sentence of made-up figures.
+  WeatherReading shortLists = w.value();
+  shortLists.dailyCode.resize(2);
+  EXPECT_TRUE(forecastSentence(shortLists, "x", ForecastDay::tomorrow).ok());
+  EXPECT_FALSE(forecastSentence(shortLists, "x", ForecastDay::afterTomorrow).ok());
+  shortLists.dailyMin.resize(1);
+  EXPECT_FALSE(forecastSentence(shortLists, "x", ForecastDay::tomorrow).ok());
+}
+
+// The forecast and geocoding services as loopback stand-ins; time moves by hand.
+struct PlaceServices {
+  int forecastStatus = 200;
+  std::string forecastBody = kThreeDays;
+  int geoStatus = 200;
+  std::string geoBody;
+  std::chrono::steady_clock::time_point now{};
+  testing::LoopbackServer forecast{[this](const testing::SeenRequest&) {
+    return testing::httpResponse(forecastStatus, forecastBody);
+  }};
+  testing::LoopbackServer geocoding{
+      [this](const testing::SeenRequest&) { return testing::httpResponse(geoStatus, geoBody); }};
+  PlaceWeather weather{platform::httpFetch, forecast.origin(), geocoding.origin(),
+                       [this] { return now; }};
+  std::size_t forecastsSeen = 0, lookUpsSeen = 0;
+
+  // What each service was asked since the last call.
+  std::vector<std::string> asked() {
+    std::vector<std::string> out;
+    const auto f = forecast.seen();
+    const auto g = geocoding.seen();
+    for (std::size_t i = lookUpsSeen; i < g.size(); ++i) out.push_back(g[i].target);
+    for (std::size_t i = forecastsSeen; i < f.size(); ++i) out.push_back(f[i].target);
+    forecastsSeen = f.size();
+    lookUpsSeen = g.size();
+    return out;
+  }
+};
+
+const std::string kAswanForecast =
+    "/v1/forecast?latitude=24.0889&longitude=32.8998&current=temperature_2m,weather_code"
+    "&daily=weather_code,temperature_2m_max,temperature_2m_min&timezone=Africa%2FCairo"
+    "&forecast_days=3";
+
+TEST(PlaceWeather, TablePlacesGeocodedPlacesAndUnknownOnes) {
+  PlaceServices s;
+  auto r = s.weather.report({"اسوان", "أسوان", ForecastDay::tomorrow});
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), "بكرة في أسوان الجو غايم، من 22 لـ 37 درجة.");
+  EXPECT_EQ(s.asked(), std::vector<std::string>{kAswanForecast});
+
+  // No place on another day: Alexandria, with the three-day request.
+  r = s.weather.report({"", "", ForecastDay::afterTomorrow});
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), "بعد بكرة في إسكندرية الجو بيمطر، من -3 لـ -1 درجة.");
+  EXPECT_EQ(s.asked(),
+            std::vector<std::string>{"/v1/forecast?latitude=31.2001&longitude=29.9187"
+                                     "&current=temperature_2m,weather_code"
+                                     "&daily=weather_code,temperature_2m_max,temperature_2m_min"
+                                     "&timezone=Africa%2FCairo&forecast_days=3"});
+
+  // Outside the table: the geocoding service names the place and its time zone.
+  s.geoBody = R"({"results":[{"name":"باريس","latitude":48.85341,"longitude":2.3488,)"
+              R"("timezone":"Europe/Paris"}]})";
+  r = s.weather.report({"paris", "Paris", ForecastDay::today});
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), "دلوقتي في باريس الحرارة 31 درجة، والجو صافي، والنهاردة من 25 لـ 39 درجة.");
+  EXPECT_EQ(s.asked(),
+            (std::vector<std::string>{"/v1/search?name=Paris&count=1&language=ar&format=json",
+                                      "/v1/forecast?latitude=48.8534&longitude=2.3488"
+                                      "&current=temperature_2m,weather_code"
+                                      "&daily=weather_code,temperature_2m_max,temperature_2m_min"
+                                      "&timezone=Europe%2FParis&forecast_days=3"}));
+
+  // Not found: nothing to say but that, and no forecast asked.
+  s.geoBody = R"({"generationtime_ms":0.2})";
+  r = s.weather.report({"atlantis", "Atlantis", ForecastDay::today});
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_FALSE(r.value());
+  EXPECT_EQ(s.asked().size(), 1u);
+  // A name past a hundred characters is not looked up at all.
+  const std::string longest(PlaceWeather::kMaxPlaceName, 'a');
+  for (const std::string& name : {longest, longest + "b"}) {
+    s.geoBody = R"({"results":[{"name":"x","latitude":1,"longitude":9}]})";
+    r = s.weather.report({name, name, ForecastDay::today});
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().has_value(), name == longest);
+  }
+  EXPECT_EQ(s.asked().size(), 2u);
+
+  // Failures of either service, or a reply that stops short of the day, are errors.
+  struct Case {
+    const char* name;
+    int geoStatus;
+    std::string geoBody;
+    int forecastStatus;
+    std::string forecastBody;
+    ForecastDay day;
+  } failures[] = {
+      {"geocoding error status", 500, "", 200, kThreeDays, ForecastDay::today},
+      {"geocoding error object", 200, R"({"error":true,"reason":"x"})", 200, kThreeDays,
+       ForecastDay::today},
+      {"forecast error status", 200, R"({"results":[{"latitude":1,"longitude":2}]})", 503,
+       kThreeDays, ForecastDay::today},
+      {"forecast without a current reading", 200, R"({"results":[{"latitude":1,"longitude":3}]})",
+       200, R"({"daily":{}})", ForecastDay::tomorrow},
+      {"one day only", 200, R"({"results":[{"latitude":1,"longitude":4}]})", 200,
+       R"({"current":{"temperature_2m":1},"daily":{"weather_code":[1],)"
+       R"("temperature_2m_max":[2],"temperature_2m_min":[0]}})",
+       ForecastDay::tomorrow},
+  };
+  for (const auto& c : failures) {
+    s.geoStatus = c.geoStatus;
+    s.geoBody = c.geoBody;
+    s.forecastStatus = c.forecastStatus;
+    s.forecastBody = c.forecastBody;
+    EXPECT_FALSE(s.weather.report({c.name, c.name, c.day}).ok()) << c.name;
+  }
+}
+
+TEST(PlaceWeather, EachPlaceIsKeptForTenMinutes) {
+  PlaceServices s;
+  s.geoBody = R"({"results":[{"name":"باريس","latitude":48.85341,"longitude":2.3488,)"
+              R"("timezone":"Europe/Paris"}]})";
+  const WeatherAsk aswan{"اسوان", "أسوان", ForecastDay::tomorrow};
+  const WeatherAsk paris{"paris", "Paris", ForecastDay::today};
+  ASSERT_TRUE(s.weather.report(aswan).ok());
+  ASSERT_TRUE(s.weather.report(paris).ok());
+  EXPECT_EQ(s.asked().size(), 3u);
+
+  // Another day or another spelling of the same place, within the ten minutes: no request.
+  s.now += std::chrono::seconds(599);
+  auto r = s.weather.report({"aswan", "Aswan", ForecastDay::afterTomorrow});
+  ASSERT_TRUE(r.ok() && r.value());
+  EXPECT_EQ(*r.value(), "بعد بكرة في أسوان الجو بيمطر، من -3 لـ -1 درجة.");
+  ASSERT_TRUE(s.weather.report(paris).ok());
+  EXPECT_EQ(s.asked(), std::vector<std::string>{});
+
+  // A new place is asked at once; a kept place is asked again once its ten minutes are over.
+  ASSERT_TRUE(s.weather.report({"الاقصر", "الأقصر", ForecastDay::today}).ok());
+  EXPECT_EQ(s.asked().size(), 1u);
+  s.now += std::chrono::seconds(1);
+  ASSERT_TRUE(s.weather.report(aswan).ok());
+  ASSERT_TRUE(s.weather.report(paris).ok());
+  EXPECT_EQ(s.asked(), (std::vector<std::string>{
+                           "/v1/search?name=Paris&count=1&language=ar&format=json", kAswanForecast,
+                           "/v1/forecast?latitude=48.8534&longitude=2.3488"
+                           "&current=temperature_2m,weather_code"
+                           "&daily=weather_code,temperature_2m_max,temperature_2m_min"
+                           "&timezone=Europe%2FParis&forecast_days=3"}));
+
+  // Failures and unknown places are not kept.
+  s.now += std::chrono::minutes(20);
+  s.forecastStatus = 500;
+  EXPECT_FALSE(s.weather.report(aswan).ok());
+  s.forecastStatus = 200;
+  EXPECT_TRUE(s.weather.report(aswan).ok());
+  const WeatherAsk hurghada{"الغردقه", "الغردقة", ForecastDay::tomorrow};
+  s.forecastBody = R"({"current":{"temperature_2m":1},"daily":{"weather_code":[1],)"
+                   R"("temperature_2m_max":[2],"temperature_2m_min":[0]}})";
+  EXPECT_FALSE(s.weather.report(hurghada).ok());
+  s.forecastBody = kThreeDays;
+  EXPECT_TRUE(s.weather.report(hurghada).ok());
+  s.geoBody = "{}";
+  for (int i = 0; i < 2; ++i) {
+    r = s.weather.report({"atlantis", "Atlantis", ForecastDay::today});
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r.value());
+  }
+  EXPECT_EQ(s.asked().size(), 6u);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#include "core/player.h"
+
+#include <algorithm>
+
+namespace yaro {
+
+namespace phrases {
+const std::vector<std::string> kPause = {"وقف الاغنيه شويه", "وقف موقت", "pause"};
+const std::vector<std::string> kResume = {"كمل الاغنيه", "كمل", "resume"};
+const std::vector<std::string> kNext = {"الاغنيه اللي بعدها", "اللي بعدها", "next"};
+const std::vector<std::string> kPrevious = {"اللي قبلها", "previous"};
+const char* const kSayPaused = "وقفت الأغنية مؤقتاً.";
+const char* const kSayResumed = "كملت الأغنية.";
+const char* const kSayQueueEnd = "مفيش أغاني تانية في القايمة.";
+}  // namespace phrases
+
+PlayerState parsePlayerState(std::string_view member) {
+  if (member == "playing") return PlayerState::playing;
+  if (member == "paused") return PlayerState::paused;
+  return PlayerState::none;
+}
+
+void keepQueue(PlayerQueue& queue, std::vector<Video> videos, std::size_t at) {
+  std::lock_guard<std::mutex> lock(queue.mu);
+  queue.videos = std::move(videos);
+  queue.at = at;
+}
+
+QueueView readQueue(PlayerQueue& queue) {
+  std::lock_guard<std::mutex> lock(queue.mu);
+  return {queue.videos, queue.at};
+}
+
+void moveQueue(PlayerQueue& queue, const std::vector<Video>& videos, std::size_t at) {
+  std::lock_guard<std::mutex> lock(queue.mu);
+  const bool same = queue.videos.size() == videos.size() &&
+                    std::equal(videos.begin(), videos.end(), queue.videos.begin(),
+                               [](const Video& a, const Video& b) { return a.ID == b.ID; });
+  if (same) queue.at = at;
+}
+
+}  // namespace yaro
