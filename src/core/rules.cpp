@@ -6,8 +6,8 @@
 #include "core/conversation.h"
 #include "core/normalize.h"
 #include "core/phrases.h"
-#include "core/reminder_words.h"
 #include "core/player.h"
+#include "core/reminder_words.h"
 #include "core/replies.h"
 
 namespace yaro {
