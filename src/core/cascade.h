@@ -1,5 +1,5 @@
 #pragma once
-// The command cascade: one utterance in, one reply out, through ranked rules.
+// The command cascade: one utterance in, one reply out, through the ranked rules.
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 #include "core/action.h"
 #include "core/player.h"
 #include "core/records.h"
+#include "core/reminder_types.h"
 #include "core/weather_ask.h"
 
 namespace yaro {
@@ -51,6 +52,10 @@ struct CascadeOps {
   std::function<std::optional<std::string>(const std::string& normalized)> findSite;
   std::function<std::optional<std::string>(const std::string& normalized)> findFolder;
   std::function<Result<std::string>(const std::string& utterance)> llmReply;
+  // Sets, lists or cancels timers, alarms and reminders and gives the reply (the store's side).
+  std::function<std::string(const ReminderIntent& intent)> reminders;
+  // The local wall clock the reminder rule reads clock times against ("now").
+  std::function<LocalDateTime()> localDateTime;
   // Forgets the recent chat that llmReply sends along with each utterance.
   std::function<void()> forgetConversation;
   // The list of the last music search, which next and previous step through.

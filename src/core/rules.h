@@ -18,7 +18,7 @@ struct Turn {
 };
 
 struct Rule {
-  int rank;               // 1 for the first rule tried
+  int rank;               // 0 for the first rule tried
   std::string_view name;  // for logs and tests
   // The rule is tried only when the normalised text holds one of these; nullptr: it looks at
   // the text itself (music) or takes every turn that reaches it (fallback).
