@@ -224,3 +224,49 @@ def test_quit_ends_an_open_event_stream(start_yaro):
     with pytest.raises(EOFError):
         events.next(timeout=10)
     assert y.proc.wait(timeout=30) == 0
+
+
+def test_set_by_voice_rings_through_the_push(yaro):
+    events = Events(yaro)
+    try:
+        assert yaro.ask("set a timer for 3 seconds")["say"] == "تمام يا دابيل، تايمر 3 ثواني بدأ."
+        assert events.until("changed") == {}
+        timer = listed(yaro)["items"]
+        assert len(timer) == 1 and timer[0]["kind"] == "timer" and timer[0]["duration"] == 3000
+        due = events.until("due")
+        assert due == {"id": timer[0]["id"], "kind": "timer",
+                       "say": "التايمر بتاع 3 ثواني خلص يا دابيل."}
+        assert now_ms() >= timer[0]["due"]
+    finally:
+        events.close()
+
+
+def test_list_and_cancel_by_voice(yaro):
+    assert yaro.ask("الغي التايمر")["say"] == "مفيش حاجة ألغيها."
+    assert yaro.ask("my timers")["say"] == "مفيش تايمر ولا تذكير دلوقتي."
+    assert yaro.ask("تايمر 5 دقايق")["say"] == "تمام يا دابيل، تايمر 5 دقايق بدأ."
+    assert yaro.ask("تايمر ربع ساعه")["say"] == "تمام يا دابيل، تايمر ربع ساعة بدأ."
+    assert len(listed(yaro)["items"]) == 2
+    assert yaro.ask("الغي التايمر")["say"] == "لغيت التايمر."
+    left = listed(yaro)["items"]
+    assert len(left) == 1 and left[0]["duration"] == 15 * 60_000  # the soonest went
+
+
+def test_a_reminder_to_close_the_assistant_is_filed_never_obeyed(yaro):
+    said = yaro.ask("فكرني اقفل يارو الساعه 11")["say"]
+    assert said.startswith("حاضر، هفكرك ") and said.endswith(": اقفل يارو.")
+    time.sleep(1)
+    assert yaro.proc.poll() is None
+    assert [i["text"] for i in listed(yaro)["items"]] == ["اقفل يارو"]
+
+
+def test_kill_right_after_a_set_keeps_it(start_yaro, data_dir):
+    y = start_yaro(data_dir=data_dir)
+    said = y.ask("remind me in 20 minutes to check the oven")["say"]
+    assert said == "حاضر، هفكرك بعد 20 دقيقة: check the oven."
+    y.proc.send_signal(signal.SIGKILL) if os.name == "posix" else y.proc.kill()
+    y.proc.wait(timeout=30)
+    again = start_yaro(data_dir=data_dir)
+    kept = listed(again)["items"]
+    assert [(i["kind"], i["text"], i["duration"]) for i in kept] == [
+        ("reminder", "check the oven", 20 * 60_000)]
