@@ -3,6 +3,7 @@
 #include "api/app.h"
 #include "api/confirm_handler.h"
 #include "api/routes.h"
+#include "app/log.h"
 #include "core/catalogues.h"
 #include "core/clock_lines.h"
 #include "core/music.h"
@@ -10,7 +11,11 @@
 #include "desktop/linux/backend.h"
 #include "desktop/windows/backend.h"
 #include "platform/http_client.h"
+#include "platform/platform.h"
 #include "services/local_clock.h"
+#include "services/reminder_feed.h"
+#include "services/reminder_ring.h"
+#include "services/reminder_store.h"
 #include "services/tts.h"
 #include "services/weather.h"
 
@@ -33,6 +38,28 @@ Services::Services(const Settings& s)
       speech([host = s.ttsHost](const std::string& text) { return googleTTS(host, text); },
              [] { return std::chrono::steady_clock::now(); }) {}
 
+std::string remindersPath() {
+  const std::string folder = platform::yaroFolder();
+  return folder.empty() ? "" : platform::joinPath({folder, "reminders.json"});
+}
+
+void registerReminders(App& app) {
+  auto feed = std::make_shared<ReminderFeed>();
+  // Every change of the list tells the open pages to fetch it again (their timer chips).
+  auto store = std::make_shared<ReminderStore>(remindersPath(), systemReminderClock(),
+                                               [feed] { feed->publish(changedFrame()); });
+  const std::string note = store->load();
+  if (!note.empty()) logLine(note);
+  app.reminders = store;
+  app.reminderFeed = feed;
+  app.ops.reminders = [store](const ReminderIntent& intent) {
+    std::string reply = store->answer(intent);
+    const std::string err = store->writeError();
+    if (!err.empty()) logLine("reminders: " + err);
+    return reply;
+  };
+}
+
 Wiring wire(App& app, const Settings& s) {
   auto services = std::make_unique<Services>(s);
   CascadeOps& ops = app.ops;
@@ -54,6 +81,7 @@ Wiring wire(App& app, const Settings& s) {
   registerYouTube(ops, services->videos);
   registerMusic(ops);
   ops.webSearchUrl = s.webSearchUrl;
+  registerReminders(app);
 
   app.speak = [&speech = services->speech](const std::string& text) { return speech.get(text); };
   app.forgetModels = [&models = services->replies.models] { models.clear(); };

@@ -1,6 +1,7 @@
 #pragma once
 // The one place that builds the program's parts from the settings and hands them in.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/settings.h"
@@ -33,6 +34,12 @@ struct Wiring {
 
 // The desktop back end of the system this program was built for.
 DesktopBackend systemBackend();
+
+// reminders.json in the per-user folder, next to access.key; "" when there is no such folder.
+std::string remindersPath();
+
+// Reads the reminders file and sets the store, its push and the cascade's `reminders`.
+void registerReminders(App& app);
 
 // Builds the services and the desktop from `settings`, registers every cascade operation with
 // `app.ops`, fills the handlers' services and builds the route table.
