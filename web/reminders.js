@@ -102,6 +102,9 @@
     if (asked !== listAsked) return; // a newer list was asked for meanwhile
     if (typeof d.now === 'number') clockSkew = d.now - Date.now();
     const items = Array.isArray(d.items) ? d.items : [];
+    // An item answered elsewhere (another window, or cancelled by voice) leaves the card too.
+    const known = new Set(items.filter(isObj).map((it) => it.id));
+    for (const q of queue.filter((x) => !known.has(x.id))) drop(q.id);
     const now = serverNow();
     timers = items
       .filter((it) => isObj(it) && it.kind === 'timer' && typeof it.id === 'string' && typeof it.due === 'number' && it.due > now)
@@ -211,16 +214,24 @@
     refreshList();
   }
 
-  // The user has answered the card on top (or the one with `id`): stop ringing, tell the server.
-  function answer(path, id) {
-    const i = id ? queue.findIndex((q) => q.id === id) : 0;
-    if (i < 0 || !queue[i]) return;
-    const [item] = queue.splice(i, 1);
+  // Takes an item off the card; the ring stops with it and starts again for the next one.
+  function drop(id) {
+    const i = queue.findIndex((q) => q.id === id);
+    if (i < 0) return;
+    queue.splice(i, 1);
+    if (i > 0) return;
     stopRing();
     P.hush();
     showCard();
     if (queue.length) startRing();
-    P.postJSON(path, { id: item.id }).catch(() => {}).finally(refreshList);
+  }
+
+  // The user has answered the card on top: tell the server.
+  function answer(path) {
+    if (!queue.length) return;
+    const { id } = queue[0];
+    drop(id);
+    P.postJSON(path, { id }).catch(() => {}).finally(refreshList);
   }
 
   // Stopping the ring (microphone, Escape, or a spoken «خلاص») ends the item as «تمام» does:
