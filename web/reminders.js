@@ -11,6 +11,13 @@
   const CHIME_TIMES = 15; // …this many times at most, then the card waits quietly
   const STOP_WORDS = new Set(['خلاص', 'وقف', 'stop']);
 
+  // Drawn rather than taken from an emoji font, which some machines lack.
+  const CLOCK = '<svg viewBox="0 0 24 24" width="14" height="14" focusable="false"><circle cx="12" cy="13" r="8" fill="none" ' +
+    'stroke="currentColor" stroke-width="2"/><path d="M12 9v4l2.5 2.5M9.5 2.5h5" fill="none" stroke="currentColor" ' +
+    'stroke-width="2" stroke-linecap="round"/></svg>';
+  const BELL = '<svg viewBox="0 0 24 24" width="24" height="24" focusable="false"><path d="M6 16.5V11a6 6 0 0 1 12 0v5.5l1.6 1.9H4.4z" ' +
+    'fill="none" stroke="currentColor" stroke-width="1.8" stroke-linejoin="round"/><path d="M10 20.5a2.2 2.2 0 0 0 4 0" ' +
+    'fill="none" stroke="currentColor" stroke-width="1.8" stroke-linecap="round"/></svg>';
   const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
   const textOf = (v) => (typeof v === 'string' ? v : '');
 
@@ -26,7 +33,7 @@
   dueModal.className = 'modal due';
   dueModal.innerHTML =
     '<div class="glass card due-card" role="alertdialog" aria-labelledby="dueText">' +
-    '<div class="card-ico due-ico" aria-hidden="true">⏰</div>' +
+    '<div class="card-ico due-ico" aria-hidden="true">' + BELL + '</div>' +
     '<div class="card-text" id="dueText"></div>' +
     '<div class="row"><button class="btn primary" id="dueAck" type="button">تمام</button>' +
     '<button class="btn" id="dueSnooze" type="button">كمان 5 دقايق</button></div>' +
@@ -60,7 +67,7 @@
         chip = document.createElement('div');
         chip.className = 'timer-chip';
         chip.dataset.id = t.id;
-        chip.innerHTML = '<span class="timer-ico" aria-hidden="true">⏳</span><span class="timer-left"></span>' +
+        chip.innerHTML = '<span class="timer-ico" aria-hidden="true">' + CLOCK + '</span><span class="timer-left"></span>' +
           '<button class="timer-x" type="button" title="الغي التايمر" aria-label="الغي التايمر">×</button>';
         chip.querySelector('.timer-x').addEventListener('click', () => cancelTimer(t.id));
         tray.appendChild(chip);
