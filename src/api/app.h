@@ -2,6 +2,7 @@
 // The server's one shared state record, created at start-up and alive until the process ends.
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "api/quit_signal.h"
@@ -11,6 +12,9 @@
 #include "http/access_key.h"
 
 namespace yaro {
+
+class ReminderStore;
+class ReminderFeed;
 
 // The access key and the launch codes are the server's part of it; the actions waiting for a
 // yes are the pending store's part, whose `mu` also guards lastPing.
@@ -25,6 +29,9 @@ struct App : AccessGate, PendingStore {
   // and forgetting the cached Gemini models when a key is saved.
   std::function<Result<std::string>(const std::string& text)> speak;
   std::function<void()> forgetModels;
+  // The pending timers, alarms and reminders and their push to the page, set by the wiring.
+  std::shared_ptr<ReminderStore> reminders;
+  std::shared_ptr<ReminderFeed> reminderFeed;
 
   App() : lastPing(Clock::now()), started(Clock::now()) {}
 };

@@ -5,6 +5,7 @@
 #include "api/config_handler.h"
 #include "api/confirm_handler.h"
 #include "api/core_handlers.h"
+#include "api/reminder_handlers.h"
 #include "api/tts_handler.h"
 #include "api/weather_handler.h"
 #include "api/yt_handler.h"
@@ -28,6 +29,11 @@ std::vector<Route> buildRoutes(App& app) {
       {"/api/open", with(handleOpen), Methods::postOnly},
       {"/api/config", with(handleConfig), Methods::readOrPost},
       {"/api/launch", with(handleLaunch), Methods::postOnly},
+      {"/api/reminders", with(handleReminders)},
+      {"/api/events", with(handleEvents)},
+      {"/api/reminders/ack", with(handleReminderAck), Methods::postOnly},
+      {"/api/reminders/snooze", with(handleReminderSnooze), Methods::postOnly},
+      {"/api/reminders/cancel", with(handleReminderCancel), Methods::postOnly},
   };
 }
 

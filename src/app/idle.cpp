@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "app/log.h"
+#include "services/reminder_store.h"
 
 namespace yaro {
 
@@ -15,7 +16,8 @@ void idleWatch(App& app, std::chrono::milliseconds period,
       std::lock_guard<std::mutex> lock(app.mu);
       silent = now() - app.lastPing;
     }
-    if (silent > kIdleLimit) break;
+    // A pending timer, alarm or reminder keeps the process: it must ring even with no page.
+    if (silent > kIdleLimit && !(app.reminders && app.reminders->anyPending())) break;
   }
   logLine("idle, exiting");
   app.quit.raise();

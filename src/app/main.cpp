@@ -7,12 +7,14 @@
 #include "app/idle.h"
 #include "app/local_client.h"
 #include "app/log.h"
+#include "app/reminder_watch.h"
 #include "app/settings.h"
 #include "app/wiring.h"
 #include "http/access_key.h"
 #include "http/server.h"
 #include "http/web_assets.h"
 #include "platform/platform.h"
+#include "services/reminder_feed.h"
 
 using namespace yaro;
 
@@ -41,7 +43,8 @@ bool instanceAnswers(const std::string& addr) {
 std::string codeFromRunningInstance(const std::string& addr) {
   const auto key = readAccessKey(accessKeyPath());
   if (!key.ok()) return "";
-  const auto r = localRequest(addr, "POST", "/api/launch", {{kKeyHeader, key.value()}}, kAskTimeout);
+  const auto r =
+      localRequest(addr, "POST", "/api/launch", {{kKeyHeader, key.value()}}, kAskTimeout);
   if (!r.ok() || r.value().status != 200) return "";
   const auto doc = nlohmann::json::parse(r.value().body, nullptr, false);
   if (!doc.is_object() || !doc.contains("code") || !doc["code"].is_string()) return "";
@@ -91,8 +94,19 @@ int main() {
   static const Wiring wired = wire(*app, s);
 
   std::thread([app] { idleWatch(*app); }).detach();
+  DueWatch due;
+  if (!s.noWindow) {
+    // As at start: the window with a fresh launch code.
+    due.openWindow = [app] {
+      const auto code = app->launchCodes.issue(Clock::now());
+      platform::openAppWindow(pageWithCode(s.pageUrl, code.ok() ? code.value() : ""));
+    };
+  }
+  std::thread([app, due] { reminderWatch(*app, due); }).detach();
   std::thread([app] {
     app->quit.wait();
+    // The event streams end first, so their connections close before the process does.
+    if (app->reminderFeed) app->reminderFeed->closeAll();
     std::this_thread::sleep_for(kQuitGrace);
     platform::exitNow(0);
   }).detach();

@@ -3,12 +3,17 @@
 #include "api/app.h"
 #include "api/confirm_handler.h"
 #include "api/routes.h"
+#include "app/log.h"
 #include "core/catalogues.h"
 #include "core/clock_lines.h"
 #include "core/music.h"
 #include "desktop/dispatcher.h"
 #include "platform/http_client.h"
+#include "platform/platform.h"
 #include "services/local_clock.h"
+#include "services/reminder_feed.h"
+#include "services/reminder_ring.h"
+#include "services/reminder_store.h"
 #include "services/tts.h"
 #include "services/weather.h"
 
@@ -18,6 +23,32 @@ Services::Services(const Settings& s)
     : videos(s.videoSiteHost, s.thumbnailHost, platform::httpFetch,
              [] { return std::chrono::steady_clock::now(); }),
       replies{s.geminiApiHost, s.textServiceHost, s.textServiceDomain, {}} {}
+
+std::string remindersPath() {
+  const std::string folder = platform::yaroFolder();
+  return folder.empty() ? "" : platform::joinPath({folder, "reminders.json"});
+}
+
+void registerReminders(App& app) {
+  auto feed = std::make_shared<ReminderFeed>();
+  // Every change of the list tells the open pages to fetch it again (their timer chips).
+  auto store = std::make_shared<ReminderStore>(remindersPath(), systemReminderClock(),
+                                               [feed] { feed->publish(changedFrame()); });
+  const std::string note = store->load();
+  if (!note.empty()) logLine(note);
+  app.reminders = store;
+  app.reminderFeed = feed;
+  auto answer = [store](const ReminderIntent& intent) {
+    std::string reply = store->answer(intent);
+    const std::string err = store->writeError();
+    if (!err.empty()) logLine("reminders: " + err);
+    return reply;
+  };
+  // TEMPORARY until the reminder rule's operation is merged in.
+  [&]<class Ops>(Ops& ops) {
+    if constexpr (requires { ops.reminders; }) ops.reminders = answer;
+  }(app.ops);
+}
 
 Wiring wire(App& app, const Settings& s) {
   auto services = std::make_unique<Services>(s);
@@ -38,6 +69,7 @@ Wiring wire(App& app, const Settings& s) {
   registerYouTube(ops, services->videos);
   registerMusic(ops);
   ops.webSearchUrl = s.webSearchUrl;
+  registerReminders(app);
 
   app.speak = [host = s.ttsHost](const std::string& text) { return googleTTS(host, text); };
   app.forgetModels = [&models = services->replies.models] { models.clear(); };

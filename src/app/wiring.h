@@ -1,6 +1,7 @@
 #pragma once
 // The one place that builds the program's parts from the settings and hands them in.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/settings.h"
@@ -24,6 +25,12 @@ struct Wiring {
   std::unique_ptr<Services> services;  // used by `app` for as long as it serves
   std::vector<Route> routes;
 };
+
+// reminders.json in the per-user folder, next to access.key; "" when there is no such folder.
+std::string remindersPath();
+
+// Reads the reminders file and sets the store, its push and the cascade's `reminders`.
+void registerReminders(App& app);
 
 // Builds the services and the desktop from `settings`, registers every cascade operation with
 // `app.ops`, fills the handlers' services and builds the route table.

@@ -22,10 +22,22 @@ struct Request {
   std::string queryParam(const std::string& key) const;  // first value, decoded; "" when absent
 };
 
+// The connection of a streaming reply, as its writer sees it.
+struct StreamSink {
+  // Writes bytes at once; false when the connection is gone (the writer should end).
+  std::function<bool(const std::string& bytes)> send;
+  // True once the client has closed its side (checked without blocking).
+  std::function<bool()> peerGone;
+};
+
 struct Reply {
   int status = 200;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  // A reply that stays open (the server push): when set, the server writes the status and
+  // headers without a length, then runs this on the connection's own thread, writing through
+  // the sink, and closes the connection when it returns. The body is not sent.
+  std::function<void(StreamSink& sink)> stream;
 
   // Sets a header, replacing any earlier value of the same name (case-insensitive).
   void set(const std::string& name, const std::string& value);

@@ -16,6 +16,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #endif
 
@@ -169,7 +170,54 @@ class Connection {
         if (!parser.is_done()) keepAlive = false;
       }
     }
+    if (reply.stream && req.method != "HEAD" && !failed_) {
+      streamReply(reply, msg.version());
+      return false;
+    }
     return write(reply, msg.version(), keepAlive, req.method == "HEAD") && keepAlive;
+  }
+
+  // Holds the connection for a streaming reply: the head without a length (the body ends when
+  // the connection closes), then the writer. The connection stays busy (no deadline, never
+  // evicted) while the writer waits; each write has the transfer deadline, so a client that
+  // stops reading is cut off.
+  void streamReply(const Reply& reply, unsigned version) {
+    beast::error_code ec;
+    http::response<http::empty_body> head{static_cast<http::status>(reply.status), version};
+    for (const auto& [k, v] : reply.headers) head.insert(k, v);
+    head.keep_alive(false);
+    http::response_serializer<http::empty_body> sr{head};
+    connections().transferring(id_, now());
+    http::write_header(sock_, sr, ec);
+    connections().busy(id_);
+    if (ec) return;
+    StreamSink sink;
+    sink.send = [this](const std::string& bytes) {
+      beast::error_code wec;
+      connections().transferring(id_, now());
+      asio::write(sock_, asio::buffer(bytes), wec);
+      connections().busy(id_);
+      return !wec;
+    };
+    sink.peerGone = [this] { return peerClosed(); };
+    reply.stream(sink);
+  }
+
+  // Readable with nothing to read means the client closed; a client that sends more bytes on
+  // a stream is ignored.
+  bool peerClosed() {
+    const auto fd = sock_.native_handle();
+#ifdef _WIN32
+    WSAPOLLFD p{fd, POLLRDNORM, 0};
+    if (::WSAPoll(&p, 1, 0) <= 0) return false;
+#else
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+#endif
+    char c[512];
+    if (::recv(fd, c, 1, MSG_PEEK) <= 0) return true;
+    ::recv(fd, c, sizeof c, 0);
+    return false;
   }
 
   void readInto(http::request_parser<http::buffer_body>& parser, std::string& out,

@@ -1,0 +1,28 @@
+#pragma once
+// The due watcher: rings what falls due, and opens the window when no page is there to ring it.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "api/app.h"
+
+namespace yaro {
+
+// Checked once a second on the wall clock, so a laptop waking from sleep rings at once.
+constexpr std::chrono::milliseconds kDuePeriod{1000};
+// A window opened for a due item is given this long to connect before another one opens.
+constexpr std::int64_t kWindowPatienceMs = 30'000;
+
+struct DueWatch {
+  std::function<void()> openWindow;  // empty: never open one (YARO_NO_WINDOW)
+  std::int64_t lastOpenMs = INT64_MIN;
+};
+
+// One look at `nowMs`: rings what fell due and, when something rang and no page is connected,
+// opens the window (at most once per kWindowPatienceMs). Returns how many rang.
+std::size_t dueTick(App& app, DueWatch& watch, std::int64_t nowMs);
+
+// Runs dueTick on the reminders' own clock every `period` until the quit signal.
+void reminderWatch(App& app, DueWatch watch, std::chrono::milliseconds period = kDuePeriod);
+
+}  // namespace yaro

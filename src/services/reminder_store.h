@@ -1,0 +1,86 @@
+#pragma once
+// The pending timers, alarms and reminders: kept in reminders.json (next to access.key), every
+// change written atomically before it is confirmed, so killing the process at any moment loses
+// nothing the user was told. Thread-safe: the routes, the cascade and the due watcher share it.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/reminder_types.h"
+
+namespace yaro {
+
+// The wall clock the reminders follow, and the local zone's conversions; tests inject their own.
+struct ReminderClock {
+  std::function<std::int64_t()> nowMs;
+  std::function<LocalDateTime(std::int64_t ms)> toLocal;
+  std::function<std::optional<std::int64_t>(const LocalDateTime& local)> toEpochMs;
+};
+
+// The system's wall clock in the system's zone (the time line's zone).
+ReminderClock systemReminderClock();
+
+inline constexpr std::int64_t kSnoozeMs = 5LL * 60 * 1000;
+
+class ReminderStore {
+ public:
+  // `path` is the file ("" keeps the list in memory only); `changed` runs after every change
+  // of the list (set, cancel, ack, snooze), outside the store's lock.
+  ReminderStore(std::string path, ReminderClock clock, std::function<void()> changed = {});
+
+  // Reads the file once at start. A missing file is an empty list; one that does not decode is
+  // renamed aside to "<file>.bad-<stamp>" and the list starts empty. Returns a line for the log
+  // ("" when there is nothing to say). Items due before this moment count as missed.
+  std::string load();
+
+  // The sentence answering one reminder utterance (set, list or cancel).
+  std::string answer(const ReminderIntent& intent);
+
+  // Every pending item, soonest first.
+  std::vector<Reminder> items() const;
+  bool anyPending() const;
+  std::optional<std::int64_t> nextDueMs() const;
+
+  // Items due at `nowMs` and not yet rung: marked rung (and saved), returned soonest first.
+  std::vector<Reminder> takeDue(std::int64_t nowMs);
+  // Every item due at `nowMs` and not acknowledged, rung or not (what a page that connects
+  // must ring).
+  std::vector<Reminder> dueAt(std::int64_t nowMs) const;
+  // Whether it fell due while the assistant was not running (before load()).
+  bool missed(const Reminder& item) const;
+
+  // By id; false when no item has it.
+  bool acknowledge(const std::string& id);
+  bool snooze(const std::string& id);
+  bool cancel(const std::string& id);
+
+  const ReminderClock& clock() const { return clock_; }
+  // The last write error, "" when the last write succeeded.
+  std::string writeError() const;
+
+ private:
+  std::string saveLocked();
+  void sortLocked();
+  bool removeById(const std::string& id);
+  std::string setLocked(const ReminderIntent& intent, bool& changed);
+  std::string cancelLocked(const ReminderIntent& intent, bool& changed);
+
+  const std::string path_;
+  const ReminderClock clock_;
+  const std::function<void()> changed_;
+  mutable std::mutex mu_;
+  std::vector<Reminder> items_;
+  std::int64_t startedMs_ = 0;
+  std::string writeError_;
+};
+
+// The file's text for `items`, and back; nullopt when the text is not such a file.
+std::string encodeReminders(const std::vector<Reminder>& items);
+std::optional<std::vector<Reminder>> decodeReminders(const std::string& text);
+
+const char* reminderKindName(ReminderKind kind);
+
+}  // namespace yaro

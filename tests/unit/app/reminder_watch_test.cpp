@@ -1,0 +1,77 @@
+// The due watcher and the idle watcher around pending reminders, on an injected clock.
+#include "app/reminder_watch.h"
+
+#include <gtest/gtest.h>
+
+#include "app/idle.h"
+#include "services/reminder_feed.h"
+#include "services/reminder_store.h"
+#include "support/fake_reminder_clock.h"
+
+namespace yaro {
+namespace {
+
+ReminderIntent timer(std::int64_t ms) {
+  ReminderIntent i;
+  i.kind = ReminderKind::timer;
+  i.durationMs = ms;
+  return i;
+}
+
+struct WatchFixture : ::testing::Test {
+  FakeReminderClock fake;
+  App app;
+  int opened = 0;
+  DueWatch watch{[this] { ++opened; }};
+
+  WatchFixture() {
+    app.reminderFeed = std::make_shared<ReminderFeed>();
+    app.reminders = std::make_shared<ReminderStore>("", fake.clock());
+    app.reminders->load();
+  }
+};
+
+TEST_F(WatchFixture, ADueItemOpensTheWindowOnlyWhenNoPageIsConnected) {
+  app.reminders->answer(timer(1000));
+  app.reminders->answer(timer(2000));
+  app.reminders->answer(timer(60'000));
+  EXPECT_EQ(dueTick(app, watch, *fake.now), 0u);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(dueTick(app, watch, *fake.now + 1000), 1u);
+  EXPECT_EQ(opened, 1);
+  // The window is still booting: a second item does not open another one.
+  EXPECT_EQ(dueTick(app, watch, *fake.now + 2000), 1u);
+  EXPECT_EQ(opened, 1);
+  // A page is connected: it gets the due event, and no window opens.
+  auto page = app.reminderFeed->subscribe();
+  EXPECT_EQ(dueTick(app, watch, *fake.now + 60'000 + kWindowPatienceMs), 1u);
+  EXPECT_EQ(opened, 1);
+  auto frames = page->next(std::chrono::milliseconds(0));
+  ASSERT_TRUE(frames);
+  ASSERT_EQ(frames->size(), 1u);
+  EXPECT_EQ(frames->front().rfind("event: due\ndata: {\"id\":\"", 0), 0u);
+}
+
+TEST_F(WatchFixture, WithoutAWindowToOpenItStillRings) {
+  DueWatch noWindow;
+  app.reminders->answer(timer(1000));
+  EXPECT_EQ(dueTick(app, noWindow, *fake.now + 5000), 1u);
+  EXPECT_TRUE(app.reminders->items()[0].rung);
+}
+
+TEST_F(WatchFixture, IdleNeverEndsTheProcessWhileAnItemIsPending) {
+  app.reminders->answer(timer(1000));
+  const auto start = app.lastPing;
+  int checks = 0;
+  // Silent for an hour with a timer pending; the first check that finds it gone ends it.
+  idleWatch(app, std::chrono::milliseconds(0), [&] {
+    ++checks;
+    if (checks == 120) app.reminders->cancel(app.reminders->items()[0].id);
+    return start + std::chrono::seconds(30) * checks;
+  });
+  EXPECT_EQ(checks, 120);
+  EXPECT_TRUE(app.quit.raised());
+}
+
+}  // namespace
+}  // namespace yaro
