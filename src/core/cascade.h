@@ -1,5 +1,5 @@
 #pragma once
-// The command cascade: one utterance in, one reply out, through twenty ranked rules.
+// The command cascade: one utterance in, one reply out, through the ranked rules.
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +9,7 @@
 #include "common/url.h"
 #include "core/action.h"
 #include "core/records.h"
+#include "core/reminder_types.h"
 
 namespace yaro {
 
@@ -45,6 +46,10 @@ struct CascadeOps {
   std::function<std::optional<std::string>(const std::string& normalized)> findSite;
   std::function<std::optional<std::string>(const std::string& normalized)> findFolder;
   std::function<Result<std::string>(const std::string& utterance)> llmReply;
+  // Sets, lists or cancels timers, alarms and reminders and gives the reply (the store's side).
+  std::function<std::string(const ReminderIntent& intent)> reminders;
+  // The local wall clock the reminder rule reads clock times against ("now").
+  std::function<LocalDateTime()> localDateTime;
   // The web search page; a search address is this + "?q=" + the escaped text.
   std::string webSearchUrl = kDefaultWebSearch;
 };

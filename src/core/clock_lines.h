@@ -23,7 +23,7 @@ std::string timeLine(const LocalTime& t);
 std::string dateLine(const LocalTime& t);
 std::string greetingLine(const LocalTime& t);
 
-// Registers the three lines; each call reads `clock` once.
+// Registers the three lines and the reminder rule's local clock; each call reads `clock` once.
 void registerClockLines(CascadeOps& ops, const LocalClock& clock);
 
 }  // namespace yaro

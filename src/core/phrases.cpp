@@ -28,6 +28,9 @@ const std::vector<std::string> kWebSearch = {"ابحث عن",    "ابحث لي 
                                              "دور لي علي", "بحث عن",     "search for"};
 const std::vector<std::string> kGreeting = {"السلام عليكم", "صباح الخير", "مساء الخير", "ازيك",
                                             "اهلا",         "هاي",        "hello",      "hi "};
+const std::vector<std::string> kReminderWords = {"فكرني", "ذكرني", "نبهني",   "صحيني", "remind",
+                                                 "wake",  "تايمر", "موقت",    "منبه",  "تذكير",
+                                                 "timer", "alarm", "reminder"};
 
 const char* const kSayQuit = "تحت أمرك يا دابيل، تصبح على خير.";
 const char* const kAskShutdown = "متأكد إنك عايز تقفل الجهاز؟";

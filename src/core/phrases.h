@@ -9,6 +9,9 @@ extern const std::vector<std::string> kQuit, kShutdown, kRestart, kVolumeUp, kVo
     kLock, kScreenshot, kTime, kDate, kWeather, kIdentity, kHelp, kStopMusic, kOpenFile, kOpen,
     kWebSearch, kGreeting;
 
+// Words that make the reminder rule look closer (plain substrings of the normalised text).
+extern const std::vector<std::string> kReminderWords;
+
 extern const char* const kSayQuit;
 extern const char* const kAskShutdown;
 extern const char* const kAskRestart;

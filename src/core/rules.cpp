@@ -5,6 +5,7 @@
 #include "common/utf8.h"
 #include "core/normalize.h"
 #include "core/phrases.h"
+#include "core/reminder_words.h"
 #include "core/replies.h"
 
 namespace yaro {
@@ -61,6 +62,7 @@ bool canAct(const CascadeOps& ops) { return bool(ops.runAction); }
 bool hasTime(const CascadeOps& ops) { return bool(ops.timeLine); }
 bool hasDate(const CascadeOps& ops) { return bool(ops.dateLine); }
 bool hasWeather(const CascadeOps& ops) { return bool(ops.weatherReport); }
+bool canRemind(const CascadeOps& ops) { return ops.reminders && ops.localDateTime; }
 bool hasGreeting(const CascadeOps& ops) { return bool(ops.greetingLine); }
 bool canPlay(const CascadeOps& ops) {
   return ops.isMusicRequest && ops.extractMusicQuery && ops.searchYouTube && ops.embeddable;
@@ -71,6 +73,17 @@ bool canOpen(const CascadeOps& ops) {
 }
 
 // The answers, in rank order.
+// Before quit, so «فكرني اقفل يارو الساعه 11» files a reminder. What needs no store (a time
+// not understood, more than thirty days ahead) is answered here.
+Answer reminders(const CascadeOps& ops, const Turn& t) {
+  const auto intent = readReminderIntent(t.text, t.normalized, ops.localDateTime());
+  if (!intent) return std::nullopt;
+  if (intent->verb == ReminderVerb::set) {
+    if (intent->unparsed) return done(kReminderUnparsed);
+    if (intent->durationMs > kMaxReminderAheadMs) return done(kReminderTooFar);
+  }
+  return done(ops.reminders(*intent));
+}
 Answer quit(const CascadeOps&, const Turn&) {
   return AskResponse{kSayQuit, "quit", {}, {}, {}, false, {}};
 }
@@ -166,6 +179,7 @@ Answer fallback(const CascadeOps& ops, const Turn& t) {
 
 const std::vector<Rule>& cascadeRules() {
   static const std::vector<Rule> rules = {
+      {0, "reminders", nullptr, canRemind, reminders},
       {1, "quit", &kQuit, always, quit},
       {2, "shutdown", &kShutdown, canConfirm, shutdown},
       {3, "restart", &kRestart, canConfirm, restart},

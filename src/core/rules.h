@@ -1,5 +1,5 @@
 #pragma once
-// The cascade's twenty rules, in rank order: the first rule that answers a turn gives its reply.
+// The cascade's rules, in rank order: the first rule that answers a turn gives its reply.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +16,7 @@ struct Turn {
 };
 
 struct Rule {
-  int rank;               // 1 for the first rule tried
+  int rank;               // 0 for the first rule tried
   std::string_view name;  // for logs and tests
   // The rule is tried only when the normalised text holds one of these; nullptr: it looks at
   // the text itself (music) or takes every turn that reaches it (fallback).

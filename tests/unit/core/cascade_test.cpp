@@ -73,6 +73,12 @@ CascadeOps fullOps(Recorder& rec) {
     rec.note("llm " + u);
     return success(std::string("llm"));
   };
+  // Every turn passes the reminder rule first; none of these is a reminder utterance.
+  ops.reminders = [&](const ReminderIntent&) {
+    rec.note("reminders");
+    return std::string("reminded");
+  };
+  ops.localDateTime = [] { return LocalDateTime{2026, 12, 17, 10, 26, 30}; };
   return ops;
 }
 
@@ -118,13 +124,14 @@ TEST(Cascade, RuleOrderAndReplies) {
 
 TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
   const auto& rules = cascadeRules();
-  ASSERT_EQ(rules.size(), 20u);
+  ASSERT_EQ(rules.size(), 21u);
   std::set<std::string_view> names;
   for (std::size_t i = 0; i < rules.size(); ++i) {
-    EXPECT_EQ(rules[i].rank, static_cast<int>(i + 1)) << rules[i].name;
+    EXPECT_EQ(rules[i].rank, static_cast<int>(i)) << rules[i].name;
     EXPECT_TRUE(names.insert(rules[i].name).second) << "twice: " << rules[i].name;
   }
-  EXPECT_EQ(rules.front().name, "quit");
+  EXPECT_EQ(rules.front().name, "reminders");  // before quit: «فكرني اقفل يارو الساعه 11»
+  EXPECT_EQ(rules[1].name, "quit");
   EXPECT_EQ(rules.back().name, "fallback");
 
   // What must follow a phrase for the rule to have something to act on.

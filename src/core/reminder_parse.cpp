@@ -1,0 +1,749 @@
+// Reading timer, alarm and reminder utterances: which of set, list or cancel, the kind, the time
+// (a duration or a local clock time moved to the day it falls on) and the words to remember.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "common/utf8.h"
+#include "core/normalize.h"
+#include "core/phrases.h"
+#include "core/reminder_calendar.h"
+#include "core/reminder_words.h"
+
+namespace yaro {
+namespace {
+
+using Words = std::vector<std::string>;
+
+constexpr std::int64_t kSec = 1000;
+constexpr std::int64_t kMin = 60 * kSec;
+constexpr std::int64_t kHourMs = 60 * kMin;
+constexpr std::int64_t kDayMs = 24 * kHourMs;
+constexpr const char* kWaw = "و";
+
+// One normalised word of the utterance and the said word it came from.
+struct Piece {
+  std::string w;
+  std::size_t src;
+};
+
+// ---- Vocabulary (normalised forms) ----
+
+const std::map<std::string, int>& numberWords() {
+  static const std::map<std::string, int> m = {
+      {"واحد", 1},       {"واحده", 1},     {"اتنين", 2},     {"اثنين", 2},    {"تلاته", 3},
+      {"تلات", 3},       {"ثلاثه", 3},     {"ثلاث", 3},      {"اربعه", 4},    {"اربع", 4},
+      {"خمسه", 5},       {"خمس", 5},       {"سته", 6},       {"ست", 6},       {"سبعه", 7},
+      {"سبع", 7},        {"تمانيه", 8},    {"تماني", 8},     {"تمن", 8},      {"ثمانيه", 8},
+      {"ثماني", 8},      {"تسعه", 9},      {"تسع", 9},       {"عشره", 10},    {"عشر", 10},
+      {"حداشر", 11},     {"احداشر", 11},   {"اتناشر", 12},   {"اثناشر", 12},  {"تلتاشر", 13},
+      {"تلاتاشر", 13},   {"اربعتاشر", 14}, {"اربعطاشر", 14}, {"خمستاشر", 15}, {"خمسطاشر", 15},
+      {"ستاشر", 16},     {"سطاشر", 16},    {"سبعتاشر", 17},  {"سبعطاشر", 17}, {"تمنتاشر", 18},
+      {"تمنطاشر", 18},   {"تسعتاشر", 19},  {"تسعطاشر", 19},  {"عشرين", 20},   {"تلاتين", 30},
+      {"ثلاثين", 30},    {"اربعين", 40},   {"خمسين", 50},    {"ستين", 60},    {"one", 1},
+      {"two", 2},        {"three", 3},     {"four", 4},      {"five", 5},     {"six", 6},
+      {"seven", 7},      {"eight", 8},     {"nine", 9},      {"ten", 10},     {"eleven", 11},
+      {"twelve", 12},    {"thirteen", 13}, {"fourteen", 14}, {"fifteen", 15}, {"sixteen", 16},
+      {"seventeen", 17}, {"eighteen", 18}, {"nineteen", 19}, {"twenty", 20},  {"thirty", 30},
+      {"forty", 40},     {"fifty", 50},    {"sixty", 60},
+  };
+  return m;
+}
+
+struct Unit {
+  std::int64_t ms;
+  int alone;  // how many a unit word means on its own: 1 (دقيقه), 2 (دقيقتين), 0 (needs a number)
+};
+
+const std::map<std::string, Unit>& unitWords() {
+  static const std::map<std::string, Unit> m = {
+      {"ثانيه", {kSec, 1}},    {"ثواني", {kSec, 0}},    {"ثانيتين", {kSec, 2}},
+      {"دقيقه", {kMin, 1}},    {"دقايق", {kMin, 0}},    {"دقيقتين", {kMin, 2}},
+      {"ساعه", {kHourMs, 1}},  {"ساعات", {kHourMs, 0}}, {"ساعتين", {kHourMs, 2}},
+      {"يوم", {kDayMs, 1}},    {"ايام", {kDayMs, 0}},   {"يومين", {kDayMs, 2}},
+      {"second", {kSec, 1}},   {"seconds", {kSec, 0}},  {"sec", {kSec, 1}},
+      {"secs", {kSec, 0}},     {"minute", {kMin, 1}},   {"minutes", {kMin, 0}},
+      {"min", {kMin, 1}},      {"mins", {kMin, 0}},     {"hour", {kHourMs, 1}},
+      {"hours", {kHourMs, 0}}, {"hr", {kHourMs, 1}},    {"hrs", {kHourMs, 0}},
+      {"day", {kDayMs, 1}},    {"days", {kDayMs, 0}},
+  };
+  return m;
+}
+
+// Fractions of a unit, as parts of 12 (نص 6, ربع 3, تلت 4).
+const std::map<std::string, int>& fractionWords() {
+  static const std::map<std::string, int> m = {{"نص", 6},  {"نصف", 6},  {"ربع", 3},    {"تلت", 4},
+                                               {"ثلث", 4}, {"half", 6}, {"quarter", 3}};
+  return m;
+}
+
+enum class Part { morning, noon, afternoon, evening, night };
+
+const std::vector<std::pair<Words, Part>>& partsOfDay() {
+  static const std::vector<std::pair<Words, Part>> v = {
+      {{"بعد", "الضهر"}, Part::afternoon},
+      {{"بعد", "الظهر"}, Part::afternoon},
+      {{"in", "the", "morning"}, Part::morning},
+      {{"in", "the", "afternoon"}, Part::afternoon},
+      {{"in", "the", "evening"}, Part::evening},
+      {{"at", "night"}, Part::night},
+      {{"الصبح"}, Part::morning},
+      {{"صباحا"}, Part::morning},
+      {{"الصباح"}, Part::morning},
+      {{"am"}, Part::morning},
+      {{"الضهر"}, Part::noon},
+      {{"الظهر"}, Part::noon},
+      {{"العصر"}, Part::afternoon},
+      {{"المغرب"}, Part::evening},
+      {{"مساء"}, Part::evening},
+      {{"مساءا"}, Part::evening},
+      {{"بليل"}, Part::night},
+      {{"بالليل"}, Part::night},
+      {{"الليل"}, Part::night},
+      {{"pm"}, Part::evening},
+  };
+  return v;
+}
+
+const std::vector<std::pair<Words, int>>& dayWords() {
+  static const std::vector<std::pair<Words, int>> v = {
+      {{"بعد", "بكره"}, 2},
+      {{"بعد", "بكرا"}, 2},
+      {{"the", "day", "after", "tomorrow"}, 2},
+      {{"day", "after", "tomorrow"}, 2},
+      {{"بكره"}, 1},
+      {{"بكرا"}, 1},
+      {{"tomorrow"}, 1},
+      {{"النهارده"}, 0},
+      {{"انهارده"}, 0},
+      {{"النهارضه"}, 0},
+      {{"today"}, 0},
+      {{"tonight"}, 0},
+  };
+  return v;
+}
+
+struct Verb {
+  Words words;
+  ReminderKind kind;
+};
+
+// The verbs a reminder utterance may start with.
+const std::vector<Verb>& leadingVerbs() {
+  static const std::vector<Verb> v = {
+      {{"فكرني"}, ReminderKind::reminder},        {{"ذكرني"}, ReminderKind::reminder},
+      {{"نبهني"}, ReminderKind::reminder},        {{"صحيني"}, ReminderKind::alarm},
+      {{"remind", "me"}, ReminderKind::reminder}, {{"wake", "me", "up"}, ReminderKind::alarm},
+      {{"wake", "me"}, ReminderKind::alarm},
+  };
+  return v;
+}
+
+struct Noun {
+  ReminderKind kind;
+  bool plural;
+};
+
+const std::map<std::string, Noun>& nouns() {
+  static const std::map<std::string, Noun> m = {
+      {"تايمر", {ReminderKind::timer, false}},       {"التايمر", {ReminderKind::timer, false}},
+      {"تايمرات", {ReminderKind::timer, true}},      {"التايمرات", {ReminderKind::timer, true}},
+      {"موقت", {ReminderKind::timer, false}},        {"الموقت", {ReminderKind::timer, false}},
+      {"منبه", {ReminderKind::alarm, false}},        {"المنبه", {ReminderKind::alarm, false}},
+      {"منبهات", {ReminderKind::alarm, true}},       {"المنبهات", {ReminderKind::alarm, true}},
+      {"تذكير", {ReminderKind::reminder, false}},    {"التذكير", {ReminderKind::reminder, false}},
+      {"تذكيرات", {ReminderKind::reminder, true}},   {"التذكيرات", {ReminderKind::reminder, true}},
+      {"timer", {ReminderKind::timer, false}},       {"timers", {ReminderKind::timer, true}},
+      {"alarm", {ReminderKind::alarm, false}},       {"alarms", {ReminderKind::alarm, true}},
+      {"reminder", {ReminderKind::reminder, false}}, {"reminders", {ReminderKind::reminder, true}},
+  };
+  return m;
+}
+
+const std::set<std::string>& cancelWords() {
+  static const std::set<std::string> s = {"الغي",   "لغي",    "الغاء",  "الغيلي", "امسح", "امسحلي",
+                                          "مسح",    "شيل",    "شيلي",   "كنسل",   "وقف",  "اقفل",
+                                          "cancel", "delete", "remove", "stop",   "clear"};
+  return s;
+}
+
+// Words that ask what is pending.
+const std::set<std::string>& listWords() {
+  static const std::set<std::string> s = {
+      "ايه",  "قد",   "كام",  "فاضل",      "فاضلين",  "باقي",   "عندي",  "وريني",
+      "اعرض", "قولي", "my",   "list",      "show",    "what",   "which", "how",
+      "much", "long", "left", "remaining", "pending", "active", "any"};
+  return s;
+}
+
+// Words a list question may hold besides its noun and list words.
+const std::set<std::string>& listFillers() {
+  static const std::set<std::string> s = {"فيه", "في",     "هل",   "يا", "يارو", "انا",    "لسه",
+                                          "كده", "دلوقتي", "علي",  "كل", "بتوع", "بتاعتي", "is",
+                                          "are", "the",    "do",   "i",  "have", "me",     "there",
+                                          "all", "on",     "time", "of", "set"};
+  return s;
+}
+
+// Words that set an item when a noun leads ("اعمل تايمر ...").
+const std::set<std::string>& setWords() {
+  static const std::set<std::string> s = {"اعمل", "اعملي", "اعملي", "اعملّي",  "ظبط",   "ظبطلي",
+                                          "اظبط", "حط",    "حطلي",  "شغل",    "شغلي",  "جديد",
+                                          "لي",   "set",   "start", "create", "add",   "make",
+                                          "new",  "a",     "an",    "me",     "please"};
+  return s;
+}
+
+// Words before a duration ("بعد ساعه", "in 20 minutes").
+const std::set<std::string>& durationLeads() {
+  static const std::set<std::string> s = {"بعد", "كمان", "خلال", "في", "in", "for", "after"};
+  return s;
+}
+
+// Words before a clock time that go with it ("في الساعه 5", "at 7").
+const std::set<std::string>& clockLeads() {
+  static const std::set<std::string> s = {"في", "on", "for", "by"};
+  return s;
+}
+
+// Linking words dropped from the start of a reminder's words.
+const std::set<std::string>& linkWords() {
+  static const std::set<std::string> s = {"ان", "اني", "انك",  "عشان",  "علشان", "ب",
+                                          kWaw, "to",  "that", "about", "of"};
+  return s;
+}
+
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// ASCII digits for Arabic-Indic and extended Arabic-Indic ones; other text unchanged.
+std::string asciiDigits(std::string_view s) {
+  std::string out;
+  for (std::size_t pos = 0; pos < s.size();) {
+    const std::size_t at = pos;
+    const char32_t c = utf8::decode(s, pos);
+    if (c >= 0x0660 && c <= 0x0669)
+      out += static_cast<char>('0' + (c - 0x0660));
+    else if (c >= 0x06F0 && c <= 0x06F9)
+      out += static_cast<char>('0' + (c - 0x06F0));
+    else
+      out.append(s.substr(at, pos - at));
+  }
+  return out;
+}
+
+bool allDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A number written as one word: digits (up to nine) or a number word.
+std::optional<std::int64_t> numberWord(const std::string& w) {
+  if (allDigits(w)) {
+    if (w.size() > 9) return std::nullopt;
+    return std::stoll(w);
+  }
+  const auto it = numberWords().find(w);
+  if (it != numberWords().end()) return it->second;
+  return std::nullopt;
+}
+
+// "7:30" as hour and minute.
+std::optional<std::pair<int, int>> colonTime(const std::string& w) {
+  const std::size_t colon = w.find(':');
+  if (colon == std::string::npos || colon == 0 || colon > 2 || w.size() != colon + 3)
+    return std::nullopt;
+  const std::string h = w.substr(0, colon), m = w.substr(colon + 1);
+  if (!allDigits(h) || !allDigits(m)) return std::nullopt;
+  return std::pair{std::stoi(h), std::stoi(m)};
+}
+
+// The normalised words of `said`, each tied to its said word. A waw glued to a number or a
+// fraction ("و10", "ونص") and an am/pm glued to a time ("7pm") come apart; so do hyphens in
+// English numbers ("twenty-five").
+std::vector<Piece> piecesOf(const std::vector<std::string>& said) {
+  std::vector<Piece> out;
+  for (std::size_t i = 0; i < said.size(); ++i) {
+    const std::string n = asciiDigits(normalize(said[i]));
+    std::size_t start = 0;
+    while (start < n.size()) {
+      std::size_t end = n.find_first_of(" -", start);
+      if (end == std::string::npos) end = n.size();
+      std::string w = n.substr(start, end - start);
+      start = end + 1;
+      if (w.empty()) continue;
+      const std::string rest = startsWith(w, kWaw) ? w.substr(std::string(kWaw).size()) : "";
+      if (!rest.empty() && (numberWord(rest) || fractionWords().count(rest) || colonTime(rest))) {
+        out.push_back({kWaw, i});
+        out.push_back({rest, i});
+        continue;
+      }
+      for (const char* suffix : {"am", "pm"}) {
+        const std::string head = w.size() > 2 ? w.substr(0, w.size() - 2) : "";
+        if (w.size() > 2 && w.substr(w.size() - 2) == suffix &&
+            (allDigits(head) || colonTime(head))) {
+          out.push_back({head, i});
+          w = suffix;
+          break;
+        }
+      }
+      out.push_back({w, i});
+    }
+  }
+  return out;
+}
+
+// ---- The parse ----
+
+class Reader {
+ public:
+  Reader(std::vector<Piece> pieces, std::size_t saidCount)
+      : p_(std::move(pieces)), used_(p_.size(), false), saidUsed_(saidCount, false) {}
+
+  std::size_t size() const { return p_.size(); }
+  const std::string& at(std::size_t i) const {
+    static const std::string kNone;
+    return i < p_.size() ? p_[i].w : kNone;
+  }
+  bool used(std::size_t i) const { return used_[i]; }
+  void use(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && i < p_.size(); ++i) used_[i] = true;
+  }
+  // Whether the words from `i` are `words`.
+  bool matches(std::size_t i, const Words& words) const {
+    for (std::size_t k = 0; k < words.size(); ++k)
+      if (at(i + k) != words[k]) return false;
+    return true;
+  }
+  // The said words none of whose pieces were used.
+  std::vector<std::size_t> unusedSaid() {
+    std::vector<bool> touched(saidUsed_.size(), false);
+    for (std::size_t i = 0; i < p_.size(); ++i)
+      if (used_[i]) touched[p_[i].src] = true;
+    std::vector<std::size_t> out;
+    for (std::size_t s = 0; s < touched.size(); ++s)
+      if (!touched[s]) out.push_back(s);
+    return out;
+  }
+
+  // A number at `i` (digits, a word, "خمسه وعشرين", "twenty five"); `compound` allows the sums.
+  std::optional<std::pair<std::int64_t, std::size_t>> number(std::size_t i, bool compound) const {
+    const auto n = numberWord(at(i));
+    if (!n) return std::nullopt;
+    if (compound && *n >= 1 && *n <= 9 && !allDigits(at(i))) {
+      // "خمسه وعشرين"
+      if (at(i + 1) == kWaw) {
+        const auto tens = numberWord(at(i + 2));
+        if (tens && *tens >= 20 && *tens % 10 == 0 && !allDigits(at(i + 2)))
+          return std::pair{*n + *tens, i + 3};
+      }
+    }
+    if (compound && *n >= 20 && *n % 10 == 0 && !allDigits(at(i))) {
+      // "twenty five"
+      const auto ones = numberWord(at(i + 1));
+      if (ones && *ones >= 1 && *ones <= 9 && !allDigits(at(i + 1)) &&
+          std::isalpha(static_cast<unsigned char>(at(i)[0])))
+        return std::pair{*n + *ones, i + 2};
+    }
+    return std::pair{*n, i + 1};
+  }
+
+  // One part of a duration at `i`: "5 دقايق", "ساعتين ونص", "ربع ساعه", "an hour and a half".
+  std::optional<std::pair<std::int64_t, std::size_t>> durationPart(std::size_t i) const {
+    const auto& units = unitWords();
+    std::size_t j = i;
+    // "ربع ساعه", "نص دقيقه", "half an hour", "a quarter of an hour", "half hour"
+    {
+      std::size_t k = i;
+      if (at(k) == "a") ++k;
+      const auto f = fractionWords().find(at(k));
+      if (f != fractionWords().end()) {
+        ++k;
+        if (at(k) == "of") ++k;
+        if (at(k) == "a" || at(k) == "an") ++k;
+        const auto u = units.find(at(k));
+        if (u != units.end() && u->second.alone == 1)
+          return std::pair{u->second.ms * f->second / 12, k + 1};
+      }
+    }
+    std::int64_t count = 0;
+    const Unit* unit = nullptr;
+    if (const auto n = number(j, true)) {
+      const auto u = units.find(at(n->second));
+      if (u == units.end()) return std::nullopt;
+      count = n->first;
+      unit = &u->second;
+      j = n->second + 1;
+    } else if ((at(j) == "a" || at(j) == "an") && units.count(at(j + 1)) &&
+               units.at(at(j + 1)).alone == 1) {
+      count = 1;
+      unit = &units.at(at(j + 1));
+      j += 2;
+    } else {
+      const auto u = units.find(at(j));
+      if (u == units.end() || u->second.alone == 0) return std::nullopt;
+      count = u->second.alone;
+      unit = &u->second;
+      ++j;
+      if (unit->alone == 1 && (at(j) == "واحده" || at(j) == "واحد")) ++j;  // "ساعه واحده"
+    }
+    std::int64_t ms = count * unit->ms;
+    // "ونص", "وربع", "الا ربع", "and a half"
+    if (at(j) == kWaw && fractionWords().count(at(j + 1))) {
+      ms += unit->ms * fractionWords().at(at(j + 1)) / 12;
+      j += 2;
+    } else if (at(j) == "الا" && fractionWords().count(at(j + 1))) {
+      ms -= unit->ms * fractionWords().at(at(j + 1)) / 12;
+      j += 2;
+    } else if (matches(j, {"and", "a", "half"})) {
+      ms += unit->ms / 2;
+      j += 3;
+    }
+    return std::pair{ms, j};
+  }
+
+  // A duration at `i`: parts joined by "و", "and" or nothing ("ساعه و10 دقايق").
+  std::optional<std::pair<std::int64_t, std::size_t>> duration(std::size_t i) const {
+    auto first = durationPart(i);
+    if (!first) return std::nullopt;
+    std::int64_t ms = first->first;
+    std::size_t j = first->second;
+    for (;;) {
+      std::size_t k = j;
+      if (at(k) == kWaw || at(k) == "and") ++k;
+      const auto more = durationPart(k);
+      if (!more) break;
+      ms += more->first;
+      j = more->second;
+    }
+    return std::pair{ms, j};
+  }
+
+  struct Clock {
+    int hour;  // as said: 0-24
+    int minute;
+    bool strong;  // a colon, a fraction or minutes: a clock time even without "الساعه"
+    std::size_t end;
+  };
+
+  // A clock time at `i` (after any "الساعه"/"at"): "7", "7:30", "7 ونص", "9 الا ربع", "9 الا 10",
+  // "7 و10 دقايق".
+  std::optional<Clock> clock(std::size_t i) const {
+    int h = 0, m = 0;
+    bool strong = false;
+    std::size_t j = i;
+    if (const auto hm = colonTime(at(j))) {
+      h = hm->first, m = hm->second, strong = true, ++j;
+    } else if (const auto n = number(j, false)) {
+      if (n->first > 24) return std::nullopt;
+      h = static_cast<int>(n->first);
+      j = n->second;
+      const auto frac = fractionWords().find(at(j + 1));
+      if (at(j) == kWaw && frac != fractionWords().end()) {
+        m = 60 * frac->second / 12, strong = true, j += 2;
+      } else if (at(j) == "الا" && frac != fractionWords().end()) {
+        h -= 1, m = 60 - 60 * frac->second / 12, strong = true, j += 2;
+      } else if (at(j) == kWaw || at(j) == "الا") {
+        // "9 الا 10", "7 و10 دقايق"; not "5 و10 ثواني" (a duration follows)
+        const auto mm = number(j + 1, true);
+        const std::string after = mm ? at(mm->second) : "";
+        const bool minutes = after == "دقيقه" || after == "دقايق";
+        if (mm && (minutes || !unitWords().count(after))) {
+          if (mm->first < 1 || mm->first > 59) return std::nullopt;
+          const bool before = at(j) == "الا";
+          j = mm->second + (minutes ? 1 : 0);
+          if (before)
+            h -= 1, m = 60 - static_cast<int>(mm->first);
+          else
+            m = static_cast<int>(mm->first);
+          strong = true;
+        }
+      }
+      if (at(j) == "o'clock") ++j;
+    } else {
+      return std::nullopt;
+    }
+    if (h < 0 || h > 24 || m < 0 || m > 59) return std::nullopt;
+    if (h == 0 && strong && !colonTime(at(i))) h = 12;  // "1 الا ربع": a quarter to one
+    return Clock{h, m, strong, j};
+  }
+
+  std::optional<std::pair<Part, std::size_t>> partAt(std::size_t i) const {
+    for (const auto& [words, part] : partsOfDay())
+      if (!used(i) && matches(i, words)) return std::pair{part, words.size()};
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<Piece> p_;
+  std::vector<bool> used_;
+  std::vector<bool> saidUsed_;
+};
+
+int hourFor(int h, Part part) {
+  switch (part) {
+    case Part::morning:
+      return h == 12 ? 0 : h;
+    case Part::noon:
+      return h >= 1 && h <= 5 ? h + 12 : h;
+    case Part::afternoon:
+    case Part::evening:
+      return h < 12 ? h + 12 : h;
+    case Part::night:
+      if (h == 12) return 0;
+      return h >= 5 && h < 12 ? h + 12 : h;  // "2 بالليل" is after midnight
+  }
+  return h;
+}
+
+// The clock time as a local date and time: on the named day, else the next time the clock
+// shows it.
+LocalDateTime resolve(int h, int m, std::optional<Part> part, std::optional<int> day,
+                      const LocalDateTime& now) {
+  std::vector<int> hours;
+  if (part)
+    hours = {hourFor(h, *part)};
+  else if (h == 0 || h >= 13)
+    hours = {h % 24};
+  else
+    hours = {h % 12, h % 12 + 12};
+  LocalDateTime base = now;
+  base.second = 0;
+  const int firstDay = day && *day > 0 ? *day : 0;
+  const int lastDay = day && *day > 0 ? *day : 1;
+  for (int d = firstDay; d <= lastDay; ++d) {
+    for (int hh : hours) {
+      LocalDateTime t = addDays(base, d);
+      t.hour = hh, t.minute = m, t.second = 0;
+      if (day && *day > 0) return t;  // the earliest on the day named
+      if (clockSeconds(t) > clockSeconds(now)) return t;
+    }
+  }
+  LocalDateTime t = addDays(base, 1);  // not reached: tomorrow always lies ahead
+  t.hour = hours.front(), t.minute = m;
+  return t;
+}
+
+std::string trimPunctuation(std::string s) {
+  static const std::vector<std::string> kMarks = {".", "!", "?", "؟", "،", ",", "؛", ";", ":"};
+  for (bool changed = true; changed;) {
+    changed = false;
+    s = utf8::trim(s);
+    for (const auto& mark : kMarks) {
+      if (s.size() >= mark.size() && s.compare(s.size() - mark.size(), mark.size(), mark) == 0) {
+        s.resize(s.size() - mark.size());
+        changed = true;
+      }
+      if (startsWith(s, mark)) {
+        s.erase(0, mark.size());
+        changed = true;
+      }
+    }
+  }
+  return s;
+}
+
+std::vector<std::string> splitSaid(std::string_view said) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (std::size_t pos = 0; pos < said.size();) {
+    const std::size_t at = pos;
+    const char32_t c = utf8::decode(said, pos);
+    if (utf8::isSpace(c)) {
+      if (!cur.empty()) out.push_back(std::move(cur));
+      cur.clear();
+    } else {
+      cur.append(said.substr(at, pos - at));
+    }
+  }
+  if (!cur.empty()) out.push_back(std::move(cur));
+  return out;
+}
+
+// The words left once the verb, the time and the linking words at the start are gone, as said.
+std::string leftWords(Reader& r, const std::vector<std::string>& said) {
+  std::vector<std::string> words;
+  for (std::size_t s : r.unusedSaid()) {
+    if (normalize(said[s]).empty()) {
+      if (!words.empty()) words.back() += said[s];  // punctuation stays with its word
+      continue;
+    }
+    words.push_back(said[s]);
+  }
+  while (!words.empty()) {
+    const std::string n = normalize(words.front());
+    if (linkWords().count(trimPunctuation(n))) {
+      words.erase(words.begin());
+      continue;
+    }
+    if (startsWith(n, "بال")) words.front().erase(0, std::string("ب").size());
+    break;
+  }
+  std::string text;
+  for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
+  return trimPunctuation(text);
+}
+
+}  // namespace
+
+std::optional<ReminderIntent> readReminderIntent(std::string_view said, std::string_view normalized,
+                                                 const LocalDateTime& now) {
+  const Words& quick = phrases::kReminderWords;
+  if (!std::any_of(quick.begin(), quick.end(),
+                   [&](const std::string& w) { return normalized.find(w) != std::string::npos; }))
+    return std::nullopt;
+
+  const std::vector<std::string> saidWords = splitSaid(said);
+  Reader r(piecesOf(saidWords), saidWords.size());
+  if (r.size() == 0) return std::nullopt;
+
+  ReminderIntent intent;
+  bool verbLed = false;
+  for (const auto& v : leadingVerbs()) {
+    if (r.matches(0, v.words)) {
+      verbLed = true;
+      intent.kind = v.kind;
+      r.use(0, v.words.size());
+      break;
+    }
+  }
+
+  // The first noun names the kind; a list or cancel needs one.
+  std::optional<Noun> noun;
+  std::size_t nounAt = 0;
+  bool cancel = false, listWord = false, onlyListWords = true, anyNumber = false, anyUnit = false;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    const std::string& w = r.at(i);
+    const auto n = nouns().find(w);
+    if (n != nouns().end()) {
+      if (!noun) noun = n->second, nounAt = i;
+      if (n->second.plural) listWord = true;
+      continue;
+    }
+    if (cancelWords().count(w)) cancel = true;
+    if (listWords().count(w)) {
+      listWord = true;
+      continue;
+    }
+    if (numberWord(w) || colonTime(w) || fractionWords().count(w)) anyNumber = true;
+    if (unitWords().count(w)) {
+      anyUnit = true;  // "فاضل فيه كام دقيقه" still asks
+      continue;
+    }
+    if (!listFillers().count(w)) onlyListWords = false;
+  }
+
+  if (!verbLed) {
+    if (!noun) return std::nullopt;
+    intent.kind = noun->kind;
+    intent.kindNamed = true;
+    if (cancel) {
+      intent.verb = ReminderVerb::cancel;
+      for (std::size_t i = 0; i < r.size(); ++i)
+        if (r.at(i) == "كل" || r.at(i) == "all" || r.at(i) == "جميع") intent.all = true;
+      return intent;
+    }
+    if (!anyNumber && listWord && onlyListWords) {
+      intent.verb = ReminderVerb::list;
+      return intent;
+    }
+    if (!anyNumber && !anyUnit) return std::nullopt;
+    // A set led by its noun: the noun and the words that set it are not the reminder's words.
+    r.use(nounAt, nounAt + 1);
+    for (std::size_t i = 0; i < r.size() && i < nounAt; ++i)
+      if (setWords().count(r.at(i))) r.use(i, i + 1);
+  }
+  intent.verb = ReminderVerb::set;
+
+  // The day named, if any; its words count as used only if a clock time follows.
+  std::optional<int> day;
+  std::size_t dayFrom = 0, dayTo = 0;
+  for (std::size_t i = 0; i < r.size() && !day; ++i) {
+    if (r.used(i)) continue;
+    for (const auto& [words, offset] : dayWords()) {
+      if (r.matches(i, words)) {
+        day = offset, dayFrom = i, dayTo = i + words.size();
+        break;
+      }
+    }
+  }
+  const auto inDay = [&](std::size_t i) { return day && i >= dayFrom && i < dayTo; };
+  // The first word after the verb and the day that is neither: a bare number there is an hour
+  // ("صحيني 7").
+  std::size_t firstFree = 0;
+  while (firstFree < r.size() && (r.used(firstFree) || inDay(firstFree))) ++firstFree;
+
+  std::optional<Reader::Clock> clock;
+  std::size_t clockFrom = 0;
+  std::optional<std::pair<std::int64_t, std::size_t>> duration;
+  std::size_t durationFrom = 0;
+  for (std::size_t i = 0; i < r.size() && !clock && !duration; ++i) {
+    if (r.used(i) || inDay(i)) continue;
+    const std::string& w = r.at(i);
+    if (w == "الساعه" || w == "at") {
+      if (auto c = r.clock(i + 1)) {
+        clock = c, clockFrom = i;
+        break;
+      }
+    }
+    if (durationLeads().count(w)) {
+      if (auto d = r.duration(i + 1)) {
+        duration = d, durationFrom = i;
+        break;
+      }
+    }
+    // Without a lead word, a lone singular unit is a duration only for a named item
+    // ("تايمر ساعه"); after a verb it is more likely the reminder's words ("يوم الخميس").
+    const auto unit = unitWords().find(w);
+    const bool loneUnit = unit != unitWords().end() && unit->second.alone == 1;
+    if (!(verbLed && loneUnit)) {
+      if (auto d = r.duration(i)) {
+        duration = d, durationFrom = i;
+        break;
+      }
+    }
+    if (auto c = r.clock(i)) {
+      const bool partFollows = r.partAt(c->end).has_value();
+      if (c->strong || partFollows || i == firstFree) {
+        clock = c, clockFrom = i;
+        break;
+      }
+    }
+  }
+
+  if (duration) {
+    r.use(durationFrom, duration->second);
+    intent.durationMs = duration->first;
+    if (intent.durationMs <= 0) intent.unparsed = true;
+  } else if (clock) {
+    std::size_t end = clock->end;
+    std::optional<Part> part;
+    if (auto p = r.partAt(end)) {
+      part = p->first;
+      end += p->second;
+    } else {
+      // "بكره الصبح الساعه 9": the part of the day just before the time.
+      for (std::size_t back = 1; back <= 3 && back <= clockFrom && !part; ++back) {
+        if (auto q = r.partAt(clockFrom - back); q && q->second == back) {
+          part = q->first;
+          r.use(clockFrom - back, clockFrom);
+        }
+      }
+    }
+    std::size_t from = clockFrom;
+    if (from > 0 && !r.used(from - 1) && clockLeads().count(r.at(from - 1))) --from;
+    r.use(from, end);
+    if (day) r.use(dayFrom, dayTo);
+    int h = clock->hour;
+    if (h == 24) h = 0;
+    intent.at = resolve(h, clock->minute, part, day, now);
+    if (intent.kind == ReminderKind::timer) intent.unparsed = true;  // a timer runs for a while
+  } else {
+    intent.unparsed = true;
+  }
+  if (intent.kind == ReminderKind::reminder && !intent.unparsed)
+    intent.text = leftWords(r, saidWords);
+  return intent;
+}
+
+}  // namespace yaro

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "core/normalize.h"
+#include "core/reminder_words.h"
+
+namespace yaro {
+namespace {
+
+// Thursday 17 December 2026, 10:26:30 in the morning.
+constexpr LocalDateTime kNow{2026, 12, 17, 10, 26, 30};
+
+const char* kindName(ReminderKind k) {
+  switch (k) {
+    case ReminderKind::timer:
+      return "timer";
+    case ReminderKind::alarm:
+      return "alarm";
+    case ReminderKind::reminder:
+      break;
+  }
+  return "reminder";
+}
+
+// One line for what an utterance asks: "-" when it is not a reminder utterance, else
+// "<kind> +<seconds>s | <text>", "<kind> <YYYY-MM-DD HH:MM> | <text>", "<kind> unparsed",
+// "list <kind>" or "cancel <kind>[ all]".
+std::string describe(const std::string& said, const LocalDateTime& now = kNow) {
+  const auto intent = readReminderIntent(said, normalize(said), now);
+  if (!intent) return "-";
+  const std::string kind = kindName(intent->kind);
+  if (intent->verb == ReminderVerb::list) return "list " + kind;
+  if (intent->verb == ReminderVerb::cancel) return "cancel " + kind + (intent->all ? " all" : "");
+  if (intent->unparsed) return kind + " unparsed";
+  std::string s = kind + " ";
+  if (intent->at) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", intent->at->year, intent->at->month,
+                  intent->at->day, intent->at->hour, intent->at->minute);
+    s += buf;
+    EXPECT_EQ(intent->durationMs, 0) << said;
+  } else {
+    EXPECT_EQ(intent->durationMs % 1000, 0) << said;
+    s += "+" + std::to_string(intent->durationMs / 1000) + "s";
+  }
+  if (!intent->text.empty()) s += " | " + intent->text;
+  return s;
+}
+
+struct Case {
+  const char* said;
+  const char* want;
+};
+
+TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
+  const Case cases[] = {
+      // Timers: digits, words, fractions, sums, English.
+      {"تايمر 5 دقايق", "timer +300s"},
+      {"اعمل تايمر ربع ساعه", "timer +900s"},
+      {"ظبط موقت عشر دقايق", "timer +600s"},
+      {"set a timer for 90 seconds", "timer +90s"},
+      {"تايمر دقيقتين", "timer +120s"},
+      {"اعمل تايمر ساعة ونص", "timer +5400s"},
+      {"تايمر ساعه و10 دقايق", "timer +4200s"},
+      {"تايمر ساعه و 10 دقايق و 5 ثواني", "timer +4205s"},
+      {"تايمر نص ساعه", "timer +1800s"},
+      {"تايمر تلت ساعه", "timer +1200s"},
+      {"تايمر ساعه الا ربع", "timer +2700s"},
+      {"ظبطلي تايمر ساعتين ونص", "timer +9000s"},
+      {"تايمر خمسة وعشرين دقيقة", "timer +1500s"},
+      {"تايمر حداشر ثانيه", "timer +11s"},
+      {"تايمر ٣ دقايق", "timer +180s"},
+      {"مؤقت 30 ثانية", "timer +30s"},
+      {"تايمر يومين", "timer +172800s"},
+      {"Set a timer for twenty-five minutes", "timer +1500s"},
+      {"set a timer for an hour and a half", "timer +5400s"},
+      {"start a timer for half an hour", "timer +1800s"},
+      {"timer 1 hour 30 minutes", "timer +5400s"},
+      {"شغل تايمر 5 دقايق", "timer +300s"},
+      {"اعمل تايمر الساعه 5", "timer unparsed"},  // a timer runs for a while
+      {"تايمر 5", "timer unparsed"},
+      // Reminders: the words come back as said (hamza, shadda, letter forms kept).
+      {"فكرني بعد ساعه اكلم ماما", "reminder +3600s | اكلم ماما"},
+      {"فكّرني بعد ربع ساعة إني أشرب مية!", "reminder +900s | أشرب مية"},
+      {"فكرني الساعه 8 بالليل اخد الدوا", "reminder 2026-12-17 20:00 | اخد الدوا"},
+      {"ذكرني بكره الساعه 9 الصبح بالاجتماع", "reminder 2026-12-18 09:00 | الاجتماع"},
+      {"ذكرني بكرة الصبح الساعة 9 بالاجتماع", "reminder 2026-12-18 09:00 | الاجتماع"},
+      {"remind me in 20 minutes to check the oven", "reminder +1200s | check the oven"},
+      {"فكرني اقفل يارو الساعه 11", "reminder 2026-12-17 11:00 | اقفل يارو"},
+      {"فكرني الساعه 7 ونص اكلم أحمد", "reminder 2026-12-17 19:30 | اكلم أحمد"},
+      {"فكرني 8 وربع اروح الجيم", "reminder 2026-12-17 20:15 | اروح الجيم"},
+      {"فكرني الساعه 9 الا ربع", "reminder 2026-12-17 20:45"},
+      {"فكرني الساعه 9 الا 10 انزل", "reminder 2026-12-17 20:50 | انزل"},
+      {"فكرني 7:30 الصبح", "reminder 2026-12-18 07:30"},
+      {"فكرني بعد بكره الساعه 5 العصر ادفع الفاتورة", "reminder 2026-12-19 17:00 | ادفع الفاتورة"},
+      {"فكرني النهارده الساعه 3 الضهر", "reminder 2026-12-17 15:00"},
+      {"فكرني الساعه 12 بالليل", "reminder 2026-12-18 00:00"},
+      {"فكرني الساعه 10", "reminder 2026-12-17 22:00"},  // 10 in the morning has passed
+      {"فكرني الساعه 10 و30 دقيقه", "reminder 2026-12-17 10:30"},
+      {"فكرني الساعه عشرة و20", "reminder 2026-12-17 22:20"},
+      {"فكرني الساعه 6 المغرب اصلي", "reminder 2026-12-17 18:00 | اصلي"},
+      {"فكرني الساعه 4 بعد الضهر", "reminder 2026-12-17 16:00"},
+      {"فكرني الساعه 11 صباحاً", "reminder 2026-12-17 11:00"},
+      {"فكرني الساعه 9 مساءً", "reminder 2026-12-17 21:00"},
+      {"فكرني في الساعه 5 اكلم خالد", "reminder 2026-12-17 17:00 | اكلم خالد"},
+      {"فكرني اكلم تلاته صحاب الساعه 5", "reminder 2026-12-17 17:00 | اكلم تلاته صحاب"},
+      {"فكرني الساعه 17:45", "reminder 2026-12-17 17:45"},
+      {"remind me at 5 pm to call mom", "reminder 2026-12-17 17:00 | call mom"},
+      {"remind me tomorrow at 9am to pay the rent.", "reminder 2026-12-18 09:00 | pay the rent"},
+      {"Remind me at 6:45 about the meeting", "reminder 2026-12-17 18:45 | the meeting"},
+      {"فكرني بعد 3 ايام اجدد الباسبور", "reminder +259200s | اجدد الباسبور"},
+      {"فكرني بعد ساعتين عشان اطفي الفرن", "reminder +7200s | اطفي الفرن"},
+      {"نبهني كمان 10 دقايق", "reminder +600s"},
+      {"فكرني بعد دقيقه ونص", "reminder +90s"},
+      {"فكرني بعد 40 يوم", "reminder +3456000s"},  // the rule answers "over a month"
+      {"اعمل تذكير بكره الساعه 9 بالاجتماع", "reminder 2026-12-18 09:00 | الاجتماع"},
+      {"فكرني", "reminder unparsed"},
+      {"فكرني اكلم ماما", "reminder unparsed"},
+      {"فكرني اكلم ماما يوم الخميس", "reminder unparsed"},
+      {"فكرني بكره اكلم ماما", "reminder unparsed"},
+      // Alarms.
+      {"صحيني الساعه 7", "alarm 2026-12-17 19:00"},
+      {"اعمل منبه الساعه 6 ونص الصبح", "alarm 2026-12-18 06:30"},
+      {"wake me up at 6:45", "alarm 2026-12-17 18:45"},
+      {"صحيني 7 الصبح", "alarm 2026-12-18 07:00"},
+      {"صحيني بكره 6", "alarm 2026-12-18 06:00"},
+      {"صحيني الساعة سبعة إلا تلت الصبح", "alarm 2026-12-18 06:40"},
+      {"ظبط منبه على 5:30", "alarm 2026-12-17 17:30"},
+      {"set an alarm for 7 am", "alarm 2026-12-18 07:00"},
+      {"wake me up tomorrow at 7", "alarm 2026-12-18 07:00"},
+      {"صحيني بعد ساعتين", "alarm +7200s"},
+      {"صحيني", "alarm unparsed"},
+      // Lists.
+      {"عندي تذكيرات ايه", "list reminder"},
+      {"المنبهات", "list alarm"},
+      {"التايمر فاضل فيه قد ايه", "list timer"},
+      {"التايمر فاضل فيه كام دقيقه؟", "list timer"},
+      {"my timers", "list timer"},
+      {"What are my reminders?", "list reminder"},
+      // Cancels.
+      {"الغي التايمر", "cancel timer"},
+      {"امسح المنبه", "cancel alarm"},
+      {"الغي كل التذكيرات", "cancel reminder all"},
+      {"cancel the alarm", "cancel alarm"},
+      {"cancel all timers", "cancel timer all"},
+      {"فكرني الساعه 5 الغي الحجز", "reminder 2026-12-17 17:00 | الغي الحجز"},
+      // Not reminder utterances: the other rules keep them.
+      {"الساعه كام", "-"},
+      {"اقفل يارو", "-"},
+      {"ابحث عن تايمر", "-"},
+      {"شغل اغنيه المنبه", "-"},
+      {"my alarm clock is broken", "-"},
+      {"فكره حلوه", "-"},
+      {"بكره الساعه 9 الجو هيبقي عامل ايه", "-"},
+      {"الساعه 5 فكرني", "-"},  // the verb must lead
+  };
+  for (const auto& c : cases) EXPECT_EQ(describe(c.said), c.want) << c.said;
+}
+
+TEST(ReadReminderIntent, ClockTimesCrossDaysMonthsAndYears) {
+  struct DatedCase {
+    LocalDateTime now;
+    const char* said;
+    const char* want;
+  } cases[] = {
+      {{2026, 12, 31, 23, 50, 0}, "فكرني الساعه 7", "reminder 2027-01-01 07:00"},
+      {{2026, 12, 31, 23, 50, 0}, "صحيني بعد بكره الساعه 8 الصبح", "alarm 2027-01-02 08:00"},
+      {{2028, 2, 28, 21, 0, 0}, "صحيني بكره 6", "alarm 2028-02-29 06:00"},
+      {{2027, 2, 28, 21, 0, 0}, "صحيني بكره 6", "alarm 2027-03-01 06:00"},
+      {{2026, 4, 30, 12, 0, 0}, "فكرني الساعه 12", "reminder 2026-05-01 00:00"},
+      // The clock showing that very minute is not "next": the next one is.
+      {{2026, 12, 17, 19, 0, 0}, "صحيني الساعه 7", "alarm 2026-12-18 07:00"},
+      {{2026, 12, 17, 18, 59, 59}, "صحيني الساعه 7", "alarm 2026-12-17 19:00"},
+      // Past today: tomorrow, even when today is named.
+      {{2026, 12, 17, 16, 0, 0}, "فكرني النهارده الساعه 3 العصر", "reminder 2026-12-18 15:00"},
+      {{2026, 12, 17, 1, 0, 0}, "فكرني الساعه 2 بالليل", "reminder 2026-12-17 02:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describe(c.said, c.now), c.want) << c.said;
+}
+
+TEST(ReadReminderIntent, CancelAndListNameTheirKind) {
+  for (const char* said : {"الغي التايمر", "المنبهات", "my reminders"}) {
+    const auto intent = readReminderIntent(said, normalize(said), kNow);
+    ASSERT_TRUE(intent) << said;
+    EXPECT_TRUE(intent->kindNamed) << said;
+    EXPECT_FALSE(intent->all) << said;
+  }
+}
+
+}  // namespace
+}  // namespace yaro
