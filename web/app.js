@@ -676,7 +676,7 @@
 
   // ---------- hooks for the page's other scripts (reminders.js) ----------
   // micPress and finalText return true when they took the press or the words for themselves.
-  const hooks = { micPress: () => false, finalText: () => false };
+  const hooks = { micPress: () => false, finalText: () => false, ringing: () => false };
   window.yaroPage = {
     fetchJSON,
     postJSON,
@@ -758,6 +758,7 @@
     }
 
     setTimeout(() => {
+      if (hooks.ringing()) return; // a due item is being spoken; the greeting would cut it off
       const greeting = (new Date().getHours() < 12 ? 'صباح الخير' : 'مساء الخير') +
         ' يا مستر دابيل، أنا يارو. تحت أمرك.';
       showReply(greeting);

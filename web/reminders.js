@@ -258,6 +258,7 @@
     }
   });
   P.hooks.micPress = stopByUser;
+  P.hooks.ringing = () => queue.length > 0;
   P.hooks.finalText = (text) => {
     if (!queue.length) return false;
     const word = String(text).toLowerCase().replace(/[\s.!?؟،,]+/g, ' ').trim();

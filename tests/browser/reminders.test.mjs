@@ -152,6 +152,10 @@ describe('a due timer', () => {
     const h2 = await openPage(live.browser, live.server, withInstruments());
     await h2.until(cardOn, null, RING_WAIT);
     assert.equal((await card(h2)).text, TIMER_DUE);
+    // its sentence takes the greeting's place rather than being cut off by it
+    await h2.until(() => performance.now() > 1500); // past the moment the greeting would come
+    assert.deepEqual(await h2.fake(() => window.__fake.utterances.map((u) => u.text)), [TIMER_DUE]);
+    assert.deepEqual(await h2.chat(), [['yaro', TIMER_DUE]]);
 
     await h2.page.click('#dueAck');
     assert.equal((await card(h2)).on, false);
