@@ -1,7 +1,8 @@
 'use strict';
 // Timers, alarms and reminders on the page: the countdown chips of the active timers, the
-// server's push of due items (read with fetch, since EventSource cannot be told how to carry
-// the key), the chime and the due card. It leans on app.js only through window.yaroPage.
+// server's push of due items (read with fetch rather than EventSource, so the page itself
+// chooses when to reconnect and stops for good without a key), the chime and the due card.
+// It leans on app.js only through window.yaroPage.
 (() => {
   const P = window.yaroPage;
   if (!P) return;
