@@ -170,6 +170,40 @@ describe('a due timer', () => {
   });
 });
 
+describe('the event stream', () => {
+  test('a dropped stream comes back and does not ring the same item twice', async () => {
+    const h = await openPage(live.browser, live.server, withInstruments());
+    await ask('تايمر 3 ثواني');
+    await waitRing(h);
+    const spoken = () => h.fake((x) => window.__fake.utterances.filter((u) => u.text === x).length, TIMER_DUE);
+    await h.until((x) => window.__fake.utterances.some((u) => u.text === x), TIMER_DUE);
+    // The server keeps a few streams and closes the oldest past them: these push the page's out.
+    const others = [];
+    try {
+      for (let i = 0; i < 8; i++) {
+        const stop = new AbortController();
+        const r = await fetch(live.server.url + '/api/events', { headers: { 'X-Yaro-Key': live.server.key }, signal: stop.signal });
+        assert.equal(r.status, 200);
+        r.body.getReader().read().catch(() => {});
+        others.push(stop);
+      }
+      await eventually(() => h.sent('/api/events').length === 2);
+      // events come in order on the new stream: once a later change is shown, the `due` that the
+      // server sends first on every connect has been seen
+      await ask('تايمر 10 دقايق');
+      await h.until(() => document.querySelectorAll('#timerTray .timer-chip').length === 1);
+      assert.equal(await spoken(), 1);
+      assert.deepEqual(await card(h), { on: true, text: TIMER_DUE, buttons: ['تمام', 'كمان 5 دقايق'] });
+      await h.page.click('#dueAck');
+      assert.equal((await card(h)).on, false);
+      await eventually(async () => (await list()).items.length === 1);
+    } finally {
+      for (const stop of others) stop.abort();
+    }
+    await h.done();
+  });
+});
+
 describe('stopping the ring', () => {
   // [how, what the user does while it rings]
   const stoppers = [
