@@ -38,16 +38,12 @@ void registerReminders(App& app) {
   if (!note.empty()) logLine(note);
   app.reminders = store;
   app.reminderFeed = feed;
-  auto answer = [store](const ReminderIntent& intent) {
+  app.ops.reminders = [store](const ReminderIntent& intent) {
     std::string reply = store->answer(intent);
     const std::string err = store->writeError();
     if (!err.empty()) logLine("reminders: " + err);
     return reply;
   };
-  // TEMPORARY until the reminder rule's operation is merged in.
-  [&]<class Ops>(Ops& ops) {
-    if constexpr (requires { ops.reminders; }) ops.reminders = answer;
-  }(app.ops);
 }
 
 Wiring wire(App& app, const Settings& s) {

@@ -41,6 +41,13 @@ std::tm fromSystemTime(const SYSTEMTIME& st) {
   return tm;
 }
 
+// The system zone with the daylight rules of `year` (they change over the years); null, the
+// zone's current rules, when the system has no rules by year. (The ...Ex conversions would
+// take the dynamic zone directly, but wine does not implement them.)
+TIME_ZONE_INFORMATION* zoneOfYear(WORD year, TIME_ZONE_INFORMATION& zone) {
+  return GetTimeZoneInformationForYear(year, nullptr, &zone) ? &zone : nullptr;
+}
+
 }  // namespace
 
 // The C runtime would parse a TZ variable itself (a Unix-style "Africa/Cairo" is not a form it
@@ -64,11 +71,9 @@ std::optional<std::int64_t> localToEpochMs(const std::tm& local) {
   lt.wHour = static_cast<WORD>(t.tm_hour);
   lt.wMinute = static_cast<WORD>(t.tm_min);
   lt.wSecond = static_cast<WORD>(t.tm_sec);
-  // The dynamic zone carries the daylight rules of every year, not only the current one.
-  DYNAMIC_TIME_ZONE_INFORMATION zone{};
-  if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) return std::nullopt;
+  TIME_ZONE_INFORMATION zone{};
   SYSTEMTIME utc{};
-  if (!TzSpecificLocalTimeToSystemTimeEx(&zone, &lt, &utc)) return std::nullopt;
+  if (!TzSpecificLocalTimeToSystemTime(zoneOfYear(lt.wYear, zone), &lt, &utc)) return std::nullopt;
   FILETIME ft{};
   if (!SystemTimeToFileTime(&utc, &ft)) return std::nullopt;
   const std::int64_t ticks =
@@ -81,10 +86,9 @@ std::tm localTimeAt(std::int64_t epochMs) {
   FILETIME ft{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
   SYSTEMTIME utc{};
   SYSTEMTIME lt{};
-  DYNAMIC_TIME_ZONE_INFORMATION zone{};
+  TIME_ZONE_INFORMATION zone{};
   if (!FileTimeToSystemTime(&ft, &utc) ||
-      GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
-      !SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &lt))
+      !SystemTimeToTzSpecificLocalTime(zoneOfYear(utc.wYear, zone), &utc, &lt))
     return std::tm{};
   lt.wMilliseconds = 0;
   return fromSystemTime(lt);

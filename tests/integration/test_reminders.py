@@ -260,10 +260,13 @@ def test_a_reminder_to_close_the_assistant_is_filed_never_obeyed(yaro):
     assert [i["text"] for i in listed(yaro)["items"]] == ["اقفل يارو"]
 
 
-def test_kill_right_after_a_set_keeps_it(start_yaro, data_dir):
+def test_kill_right_after_a_set_keeps_it(start_yaro, wine, data_dir):
     y = start_yaro(data_dir=data_dir)
     said = y.ask("remind me in 20 minutes to check the oven")["say"]
     assert said == "حاضر، هفكرك بعد 20 دقيقة: check the oven."
+    # In the per-user folder (under wine, the prefix's LOCALAPPDATA), beside access.key.
+    assert (yaro_folder(wine, data_dir) / "reminders.json").is_file()
+    assert y.key_path.parent == yaro_folder(wine, data_dir)
     y.proc.send_signal(signal.SIGKILL) if os.name == "posix" else y.proc.kill()
     y.proc.wait(timeout=30)
     again = start_yaro(data_dir=data_dir)
