@@ -28,7 +28,8 @@ LocalDateTime addDays(const LocalDateTime& t, int days) {
 }
 
 std::int64_t clockSeconds(const LocalDateTime& t) {
-  return dayNumber(t) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  return dayNumber(t) * 86400 + std::int64_t{t.hour} * 3600 + std::int64_t{t.minute} * 60 +
+         t.second;
 }
 
 }  // namespace yaro

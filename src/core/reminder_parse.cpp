@@ -1,7 +1,6 @@
 // Reading timer, alarm and reminder utterances: which of set, list or cancel, the kind, the time
 // (a duration or a local clock time moved to the day it falls on) and the words to remember.
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <map>
 #include <set>
@@ -248,14 +247,38 @@ std::optional<std::int64_t> numberWord(const std::string& w) {
   return std::nullopt;
 }
 
-// "7:30" as hour and minute.
+// "7:30" (or "7.30") as hour and minute.
 std::optional<std::pair<int, int>> colonTime(const std::string& w) {
-  const std::size_t colon = w.find(':');
+  const std::size_t colon = w.find_first_of(":.");  // "7:30", "7.30"
   if (colon == std::string::npos || colon == 0 || colon > 2 || w.size() != colon + 3)
     return std::nullopt;
   const std::string h = w.substr(0, colon), m = w.substr(colon + 1);
   if (!allDigits(h) || !allDigits(m)) return std::nullopt;
   return std::pair{std::stoi(h), std::stoi(m)};
+}
+
+// "1.5" for a said word that is a decimal number (points "." "," "٫"), at most three places.
+std::optional<std::string> decimalOf(const std::string& said) {
+  std::string w = asciiDigits(said);
+  for (const char* sep : {",", "٫"}) {
+    const std::size_t at = w.find(sep);
+    if (at != std::string::npos) w.replace(at, std::string(sep).size(), ".");
+  }
+  const std::size_t point = w.find('.');
+  if (point == std::string::npos || point == 0 || point > 9 || w.size() - point - 1 > 3)
+    return std::nullopt;
+  if (!allDigits(w.substr(0, point)) || !allDigits(w.substr(point + 1))) return std::nullopt;
+  return w;
+}
+
+// A decimal piece as thousandths ("1.5" is 1500).
+std::optional<std::int64_t> thousandths(const std::string& w) {
+  const std::size_t point = w.find('.');
+  if (point == std::string::npos || !allDigits(w.substr(0, point))) return std::nullopt;
+  std::string frac = w.substr(point + 1);
+  if (!allDigits(frac) || frac.size() > 3) return std::nullopt;
+  frac.resize(3, '0');
+  return std::stoll(w.substr(0, point)) * 1000 + std::stoll(frac);
 }
 
 // The normalised words of `said`, each tied to its said word. A waw glued to a number or a
@@ -264,6 +287,11 @@ std::optional<std::pair<int, int>> colonTime(const std::string& w) {
 std::vector<Piece> piecesOf(const std::vector<std::string>& said) {
   std::vector<Piece> out;
   for (std::size_t i = 0; i < said.size(); ++i) {
+    // A decimal ("1.5", "١٫٥") stays whole: normalising would split it at the point.
+    if (const auto d = decimalOf(said[i])) {
+      out.push_back({*d, i});
+      continue;
+    }
     const std::string n = asciiDigits(normalize(said[i]));
     std::size_t start = 0;
     while (start < n.size()) {
@@ -298,14 +326,14 @@ std::vector<Piece> piecesOf(const std::vector<std::string>& said) {
 class Reader {
  public:
   Reader(std::vector<Piece> pieces, std::size_t saidCount)
-      : p_(std::move(pieces)), used_(p_.size(), false), saidUsed_(saidCount, false) {}
+      : p_(std::move(pieces)), used_(p_.size(), false), saidCount_(saidCount) {}
 
   std::size_t size() const { return p_.size(); }
   const std::string& at(std::size_t i) const {
     static const std::string kNone;
     return i < p_.size() ? p_[i].w : kNone;
   }
-  bool used(std::size_t i) const { return used_[i]; }
+  bool used(std::size_t i) const { return i < used_.size() && used_[i]; }
   void use(std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to && i < p_.size(); ++i) used_[i] = true;
   }
@@ -316,8 +344,8 @@ class Reader {
     return true;
   }
   // The said words none of whose pieces were used.
-  std::vector<std::size_t> unusedSaid() {
-    std::vector<bool> touched(saidUsed_.size(), false);
+  std::vector<std::size_t> unusedSaid() const {
+    std::vector<bool> touched(saidCount_, false);
     for (std::size_t i = 0; i < p_.size(); ++i)
       if (used_[i]) touched[p_[i].src] = true;
     std::vector<std::size_t> out;
@@ -368,6 +396,10 @@ class Reader {
     }
     std::int64_t count = 0;
     const Unit* unit = nullptr;
+    if (const auto milli = thousandths(at(j)); milli && units.count(at(j + 1))) {
+      const Unit& u = units.at(at(j + 1));  // "1.5 hours"
+      return std::pair{*milli * u.ms / 1000, j + 2};
+    }
     if (const auto n = number(j, true)) {
       const auto u = units.find(at(n->second));
       if (u == units.end()) return std::nullopt;
@@ -477,7 +509,7 @@ class Reader {
  private:
   std::vector<Piece> p_;
   std::vector<bool> used_;
-  std::vector<bool> saidUsed_;
+  std::size_t saidCount_;
 };
 
 int hourFor(int h, Part part) {
@@ -561,7 +593,7 @@ std::vector<std::string> splitSaid(std::string_view said) {
 }
 
 // The words left once the verb, the time and the linking words at the start are gone, as said.
-std::string leftWords(Reader& r, const std::vector<std::string>& said) {
+std::string leftWords(const Reader& r, const std::vector<std::string>& said) {
   std::vector<std::string> words;
   for (std::size_t s : r.unusedSaid()) {
     if (normalize(said[s]).empty()) {

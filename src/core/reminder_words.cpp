@@ -8,6 +8,7 @@ namespace {
 constexpr std::int64_t kSecond = 1000;
 constexpr std::int64_t kMinute = 60 * kSecond;
 constexpr std::int64_t kHour = 60 * kMinute;
+constexpr std::int64_t kQuarterHour = 15 * kMinute;
 constexpr std::int64_t kDay = 24 * kHour;
 constexpr std::size_t kListed = 5;
 
@@ -61,8 +62,8 @@ std::string durationWords(std::int64_t ms) {
   static const UnitNames kMinutes{"دقيقة", "دقيقتين", "دقايق", "دقيقة"};
   static const UnitNames kSeconds{"ثانية", "ثانيتين", "ثواني", "ثانية"};
   const std::int64_t seconds = ms <= 0 ? 0 : (ms + kSecond - 1) / kSecond;
-  if (seconds == 15 * 60) return "ربع ساعة";
-  if (seconds == 30 * 60) return "نص ساعة";
+  if (seconds * kSecond == kQuarterHour) return "ربع ساعة";
+  if (seconds * kSecond == 2 * kQuarterHour) return "نص ساعة";
   if (seconds == 0) return count(0, kSeconds);
   const std::int64_t parts[] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60,
                                 seconds % 60};

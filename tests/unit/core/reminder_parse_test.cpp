@@ -78,6 +78,8 @@ TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
       {"start a timer for half an hour", "timer +1800s"},
       {"timer 1 hour 30 minutes", "timer +5400s"},
       {"شغل تايمر 5 دقايق", "timer +300s"},
+      {"set a timer for 1.5 hours", "timer +5400s"},  // not 5 hours: the point is no space
+      {"تايمر ٢٫٥ دقيقه", "timer +150s"},
       {"اعمل تايمر الساعه 5", "timer unparsed"},  // a timer runs for a while
       {"تايمر 5", "timer unparsed"},
       // Reminders: the words come back as said (hamza, shadda, letter forms kept).
@@ -93,6 +95,7 @@ TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
       {"فكرني الساعه 9 الا ربع", "reminder 2026-12-17 20:45"},
       {"فكرني الساعه 9 الا 10 انزل", "reminder 2026-12-17 20:50 | انزل"},
       {"فكرني 7:30 الصبح", "reminder 2026-12-18 07:30"},
+      {"صحيني ٦٫٣٠ الصبح", "alarm 2026-12-18 06:30"},
       {"فكرني بعد بكره الساعه 5 العصر ادفع الفاتورة", "reminder 2026-12-19 17:00 | ادفع الفاتورة"},
       {"فكرني النهارده الساعه 3 الضهر", "reminder 2026-12-17 15:00"},
       {"فكرني الساعه 12 بالليل", "reminder 2026-12-18 00:00"},

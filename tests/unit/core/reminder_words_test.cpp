@@ -6,6 +6,8 @@ namespace yaro {
 namespace {
 
 constexpr std::int64_t kS = 1000;
+constexpr std::int64_t kH = 3600;  // seconds
+constexpr std::int64_t kD = 86400;
 constexpr LocalDateTime kNow{2026, 12, 17, 10, 26, 30};
 constexpr std::int64_t kNowMs = 1'797'503'190'000;  // any fixed instant: only differences count
 
@@ -60,15 +62,15 @@ TEST(DurationWords, CountsUnitsFractionsAndSums) {
       {5400, "ساعة و30 دقيقة"},
       {7200, "ساعتين"},
       {9000, "ساعتين و30 دقيقة"},
-      {3 * 3600, "3 ساعات"},
-      {12 * 3600, "12 ساعة"},
+      {3 * kH, "3 ساعات"},
+      {12 * kH, "12 ساعة"},
       {86400, "يوم"},
-      {2 * 86400, "يومين"},
-      {3 * 86400, "3 أيام"},
-      {11 * 86400, "11 يوم"},
-      {30 * 86400, "30 يوم"},
-      {86400 + 3600 + 60 + 1, "يوم وساعة ودقيقة وثانية"},
-      {2 * 86400 + 900, "يومين و15 دقيقة"},
+      {2 * kD, "يومين"},
+      {3 * kD, "3 أيام"},
+      {11 * kD, "11 يوم"},
+      {30 * kD, "30 يوم"},
+      {kD + kH + 60 + 1, "يوم وساعة ودقيقة وثانية"},
+      {2 * kD + 900, "يومين و15 دقيقة"},
   };
   for (const auto& c : cases) EXPECT_EQ(durationWords(c.seconds * kS), c.words) << c.seconds;
   EXPECT_EQ(durationWords(1500), "ثانيتين");  // part of a second counts as a whole one
@@ -147,7 +149,7 @@ TEST(ReminderSentences, ListSaysWhatIsLeftAndCountsPastFive) {
             "عندك 3: تايمر فاضل فيه 10 دقايق، تذكير بعد 40 دقيقة: اكلم ماما، "
             "منبه بكرة الساعة 7 صباحاً.");
   std::vector<Reminder> seven;
-  for (int i = 1; i <= 7; ++i) seven.push_back(timer(3600 * kS, i * 60 * kS));
+  for (int i = 1; i <= 7; ++i) seven.push_back(timer(3600 * kS, kS * 60 * i));
   EXPECT_EQ(reminderListReply(seven, kNowMs, kNow),
             "عندك 7: تايمر فاضل فيه دقيقة، تايمر فاضل فيه دقيقتين، تايمر فاضل فيه 3 دقايق، "
             "تايمر فاضل فيه 4 دقايق، تايمر فاضل فيه 5 دقايق، و2 كمان.");
