@@ -1,5 +1,6 @@
 #include "app/reminder_watch.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "app/log.h"
@@ -28,8 +29,16 @@ std::size_t dueTick(App& app, DueWatch& watch, std::int64_t nowMs) {
 
 void reminderWatch(App& app, DueWatch watch, std::chrono::milliseconds period) {
   while (!app.quit.raised()) {
-    if (app.reminders) dueTick(app, watch, app.reminders->clock().nowMs());
-    std::this_thread::sleep_for(period);
+    auto pause = period;
+    if (app.reminders) {
+      const std::int64_t now = app.reminders->clock().nowMs();
+      dueTick(app, watch, now);
+      // Up to the next due time when that comes sooner, so it rings on time; never longer
+      // than the period, so a jump of the wall clock (waking from sleep) is seen at once.
+      if (const auto next = app.reminders->nextDueMs(); next && *next - now < period.count())
+        pause = std::chrono::milliseconds(std::max<std::int64_t>(*next - now, 0) + 1);
+    }
+    std::this_thread::sleep_for(pause);
   }
 }
 

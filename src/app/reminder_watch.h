@@ -22,7 +22,8 @@ struct DueWatch {
 // opens the window (at most once per kWindowPatienceMs). Returns how many rang.
 std::size_t dueTick(App& app, DueWatch& watch, std::int64_t nowMs);
 
-// Runs dueTick on the reminders' own clock every `period` until the quit signal.
+// Runs dueTick on the reminders' own clock until the quit signal: every `period`, or at the
+// next due time when that comes sooner.
 void reminderWatch(App& app, DueWatch watch, std::chrono::milliseconds period = kDuePeriod);
 
 }  // namespace yaro

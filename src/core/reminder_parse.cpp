@@ -259,10 +259,11 @@ std::optional<std::pair<int, int>> colonTime(const std::string& w) {
 
 // "1.5" for a said word that is a decimal number (points "." "," "٫"), at most three places.
 std::optional<std::string> decimalOf(const std::string& said) {
-  std::string w = asciiDigits(said);
-  for (const char* sep : {",", "٫"}) {
-    const std::size_t at = w.find(sep);
-    if (at != std::string::npos) w.replace(at, std::string(sep).size(), ".");
+  const std::string digits = asciiDigits(said);
+  std::string w;
+  for (std::size_t pos = 0; pos < digits.size();) {
+    const char32_t c = utf8::decode(digits, pos);
+    utf8::append(w, c == ',' || c == 0x066B ? U'.' : c);
   }
   const std::size_t point = w.find('.');
   if (point == std::string::npos || point == 0 || point > 9 || w.size() - point - 1 > 3)

@@ -273,3 +273,19 @@ def test_kill_right_after_a_set_keeps_it(start_yaro, wine, data_dir):
     kept = listed(again)["items"]
     assert [(i["kind"], i["text"], i["duration"]) for i in kept] == [
         ("reminder", "check the oven", 20 * 60_000)]
+
+
+def test_event_streams_are_bounded_and_the_server_stays_reachable(yaro):
+    streams = [Events(yaro) for _ in range(8)]
+    try:
+        newest = Events(yaro)  # a ninth: the oldest gives way (a reloaded page replaces it)
+        streams.append(newest)
+        with pytest.raises(EOFError):
+            streams[0].next(timeout=10)
+        assert yaro.request("GET", "/api/info")[0] == 200
+        yaro.ask("set a timer for 90 seconds")
+        for s in streams[1:]:
+            assert s.until("changed") == {}
+    finally:
+        for s in streams:
+            s.close()
