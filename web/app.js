@@ -131,6 +131,10 @@
       if (interim.trim()) ui.statusText.textContent = interim.trim();
       if (finalText.trim()) {
         listening = false;
+        if (hooks.finalText(finalText.trim())) { // taken by the page itself (a ring stopped)
+          setState('idle');
+          return;
+        }
         handleText(finalText.trim());
       }
     };
@@ -708,6 +712,7 @@
   }
 
   ui.micBtn.addEventListener('click', () => {
+    if (hooks.micPress()) return;
     if (state === 'listening') stopListening();
     else startListening();
   });
@@ -726,7 +731,7 @@
     }
     if ((e.code === 'Space' || e.key === ' ') && document.activeElement !== ui.textInput) {
       e.preventDefault();
-      if (!e.repeat) startListening(); // a held key is one press
+      if (!e.repeat && !hooks.micPress()) startListening(); // a held key is one press
     }
   });
   for (const chip of document.querySelectorAll('.chip')) {
@@ -747,6 +752,22 @@
     if (text) showReply(String(text));
   }
   window.__yaro = { setState, addMsg, applyReply, playVideo, demo };
+
+  // ---------- hooks for the page's other scripts (reminders.js) ----------
+  // micPress and finalText return true when they took the press or the words for themselves.
+  const hooks = { micPress: () => false, finalText: () => false, ringing: () => false };
+  window.yaroPage = {
+    fetchJSON,
+    postJSON,
+    speak,
+    showReply,
+    state: () => state,
+    hush() { // cuts a reply short and comes back to rest
+      hushSpeech();
+      if (state === 'speaking') setState('idle');
+    },
+    hooks,
+  };
 
   // The launch code has done its work once the page is loaded; a reload must not send a spent
   // code, and the address should not show it. Other parameters stay as they were written.
@@ -816,6 +837,7 @@
     }
 
     setTimeout(() => {
+      if (hooks.ringing()) return; // a due item is being spoken; the greeting would cut it off
       const greeting = (new Date().getHours() < 12 ? 'صباح الخير' : 'مساء الخير') +
         ' يا مستر دابيل، أنا يارو. تحت أمرك.';
       showReply(greeting);

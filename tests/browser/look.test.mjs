@@ -48,12 +48,12 @@ describe('document', () => {
     assert.equal(doc.scheme, 'dark');
     assert.match(doc.icon, /^data:image\/svg\+xml,.*viewBox='0 0 32 32'.*cx='16' cy='16' r='14' fill='#2b6cff'.*cx='13' cy='12' r='5' fill='#d8f6ff'/);
     assert.equal(doc.css, '/style.css');
-    assert.equal(doc.lastScript, '/app.js');
+    assert.equal(doc.lastScript, '/reminders.js');
     assert.deepEqual(doc.rows, [
       ['div', '', 'bg'], ['header', '', 'topbar'], ['main', '', 'stage'], ['div', 'chips', 'chips'],
       ['footer', '', 'composer glass'], ['aside', 'chatPanel', 'chatpanel glass'], ['section', 'player', 'player glass'],
       ['div', 'confirmModal', 'modal'], ['div', 'settingsModal', 'modal'], ['div', 'voiceBanner', 'banner glass'],
-      ['div', 'toast', 'toast'], ['script', '', ''],
+      ['div', 'toast', 'toast'], ['div', 'dueModal', 'modal due'], ['script', '', ''], ['script', '', ''],
     ]);
     const classes = await h.fake(() => ({
       bg: [...document.querySelector('.bg').children].map((e) => e.className),

@@ -37,13 +37,33 @@ const scenes = [
   ['settings', 'state=idle', () => document.getElementById('settingsBtn').click()],
   ['banner', 'state=idle', null, { recognition: false }],
   ['toast', 'state=idle', () => window.__yaro.applyReply({ say: 'فتحتلك الموقع يا دابيل.', open: 'https://www.google.com/search?q=yaro' })],
+  // timers set through the real server; the chips count down in the top bar
+  ['timers', 'state=idle', async () => {
+    for (const text of ['تايمر 10 دقايق', 'تايمر ساعه و10 دقايق']) await window.yaroPage.postJSON('/api/ask', { text });
+    while (document.querySelectorAll('.timer-chip').length < 2) await new Promise((r) => setTimeout(r, 50));
+  }],
+  ['due', 'state=idle', async () => {
+    await window.yaroPage.postJSON('/api/ask', { text: 'تايمر 3 ثواني' });
+    while (!document.getElementById('dueModal').classList.contains('on')) await new Promise((r) => setTimeout(r, 50));
+  }],
 ];
+
+// Each scene starts with no timer or reminder left by the one before it.
+async function clearItems(server) {
+  const headers = { 'X-Yaro-Key': server.key, 'Content-Type': 'application/json' };
+  const r = await fetch(server.url + '/api/reminders', { headers });
+  if (!r.ok) return;
+  for (const { id } of (await r.json()).items || []) {
+    await fetch(server.url + '/api/reminders/cancel', { method: 'POST', headers, body: JSON.stringify({ id }) });
+  }
+}
 
 const server = await startServer();
 const browser = await launchBrowser();
 try {
   for (const [w, hgt] of [[1240, 840], [800, 700]]) {
     for (const [name, query, act, extra] of scenes) {
+      await clearItems(server);
       const h = await openPage(browser, server, {
         query,
         viewport: { width: w, height: hgt },

@@ -42,9 +42,12 @@ describe('recognition', () => {
     assert.equal(await h.state(), 'listening');
 
     const asked = h.page.waitForResponse((r) => r.url().endsWith('/api/ask'));
-    await h.fake(() => window.__fake.srResult(' انت مين ', true));
-    assert.equal(await h.state(), 'thinking');
-    assert.equal(await h.page.getAttribute('#micBtn', 'class'), 'mic');
+    // read in the same step: the real server's answer may otherwise land before the look
+    const now = await h.fake(() => {
+      window.__fake.srResult(' انت مين ', true);
+      return [document.body.dataset.state, document.getElementById('micBtn').className];
+    });
+    assert.deepEqual(now, ['thinking', 'mic']);
     // the end that follows a final result leaves the turn alone
     await h.fake(() => window.__fake.srEnd());
     const res = await asked;

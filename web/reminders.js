@@ -1,0 +1,327 @@
+'use strict';
+// Timers, alarms and reminders on the page: the countdown chips of the active timers, the
+// server's push of due items (read with fetch rather than EventSource, so the page itself
+// chooses when to reconnect and stops for good without a key), the chime and the due card.
+// It leans on app.js only through window.yaroPage.
+(() => {
+  const P = window.yaroPage;
+  if (!P) return;
+
+  const RECONNECT_MS = 1000; // back-off after the event stream drops
+  const CHIME_EVERY_MS = 4000; // a ring repeats its chime this often…
+  const CHIME_TIMES = 15; // …this many times at most, then the card waits quietly
+  const STOP_WORDS = new Set(['خلاص', 'وقف', 'stop']);
+
+  // Drawn rather than taken from an emoji font, which some machines lack.
+  const CLOCK = '<svg viewBox="0 0 24 24" width="14" height="14" focusable="false"><circle cx="12" cy="13" r="8" fill="none" ' +
+    'stroke="currentColor" stroke-width="2"/><path d="M12 9v4l2.5 2.5M9.5 2.5h5" fill="none" stroke="currentColor" ' +
+    'stroke-width="2" stroke-linecap="round"/></svg>';
+  const BELL = '<svg viewBox="0 0 24 24" width="24" height="24" focusable="false"><path d="M6 16.5V11a6 6 0 0 1 12 0v5.5l1.6 1.9H4.4z" ' +
+    'fill="none" stroke="currentColor" stroke-width="1.8" stroke-linejoin="round"/><path d="M10 20.5a2.2 2.2 0 0 0 4 0" ' +
+    'fill="none" stroke="currentColor" stroke-width="1.8" stroke-linecap="round"/></svg>';
+  const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+  const textOf = (v) => (typeof v === 'string' ? v : '');
+
+  // ---------- the page's parts, made here so index.html keeps one script line ----------
+  const tray = document.createElement('div');
+  tray.id = 'timerTray';
+  tray.className = 'timer-tray';
+  tray.setAttribute('aria-live', 'off');
+  (document.querySelector('.topbar') || document.body).appendChild(tray);
+
+  const dueModal = document.createElement('div');
+  dueModal.id = 'dueModal';
+  dueModal.className = 'modal due';
+  dueModal.innerHTML =
+    '<div class="glass card due-card" role="alertdialog" aria-labelledby="dueText">' +
+    '<div class="card-ico due-ico" aria-hidden="true">' + BELL + '</div>' +
+    '<div class="card-text" id="dueText"></div>' +
+    '<div class="row"><button class="btn primary" id="dueAck" type="button">تمام</button>' +
+    '<button class="btn" id="dueSnooze" type="button">كمان 5 دقايق</button></div>' +
+    '</div>';
+  document.body.insertBefore(dueModal, document.querySelector('body > script'));
+  const dueText = dueModal.querySelector('#dueText');
+
+  // ---------- timer chips ----------
+  let clockSkew = 0; // server time minus page time, from the last list
+  let timers = []; // {id, due, duration} of the timers still counting down
+  let tickTimer = null;
+  const serverNow = () => Date.now() + clockSkew;
+
+  function formatLeft(ms) {
+    const s = Math.max(0, Math.ceil(ms / 1000));
+    const h = Math.floor(s / 3600);
+    const m = Math.floor((s % 3600) / 60);
+    const pad = (n) => String(n).padStart(2, '0');
+    return h > 0 ? h + ':' + pad(m) + ':' + pad(s % 60) : m + ':' + pad(s % 60);
+  }
+
+  function renderChips() {
+    const now = serverNow();
+    const keep = new Set(timers.map((t) => t.id));
+    for (const chip of Array.from(tray.children)) {
+      if (!keep.has(chip.dataset.id)) chip.remove();
+    }
+    for (const t of timers) {
+      let chip = tray.querySelector('[data-id="' + CSS.escape(t.id) + '"]');
+      if (!chip) {
+        chip = document.createElement('div');
+        chip.className = 'timer-chip';
+        chip.dataset.id = t.id;
+        chip.innerHTML = '<span class="timer-ico" aria-hidden="true">' + CLOCK + '</span><span class="timer-left"></span>' +
+          '<button class="timer-x" type="button" title="الغي التايمر" aria-label="الغي التايمر">×</button>';
+        chip.querySelector('.timer-x').addEventListener('click', () => cancelTimer(t.id));
+        tray.appendChild(chip);
+      }
+      chip.querySelector('.timer-left').textContent = formatLeft(t.due - now);
+    }
+    tray.classList.toggle('on', timers.length > 0);
+    scheduleTick(now);
+  }
+
+  // One timeout, set for the moment the soonest shown second changes; none at all when no timer
+  // is still counting, so an idle page does no work.
+  function scheduleTick(now) {
+    clearTimeout(tickTimer);
+    tickTimer = null;
+    let wait = Infinity;
+    for (const t of timers) {
+      const left = t.due - now;
+      if (left <= 0) continue;
+      const toNext = left % 1000 || 1000;
+      wait = Math.min(wait, toNext);
+    }
+    if (wait === Infinity) return;
+    tickTimer = setTimeout(() => {
+      tickTimer = null;
+      renderChips();
+    }, wait + 5);
+  }
+
+  let listAsked = 0;
+  async function refreshList() {
+    const asked = ++listAsked;
+    let d;
+    try {
+      d = await P.fetchJSON('/api/reminders');
+    } catch {
+      return;
+    }
+    if (asked !== listAsked) return; // a newer list was asked for meanwhile
+    if (typeof d.now === 'number') clockSkew = d.now - Date.now();
+    const items = Array.isArray(d.items) ? d.items : [];
+    // An item answered elsewhere (another window, or cancelled by voice) leaves the card too.
+    const known = new Set(items.filter(isObj).map((it) => it.id));
+    for (const q of queue.filter((x) => !known.has(x.id))) drop(q.id);
+    const now = serverNow();
+    timers = items
+      .filter((it) => isObj(it) && it.kind === 'timer' && typeof it.id === 'string' && typeof it.due === 'number' && it.due > now)
+      .map((it) => ({ id: it.id, due: it.due, duration: it.duration }));
+    renderChips();
+  }
+
+  function cancelTimer(id) {
+    timers = timers.filter((t) => t.id !== id);
+    renderChips();
+    P.postJSON('/api/reminders/cancel', { id }).catch(() => {}).finally(refreshList);
+  }
+
+  // ---------- the chime ----------
+  let chimeCtx = null;
+  const sounding = new Set(); // oscillators of the chime still playing
+
+  // Three soft bell notes, made here rather than played from a file.
+  function chime() {
+    const AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC) return;
+    try {
+      if (!chimeCtx) chimeCtx = new AC();
+      if (chimeCtx.state === 'suspended') chimeCtx.resume().catch(() => {});
+      const c = chimeCtx;
+      const t0 = c.currentTime + 0.02;
+      [[880, 0], [1108.73, 0.22], [1318.51, 0.44]].forEach(([freq, at]) => {
+        for (const [mult, level] of [[1, 0.22], [2.76, 0.05]]) {
+          const o = c.createOscillator();
+          const g = c.createGain();
+          o.type = 'sine';
+          o.frequency.value = freq * mult;
+          g.gain.setValueAtTime(0.0001, t0 + at);
+          g.gain.exponentialRampToValueAtTime(level, t0 + at + 0.015);
+          g.gain.exponentialRampToValueAtTime(0.0001, t0 + at + 1.1);
+          o.connect(g);
+          g.connect(c.destination);
+          sounding.add(o);
+          o.onended = () => {
+            sounding.delete(o);
+            o.disconnect();
+            g.disconnect();
+          };
+          o.start(t0 + at);
+          o.stop(t0 + at + 1.15);
+        }
+      });
+    } catch {
+      // No sound: the card and the spoken sentence still tell the user.
+    }
+  }
+
+  function hushChime() {
+    for (const o of Array.from(sounding)) {
+      try { o.stop(); } catch { /* not started yet or already stopped */ }
+    }
+  }
+
+  // ---------- ringing ----------
+  const queue = []; // due events waiting for the user, the one on the card first
+  let ringTimer = null;
+  let chimesLeft = 0;
+
+  function ringStep() {
+    ringTimer = null;
+    if (!queue.length || chimesLeft <= 0) return;
+    chimesLeft--;
+    if (P.state() !== 'speaking') chime();
+    ringTimer = setTimeout(ringStep, CHIME_EVERY_MS);
+  }
+
+  function startRing() {
+    chimesLeft = CHIME_TIMES;
+    clearTimeout(ringTimer);
+    ringStep();
+  }
+
+  function stopRing() {
+    clearTimeout(ringTimer);
+    ringTimer = null;
+    chimesLeft = 0;
+    hushChime();
+  }
+
+  function showCard() {
+    const top = queue[0];
+    if (!top) {
+      dueModal.classList.remove('on');
+      return;
+    }
+    dueText.textContent = top.say;
+    dueModal.classList.add('on');
+  }
+
+  function onDue(d) {
+    if (!isObj(d)) return;
+    const id = textOf(d.id);
+    const say = textOf(d.say);
+    if (!id || queue.some((q) => q.id === id)) return; // already ringing or waiting on the card
+    queue.push({ id, kind: textOf(d.kind), say });
+    showCard();
+    startRing();
+    if (say) {
+      P.showReply(say);
+      P.speak(say);
+    }
+    refreshList();
+  }
+
+  // Takes an item off the card; the ring stops with it and starts again for the next one.
+  function drop(id) {
+    const i = queue.findIndex((q) => q.id === id);
+    if (i < 0) return;
+    queue.splice(i, 1);
+    if (i > 0) return;
+    stopRing();
+    P.hush();
+    showCard();
+    if (queue.length) startRing();
+  }
+
+  // The user has answered the card on top: tell the server.
+  function answer(path) {
+    if (!queue.length) return;
+    const { id } = queue[0];
+    drop(id);
+    P.postJSON(path, { id }).catch(() => {}).finally(refreshList);
+  }
+
+  // Stopping the ring (microphone, Escape, or a spoken «خلاص») ends the item as «تمام» does:
+  // the user has heard it.
+  function stopByUser() {
+    if (!queue.length) return false;
+    answer('/api/reminders/ack');
+    return true;
+  }
+
+  dueModal.querySelector('#dueAck').addEventListener('click', () => answer('/api/reminders/ack'));
+  dueModal.querySelector('#dueSnooze').addEventListener('click', () => answer('/api/reminders/snooze'));
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && queue.length) {
+      e.preventDefault();
+      stopByUser();
+    }
+  });
+  P.hooks.micPress = stopByUser;
+  P.hooks.ringing = () => queue.length > 0;
+  P.hooks.finalText = (text) => {
+    if (!queue.length) return false;
+    const word = String(text).toLowerCase().replace(/[\s.!?؟،,]+/g, ' ').trim();
+    if (!STOP_WORDS.has(word)) return false;
+    stopByUser();
+    return true;
+  };
+
+  // ---------- the event stream ----------
+  function handleEvent(name, data) {
+    let d = {};
+    try { d = data ? JSON.parse(data) : {}; } catch { return; }
+    if (name === 'due') onDue(d);
+    else if (name === 'changed') refreshList();
+  }
+
+  // Splits the text/event-stream into events; comment lines (the keep-alive) are skipped.
+  function parseBlock(block) {
+    let name = 'message';
+    const data = [];
+    for (const line of block.split('\n')) {
+      if (!line || line.startsWith(':')) continue;
+      const colon = line.indexOf(':');
+      const field = colon < 0 ? line : line.slice(0, colon);
+      let value = colon < 0 ? '' : line.slice(colon + 1);
+      if (value.startsWith(' ')) value = value.slice(1);
+      if (field === 'event') name = value;
+      else if (field === 'data') data.push(value);
+    }
+    if (data.length) handleEvent(name, data.join('\n'));
+  }
+
+  async function listen() {
+    let locked = false;
+    try {
+      const r = await fetch('/api/events', { headers: { Accept: 'text/event-stream' }, cache: 'no-store' });
+      if (r.status === 401) locked = true;
+      if (r.ok && r.body) {
+        const reader = r.body.getReader();
+        const dec = new TextDecoder();
+        let buf = '';
+        for (;;) {
+          const { value, done } = await reader.read();
+          if (done) break;
+          buf += dec.decode(value, { stream: true }).replace(/\r\n?/g, '\n');
+          let end;
+          while ((end = buf.indexOf('\n\n')) >= 0) {
+            parseBlock(buf.slice(0, end));
+            buf = buf.slice(end + 2);
+          }
+        }
+      }
+    } catch {
+      // dropped: connect again below
+    }
+    // Without the key nothing will ever answer; the page already says so.
+    if (locked) return;
+    setTimeout(() => {
+      refreshList();
+      listen();
+    }, RECONNECT_MS);
+  }
+
+  refreshList().finally(listen);
+})();
