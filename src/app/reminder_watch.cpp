@@ -15,8 +15,8 @@ std::size_t dueTick(App& app, DueWatch& watch, std::int64_t nowMs) {
   const std::string line = app.ops.timeLine ? app.ops.timeLine() : "";
   const std::size_t rang = ringDue(*app.reminders, *app.reminderFeed, nowMs, line);
   if (rang == 0) return 0;
-  const std::string err = app.reminders->writeError();
-  if (!err.empty()) logLine("reminders: " + err);
+  const Status written = app.reminders->lastWrite();
+  if (!written.ok()) logLine("reminders: " + written.error());
   // The page rings it on boot: it reads every due item when its event stream opens.
   if (app.reminderFeed->streams() == 0 && watch.openWindow &&
       (watch.lastOpenMs == INT64_MIN || nowMs - watch.lastOpenMs >= kWindowPatienceMs)) {

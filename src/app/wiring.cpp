@@ -54,8 +54,8 @@ void registerReminders(App& app) {
   app.reminderFeed = feed;
   app.ops.reminders = [store](const ReminderIntent& intent) {
     std::string reply = store->answer(intent);
-    const std::string err = store->writeError();
-    if (!err.empty()) logLine("reminders: " + err);
+    const Status written = store->lastWrite();
+    if (!written.ok()) logLine("reminders: " + written.error());
     return reply;
   };
 }

@@ -23,7 +23,7 @@ constexpr std::size_t kGreetingMax = 40;
 using Answer = std::optional<AskResponse>;
 
 AskResponse done(std::string say) {
-  return AskResponse{std::move(say), "done", {}, {}, {}, false, {}};
+  return AskResponse{std::move(say), "done", {}, {}, {}, false, {}, {}};
 }
 
 // A grave action waits for the user's yes.
@@ -89,7 +89,7 @@ Answer reminders(const CascadeOps& ops, const Turn& t) {
   return done(ops.reminders(*intent));
 }
 Answer quit(const CascadeOps&, const Turn&) {
-  return AskResponse{kSayQuit, "quit", {}, {}, {}, false, {}};
+  return AskResponse{kSayQuit, "quit", {}, {}, {}, false, {}, {}};
 }
 Answer shutdown(const CascadeOps& ops, const Turn&) {
   return askFirst(ops, ActionKind::shutdown, "", kAskShutdown);

@@ -156,17 +156,17 @@ void ReminderStore::sortLocked() {
   });
 }
 
-std::string ReminderStore::saveLocked() {
-  if (path_.empty()) return "";
+Status ReminderStore::saveLocked() {
+  if (path_.empty()) return {};
   std::error_code ec;
   std::filesystem::create_directories(platform::toPath(path_).parent_path(), ec);
-  writeError_ = platform::writeFileAtomic(path_, encodeReminders(items_));
-  return writeError_;
+  lastWrite_ = platform::writeFileAtomic(path_, encodeReminders(items_));
+  return lastWrite_;
 }
 
-std::string ReminderStore::writeError() const {
+Status ReminderStore::lastWrite() const {
   std::lock_guard<std::mutex> lock(mu_);
-  return writeError_;
+  return lastWrite_;
 }
 
 std::string ReminderStore::setLocked(const ReminderIntent& intent, bool& changed) {
@@ -194,8 +194,8 @@ std::string ReminderStore::setLocked(const ReminderIntent& intent, bool& changed
   items_.push_back(item);
   sortLocked();
   // Written before the answer goes out. A failed write keeps the item for this run (the
-  // error goes to the log through writeError()); there is no sentence for a full disk.
-  saveLocked();
+  // error goes to the log through lastWrite()); there is no sentence for a full disk.
+  (void)saveLocked();
   changed = true;
   return reminderSetReply(item, clock_.toLocal(now));
 }
@@ -211,7 +211,7 @@ std::string ReminderStore::cancelLocked(const ReminderIntent& intent, bool& chan
   }
   if (chosen.empty()) return kReminderNothingToCancel;
   for (const auto& id : chosen) removeById(id);
-  saveLocked();
+  (void)saveLocked();  // a failed write is logged through lastWrite()
   changed = true;
   return reminderCancelReply(intent.kindNamed ? intent.kind : *kind, chosen.size(), intent.all);
 }
@@ -269,7 +269,7 @@ std::vector<Reminder> ReminderStore::takeDue(std::int64_t nowMs) {
     r.rung = true;
     due.push_back(r);
   }
-  if (!due.empty()) saveLocked();
+  if (!due.empty()) (void)saveLocked();
   return due;
 }
 
@@ -300,7 +300,7 @@ bool ReminderStore::cancel(const std::string& id) {
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (id.empty() || !removeById(id)) return false;
-    saveLocked();
+    (void)saveLocked();  // a failed write is logged through lastWrite()
   }
   if (changed_) changed_();
   return true;
@@ -316,7 +316,7 @@ bool ReminderStore::snooze(const std::string& id) {
     it->dueLocal = clock_.toLocal(it->dueMs);
     it->rung = false;
     sortLocked();
-    saveLocked();
+    (void)saveLocked();  // a failed write is logged through lastWrite()
   }
   if (changed_) changed_();
   return true;

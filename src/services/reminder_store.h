@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "core/reminder_types.h"
 
 namespace yaro {
@@ -59,10 +60,10 @@ class ReminderStore {
 
   const ReminderClock& clock() const { return clock_; }
   // The last write error, "" when the last write succeeded.
-  std::string writeError() const;
+  Status lastWrite() const;
 
  private:
-  std::string saveLocked();
+  Status saveLocked();
   void sortLocked();
   bool removeById(const std::string& id);
   std::string setLocked(const ReminderIntent& intent, bool& changed);
@@ -74,7 +75,7 @@ class ReminderStore {
   mutable std::mutex mu_;
   std::vector<Reminder> items_;
   std::int64_t startedMs_ = 0;
-  std::string writeError_;
+  Status lastWrite_;
 };
 
 // The file's text for `items`, and back; nullopt when the text is not such a file.
