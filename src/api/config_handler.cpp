@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "api/app.h"
+#include "common/result.h"
 #include "common/utf8.h"
 #include "http/json_reply.h"
 #include "platform/platform.h"
@@ -14,17 +15,17 @@ namespace yaro {
 namespace {
 
 // Saves the key, or removes the saved one when it is empty; "" or the error reply's text.
-std::string storeKey(App& app, const std::string& key) {
+Status storeKey(App& app, const std::string& key) {
   const std::string path = geminiKeyPath();
   std::error_code ec;
   std::filesystem::create_directories(platform::toPath(path).parent_path(), ec);
   if (key.empty()) {
     platform::removeSecret(path);
   } else if (!platform::saveSecret(path, key).ok()) {
-    return "write failed";
+    return failure("write failed");
   }
   if (app.forgetModels) app.forgetModels();
-  return "";
+  return {};
 }
 
 }  // namespace
@@ -39,8 +40,8 @@ void handleConfig(App& app, const Request& req, Reply& reply) {
     // Only a key that was sent changes anything: a body without one (or with null) keeps the
     // saved key, and an empty or blank text removes it.
     if (given) {
-      if (const auto failed = storeKey(app, utf8::trim(*given)); !failed.empty()) {
-        errorReply(reply, failed, 500);
+      if (const Status stored = storeKey(app, utf8::trim(*given)); !stored.ok()) {
+        errorReply(reply, stored.error(), 500);
         return;
       }
     }
