@@ -1,5 +1,6 @@
 // yaro: starts the loopback server, opens the page in an application window, and lives until
 // the user quits or the page falls silent for ten minutes.
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -53,19 +54,14 @@ std::string codeFromRunningInstance(const std::string& addr) {
   return isHexText(code, kLaunchCodeBytes * 2) ? code : "";
 }
 
-}  // namespace
-
-int main() {
-  platform::installCrashHandler();
-  setupLog();
-  // Read once here and handed to whatever needs them.
-  static const Settings s = loadSettings(&platform::getEnv);
-
+// The listener on the address, waiting a little for a port that a process which just ended
+// still holds. When another instance serves the address, it shows one more window and this
+// process leaves.
+std::shared_ptr<Listener> listenOrHandOver(const Settings& s) {
   auto bound = bindListener(s.listenAddr);
   const auto giveUp = Clock::now() + kBindPatience;
   while (!bound.ok()) {
     if (instanceAnswers(s.listenAddr)) {
-      // Another instance serves the address: show it one more window and leave.
       if (!s.noWindow)
         platform::openAppWindow(pageWithCode(s.pageUrl, codeFromRunningInstance(s.listenAddr)));
       platform::exitNow(0);
@@ -77,49 +73,78 @@ int main() {
     std::this_thread::sleep_for(kBindRetryPause);
     bound = bindListener(s.listenAddr);
   }
+  return bound.value();
+}
 
-  // Lives until the process ends; never destroyed, so no destructor races a serving thread.
+// The app with a fresh key for this run, made before the first request can be answered. It
+// lives until the process ends and is never destroyed, so no destructor races a serving thread.
+App& startApp() {
   App* app = new App();
   if (kWebFileCount == 0) {
     logLine("assets: no embedded page");
     platform::exitNow(0);
   }
-  // A fresh key for this run, before the first request can be answered.
   auto key = createAccessKey(accessKeyPath());
   if (!key.ok()) {
     logLine("serve: " + key.error());
     platform::exitNow(1);
   }
   app->accessKey = key.value().key;
-  static const Wiring wired = wire(*app, s);
+  return *app;
+}
 
-  std::thread([app] { idleWatch(*app); }).detach();
+// The idle watcher and the reminder watcher, which opens the window (as at start, with a fresh
+// launch code) when something rings and no page is connected.
+void startWatchers(App& app, const Settings& s) {
+  std::thread([&app] { idleWatch(app); }).detach();
   DueWatch due;
   if (!s.noWindow) {
-    // As at start: the window with a fresh launch code.
-    due.openWindow = [app] {
-      const auto code = app->launchCodes.issue(Clock::now());
-      platform::openAppWindow(pageWithCode(s.pageUrl, code.ok() ? code.value() : ""));
+    due.openWindow = [&app, pageUrl = s.pageUrl] {
+      const auto code = app.launchCodes.issue(Clock::now());
+      platform::openAppWindow(pageWithCode(pageUrl, code.ok() ? code.value() : ""));
     };
   }
-  std::thread([app, due] { reminderWatch(*app, due); }).detach();
-  std::thread([app] {
-    app->quit.wait();
-    // The event streams end first, so their connections close before the process does.
-    if (app->reminderFeed) app->reminderFeed->closeAll();
+  std::thread([&app, due] { reminderWatch(app, due); }).detach();
+}
+
+// On the quit signal the event streams end first, so their connections close before the
+// process does.
+void exitOnQuit(App& app) {
+  std::thread([&app] {
+    app.quit.wait();
+    if (app.reminderFeed) app.reminderFeed->closeAll();
     std::this_thread::sleep_for(kQuitGrace);
     platform::exitNow(0);
   }).detach();
-  if (!s.noWindow) {
-    const auto code = app->launchCodes.issue(Clock::now());
-    std::thread([url = pageWithCode(s.pageUrl, code.ok() ? code.value() : "")] {
-      std::this_thread::sleep_for(kWindowDelay);
-      platform::openAppWindow(url);
-    }).detach();
-  }
+}
+
+// The page in an application window, with a launch code, once the server is about to answer.
+void openFirstWindow(App& app, const Settings& s) {
+  if (s.noWindow) return;
+  const auto code = app.launchCodes.issue(Clock::now());
+  std::thread([url = pageWithCode(s.pageUrl, code.ok() ? code.value() : "")] {
+    std::this_thread::sleep_for(kWindowDelay);
+    platform::openAppWindow(url);
+  }).detach();
+}
+
+}  // namespace
+
+int main() {
+  platform::installCrashHandler();
+  setupLog();
+  // Read once here and handed to whatever needs them.
+  static const Settings s = loadSettings(&platform::getEnv);
+
+  const std::shared_ptr<Listener> listener = listenOrHandOver(s);
+  App& app = startApp();
+  static const Wiring wired = wire(app, s);
+  startWatchers(app, s);
+  exitOnQuit(app);
+  openFirstWindow(app, s);
 
   logLine("yaro listening on " + s.listenAddr);
-  const std::string err = serve(*bound.value(), *app, wired.routes, s.listenAddr);
+  const std::string err = serve(*listener, app, wired.routes, s.listenAddr);
   logLine("serve: " + err);
   platform::exitNow(0);
 }

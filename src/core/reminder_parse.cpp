@@ -620,163 +620,217 @@ std::string leftWords(const Reader& r, const std::vector<std::string>& said) {
   return trimPunctuation(text);
 }
 
+// ---- The steps of reading one utterance ----
+
+// A quick look before the words are read: most utterances hold no reminder word at all.
+bool mentionsReminder(std::string_view normalized) {
+  const Words& quick = phrases::kReminderWords;
+  return std::any_of(quick.begin(), quick.end(),
+                     [&](const std::string& w) { return normalized.find(w) != std::string::npos; });
+}
+
+// The kind the leading verb names ("فكرني", "صحيني"), if one leads; its words are used.
+std::optional<ReminderKind> leadingVerb(Reader& r) {
+  for (const auto& v : leadingVerbs()) {
+    if (r.matches(0, v.words)) {
+      r.use(0, v.words.size());
+      return v.kind;
+    }
+  }
+  return std::nullopt;
+}
+
+// What the words hold: the first noun (it names the kind; a list or cancel needs one) and
+// whether any word cancels, asks what is pending, is a number or names a unit.
+struct Survey {
+  std::optional<Noun> noun;
+  std::size_t nounAt = 0;
+  bool cancel = false;
+  bool listWord = false;
+  bool onlyListWords = true;
+  bool anyNumber = false;
+  bool anyUnit = false;
+};
+
+Survey surveyOf(const Reader& r) {
+  Survey s;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    const std::string& w = r.at(i);
+    const auto n = nouns().find(w);
+    if (n != nouns().end()) {
+      if (!s.noun || (s.noun->needsTime && !n->second.needsTime)) s.noun = n->second, s.nounAt = i;
+      if (n->second.plural) s.listWord = true;
+      continue;
+    }
+    if (cancelWords().count(w)) s.cancel = true;
+    if (listWords().count(w)) {
+      s.listWord = true;
+      continue;
+    }
+    if (numberWord(w) || colonTime(w) || fractionWords().count(w)) s.anyNumber = true;
+    if (unitWords().count(w)) {
+      s.anyUnit = true;  // "فاضل فيه كام دقيقه" still asks
+      continue;
+    }
+    if (!listFillers().count(w)) s.onlyListWords = false;
+  }
+  return s;
+}
+
+// A cancel or a list led by its noun, answered without a time; nothing when the words set one.
+std::optional<ReminderIntent> listOrCancel(const Reader& r, const Survey& s,
+                                           ReminderIntent intent) {
+  if (s.cancel && !s.noun->needsTime) {
+    intent.verb = ReminderVerb::cancel;
+    for (std::size_t i = 0; i < r.size(); ++i)
+      if (r.at(i) == "كل" || r.at(i) == "all" || r.at(i) == "جميع") intent.all = true;
+    return intent;
+  }
+  if (!s.anyNumber && s.listWord && s.onlyListWords && !s.noun->needsTime) {
+    intent.verb = ReminderVerb::list;
+    return intent;
+  }
+  return std::nullopt;
+}
+
+// A set led by its noun: the noun and the words that set it are not the reminder's words.
+void useNounAndSetWords(Reader& r, std::size_t nounAt) {
+  r.use(nounAt, nounAt + 1);
+  for (std::size_t i = 0; i < r.size() && i < nounAt; ++i)
+    if (setWords().count(r.at(i))) r.use(i, i + 1);
+}
+
+// The day named, if any, and where its words lie; they count as used only if a clock time
+// follows.
+struct DayNamed {
+  std::optional<int> offset;
+  std::size_t from = 0;
+  std::size_t to = 0;
+};
+
+bool inDay(const DayNamed& day, std::size_t i) { return day.offset && i >= day.from && i < day.to; }
+
+DayNamed dayNamed(const Reader& r) {
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (r.used(i)) continue;
+    for (const auto& [words, offset] : dayWords())
+      if (r.matches(i, words)) return DayNamed{offset, i, i + words.size()};
+  }
+  return {};
+}
+
+// The time said: a duration or a clock time, and the word each starts at.
+struct TimeSaid {
+  std::optional<Reader::Clock> clock;
+  std::size_t clockFrom = 0;
+  std::optional<std::pair<std::int64_t, std::size_t>> duration;
+  std::size_t durationFrom = 0;
+};
+
+// A time starting at word `i`; `firstFree` is the first word after the verb and the day that is
+// neither: a bare number there is an hour ("صحيني 7").
+TimeSaid timeAt(const Reader& r, std::size_t i, bool verbLed, std::size_t firstFree) {
+  const std::string& w = r.at(i);
+  if (w == "الساعه" || w == "at") {
+    if (auto c = r.clock(i + 1)) return TimeSaid{c, i, {}, 0};
+  }
+  if (durationLeads().count(w)) {
+    if (auto d = r.duration(i + 1)) return TimeSaid{{}, 0, d, i};
+  }
+  // Without a lead word, a lone singular unit is a duration only for a named item
+  // ("تايمر ساعه"); after a verb it is more likely the reminder's words ("يوم الخميس").
+  const auto unit = unitWords().find(w);
+  const bool loneUnit = unit != unitWords().end() && unit->second.alone == 1;
+  if (!(verbLed && loneUnit)) {
+    if (auto d = r.duration(i)) return TimeSaid{{}, 0, d, i};
+  }
+  if (auto c = r.clock(i)) {
+    const bool partFollows = r.partAt(c->end).has_value();
+    if (c->strong || partFollows || i == firstFree) return TimeSaid{c, i, {}, 0};
+  }
+  return {};
+}
+
+// The first duration or clock time among the words not used and not the day's.
+TimeSaid findTime(const Reader& r, const DayNamed& day, bool verbLed) {
+  std::size_t firstFree = 0;
+  while (firstFree < r.size() && (r.used(firstFree) || inDay(day, firstFree))) ++firstFree;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (r.used(i) || inDay(day, i)) continue;
+    TimeSaid t = timeAt(r, i, verbLed, firstFree);
+    if (t.clock || t.duration) return t;
+  }
+  return {};
+}
+
+void setDuration(Reader& r, const TimeSaid& t, ReminderIntent& intent) {
+  r.use(t.durationFrom, t.duration->second);
+  intent.durationMs = t.duration->first;
+  if (intent.durationMs <= 0) intent.unparsed = true;
+}
+
+// The part of the day said with a clock time, and the end of the time's words: just after the
+// time (the end moves past it), else just before it ("بكره الصبح الساعه 9", used here).
+struct PartSaid {
+  std::optional<Part> part;
+  std::size_t end;
+};
+
+PartSaid partOfDayNear(Reader& r, std::size_t clockFrom, std::size_t clockEnd) {
+  if (auto p = r.partAt(clockEnd)) return PartSaid{p->first, clockEnd + p->second};
+  for (std::size_t back = 1; back <= 3 && back <= clockFrom; ++back) {
+    if (auto q = r.partAt(clockFrom - back); q && q->second == back) {
+      r.use(clockFrom - back, clockFrom);
+      return PartSaid{q->first, clockEnd};
+    }
+  }
+  return PartSaid{std::nullopt, clockEnd};
+}
+
+// The clock time with its part of the day, on the day named or the next time it comes.
+void setClockTime(Reader& r, const Reader::Clock& clock, std::size_t clockFrom, const DayNamed& day,
+                  const LocalDateTime& now, ReminderIntent& intent) {
+  const PartSaid part = partOfDayNear(r, clockFrom, clock.end);
+  std::size_t from = clockFrom;
+  if (from > 0 && !r.used(from - 1) && clockLeads().count(r.at(from - 1))) --from;
+  r.use(from, part.end);
+  if (day.offset) r.use(day.from, day.to);
+  const int h = clock.hour == 24 ? 0 : clock.hour;
+  intent.at = resolve(h, clock.minute, part.part, day.offset, now);
+  if (intent.kind == ReminderKind::timer) intent.unparsed = true;  // a timer runs for a while
+}
+
 }  // namespace
 
 std::optional<ReminderIntent> readReminderIntent(std::string_view said, std::string_view normalized,
                                                  const LocalDateTime& now) {
-  const Words& quick = phrases::kReminderWords;
-  if (!std::any_of(quick.begin(), quick.end(),
-                   [&](const std::string& w) { return normalized.find(w) != std::string::npos; }))
-    return std::nullopt;
-
+  if (!mentionsReminder(normalized)) return std::nullopt;
   const std::vector<std::string> saidWords = splitSaid(said);
   Reader r(piecesOf(saidWords), saidWords.size());
   if (r.size() == 0) return std::nullopt;
 
   ReminderIntent intent;
-  bool verbLed = false;
-  for (const auto& v : leadingVerbs()) {
-    if (r.matches(0, v.words)) {
-      verbLed = true;
-      intent.kind = v.kind;
-      r.use(0, v.words.size());
-      break;
-    }
-  }
-
-  // The first noun names the kind; a list or cancel needs one.
-  std::optional<Noun> noun;
-  std::size_t nounAt = 0;
-  bool cancel = false, listWord = false, onlyListWords = true, anyNumber = false, anyUnit = false;
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    const std::string& w = r.at(i);
-    const auto n = nouns().find(w);
-    if (n != nouns().end()) {
-      if (!noun || (noun->needsTime && !n->second.needsTime)) noun = n->second, nounAt = i;
-      if (n->second.plural) listWord = true;
-      continue;
-    }
-    if (cancelWords().count(w)) cancel = true;
-    if (listWords().count(w)) {
-      listWord = true;
-      continue;
-    }
-    if (numberWord(w) || colonTime(w) || fractionWords().count(w)) anyNumber = true;
-    if (unitWords().count(w)) {
-      anyUnit = true;  // "فاضل فيه كام دقيقه" still asks
-      continue;
-    }
-    if (!listFillers().count(w)) onlyListWords = false;
-  }
-
-  if (!verbLed) {
-    if (!noun) return std::nullopt;
-    intent.kind = noun->kind;
+  const std::optional<ReminderKind> verbKind = leadingVerb(r);
+  if (verbKind) intent.kind = *verbKind;
+  const Survey survey = surveyOf(r);
+  if (!verbKind) {
+    if (!survey.noun) return std::nullopt;
+    intent.kind = survey.noun->kind;
     intent.kindNamed = true;
-    if (cancel && !noun->needsTime) {
-      intent.verb = ReminderVerb::cancel;
-      for (std::size_t i = 0; i < r.size(); ++i)
-        if (r.at(i) == "كل" || r.at(i) == "all" || r.at(i) == "جميع") intent.all = true;
-      return intent;
-    }
-    if (!anyNumber && listWord && onlyListWords && !noun->needsTime) {
-      intent.verb = ReminderVerb::list;
-      return intent;
-    }
-    if (!anyNumber && !anyUnit) return std::nullopt;
-    // A set led by its noun: the noun and the words that set it are not the reminder's words.
-    r.use(nounAt, nounAt + 1);
-    for (std::size_t i = 0; i < r.size() && i < nounAt; ++i)
-      if (setWords().count(r.at(i))) r.use(i, i + 1);
+    if (auto answered = listOrCancel(r, survey, intent)) return answered;
+    if (!survey.anyNumber && !survey.anyUnit) return std::nullopt;
+    useNounAndSetWords(r, survey.nounAt);
   }
   intent.verb = ReminderVerb::set;
 
-  // The day named, if any; its words count as used only if a clock time follows.
-  std::optional<int> day;
-  std::size_t dayFrom = 0, dayTo = 0;
-  for (std::size_t i = 0; i < r.size() && !day; ++i) {
-    if (r.used(i)) continue;
-    for (const auto& [words, offset] : dayWords()) {
-      if (r.matches(i, words)) {
-        day = offset, dayFrom = i, dayTo = i + words.size();
-        break;
-      }
-    }
-  }
-  const auto inDay = [&](std::size_t i) { return day && i >= dayFrom && i < dayTo; };
-  // The first word after the verb and the day that is neither: a bare number there is an hour
-  // ("صحيني 7").
-  std::size_t firstFree = 0;
-  while (firstFree < r.size() && (r.used(firstFree) || inDay(firstFree))) ++firstFree;
-
-  std::optional<Reader::Clock> clock;
-  std::size_t clockFrom = 0;
-  std::optional<std::pair<std::int64_t, std::size_t>> duration;
-  std::size_t durationFrom = 0;
-  for (std::size_t i = 0; i < r.size() && !clock && !duration; ++i) {
-    if (r.used(i) || inDay(i)) continue;
-    const std::string& w = r.at(i);
-    if (w == "الساعه" || w == "at") {
-      if (auto c = r.clock(i + 1)) {
-        clock = c, clockFrom = i;
-        break;
-      }
-    }
-    if (durationLeads().count(w)) {
-      if (auto d = r.duration(i + 1)) {
-        duration = d, durationFrom = i;
-        break;
-      }
-    }
-    // Without a lead word, a lone singular unit is a duration only for a named item
-    // ("تايمر ساعه"); after a verb it is more likely the reminder's words ("يوم الخميس").
-    const auto unit = unitWords().find(w);
-    const bool loneUnit = unit != unitWords().end() && unit->second.alone == 1;
-    if (!(verbLed && loneUnit)) {
-      if (auto d = r.duration(i)) {
-        duration = d, durationFrom = i;
-        break;
-      }
-    }
-    if (auto c = r.clock(i)) {
-      const bool partFollows = r.partAt(c->end).has_value();
-      if (c->strong || partFollows || i == firstFree) {
-        clock = c, clockFrom = i;
-        break;
-      }
-    }
-  }
-
-  if (duration) {
-    r.use(durationFrom, duration->second);
-    intent.durationMs = duration->first;
-    if (intent.durationMs <= 0) intent.unparsed = true;
-  } else if (clock) {
-    std::size_t end = clock->end;
-    std::optional<Part> part;
-    if (auto p = r.partAt(end)) {
-      part = p->first;
-      end += p->second;
-    } else {
-      // "بكره الصبح الساعه 9": the part of the day just before the time.
-      for (std::size_t back = 1; back <= 3 && back <= clockFrom && !part; ++back) {
-        if (auto q = r.partAt(clockFrom - back); q && q->second == back) {
-          part = q->first;
-          r.use(clockFrom - back, clockFrom);
-        }
-      }
-    }
-    std::size_t from = clockFrom;
-    if (from > 0 && !r.used(from - 1) && clockLeads().count(r.at(from - 1))) --from;
-    r.use(from, end);
-    if (day) r.use(dayFrom, dayTo);
-    int h = clock->hour;
-    if (h == 24) h = 0;
-    intent.at = resolve(h, clock->minute, part, day, now);
-    if (intent.kind == ReminderKind::timer) intent.unparsed = true;  // a timer runs for a while
-  } else {
+  const DayNamed day = dayNamed(r);
+  const TimeSaid when = findTime(r, day, verbKind.has_value());
+  if (when.duration)
+    setDuration(r, when, intent);
+  else if (when.clock)
+    setClockTime(r, *when.clock, when.clockFrom, day, now, intent);
+  else
     intent.unparsed = true;
-  }
   if (intent.kind == ReminderKind::reminder && !intent.unparsed)
     intent.text = leftWords(r, saidWords);
   return intent;
