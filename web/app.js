@@ -392,12 +392,29 @@
 
   // The server voice's audio of one chunk, or null when the local voice should say it instead;
   // never rejects.
+  // The audio of the last few chunks heard, by text: a repeated sentence plays without waiting
+  // for a request (the server keeps a larger cache for everything else).
+  const heardAudio = new Map();
+  const HEARD_MAX = 32;
+  function rememberAudio(chunk, blob) {
+    heardAudio.delete(chunk);
+    heardAudio.set(chunk, blob);
+    if (heardAudio.size > HEARD_MAX) heardAudio.delete(heardAudio.keys().next().value);
+  }
+
   async function fetchChunk(chunk, signal) {
+    const known = heardAudio.get(chunk);
+    if (known) {
+      rememberAudio(chunk, known);
+      return known;
+    }
     try {
       const r = await fetch('/api/tts?text=' + encodeURIComponent(chunk), { signal });
       if (!r.ok) return null;
       const blob = await r.blob();
-      return blob && blob.size > 0 ? blob : null;
+      if (!blob || blob.size === 0) return null;
+      rememberAudio(chunk, blob);
+      return blob;
     } catch {
       return null;
     }

@@ -290,13 +290,17 @@ describe('reply speech', () => {
     },
     {
       name: '400 characters in sentences of 100 become chunks of at most 165',
-      text: [1, 2, 3, 4].map(() => sentence(99, '.')).join(' '),
-      chunks: [1, 2, 3, 4].map(() => sentence(99, '.')),
+      // Four different sentences: the page plays a sentence it heard lately without asking again.
+      text: ['ك', 'ل', 'م', 'ن'].map((l) => sentence(99, '.', l)).join(' '),
+      chunks: ['ك', 'ل', 'م', 'ن'].map((l) => sentence(99, '.', l)),
     },
     {
       name: 'short sentences fill a chunk up to 165 units exactly',
-      text: Array.from({ length: 6 }, () => sentence(55, '،')).join(' '),
-      chunks: [sentence(55, '،').repeat(3), sentence(55, '،').repeat(3)],
+      text: ['ك', 'ل', 'م', 'ن', 'ه', 'و'].map((l) => sentence(55, '،', l)).join(' '),
+      chunks: [
+        ['ك', 'ل', 'م'].map((l) => sentence(55, '،', l)).join(''),
+        ['ن', 'ه', 'و'].map((l) => sentence(55, '،', l)).join(''),
+      ],
     },
     {
       name: 'two sentences of 83 units make 166, one too many for a chunk',
@@ -322,6 +326,20 @@ describe('reply speech', () => {
       await h.done();
     });
   }
+
+  test('a sentence heard lately plays again without another request', async () => {
+    const h = await openPage(live.browser, live.server, { tts: 'ok' });
+    const before = ttsTexts(h).length;
+    const line = 'فتحتلك الموقع يا دابيل.';
+    for (let i = 0; i < 2; i++) {
+      await say(h, { say: line });
+      await h.waitState('idle');
+    }
+    assert.deepEqual(ttsTexts(h).slice(before), [line]);
+    const played = (await h.log()).filter((x) => x.startsWith('play:')).slice(-2);
+    assert.deepEqual(played, ['play:MP3:' + line, 'play:MP3:' + line]);
+    await h.done();
+  });
 
   const failures = [
     ['a failing status', { tts: (route) => route.fulfill({ status: 502, body: 'tts failed\n' }) }],
