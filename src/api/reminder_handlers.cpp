@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "api/app.h"
+#include "core/reminder_words.h"
 #include "http/json_reply.h"
 #include "services/reminder_feed.h"
 #include "services/reminder_ring.h"

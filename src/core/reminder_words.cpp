@@ -3,6 +3,19 @@
 #include "core/reminder_calendar.h"
 
 namespace yaro {
+
+const char* reminderKindName(ReminderKind kind) {
+  switch (kind) {
+    case ReminderKind::timer:
+      return "timer";
+    case ReminderKind::alarm:
+      return "alarm";
+    case ReminderKind::reminder:
+      break;
+  }
+  return "reminder";
+}
+
 namespace {
 
 constexpr std::int64_t kSecond = 1000;

@@ -14,10 +14,12 @@ namespace yaro {
 inline constexpr std::int64_t kMaxReminderAheadMs = 30LL * 24 * 60 * 60 * 1000;
 inline constexpr std::size_t kMaxPendingReminders = 50;
 
+// "timer", "alarm" or "reminder": the kind as the reminders file and the page name it.
+const char* reminderKindName(ReminderKind kind);
+
 // What `said` (as received, trimmed) asks of the reminder list, or nothing when it is not a
 // reminder utterance and the other rules keep it. `normalized` is normalize(said).
-std::optional<ReminderIntent> readReminderIntent(std::string_view said,
-                                                 std::string_view normalized,
+std::optional<ReminderIntent> readReminderIntent(std::string_view said, std::string_view normalized,
                                                  const LocalDateTime& now);
 
 // {D}: "ربع ساعة", "ساعة و10 دقايق", ...

@@ -4,6 +4,7 @@
 
 #include "common/json.h"
 #include "core/reminder_types.h"
+#include "core/reminder_words.h"
 #include "services/reminder_store.h"
 
 namespace yaro {

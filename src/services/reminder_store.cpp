@@ -60,18 +60,6 @@ ReminderClock systemReminderClock() {
   };
 }
 
-const char* reminderKindName(ReminderKind kind) {
-  switch (kind) {
-    case ReminderKind::timer:
-      return "timer";
-    case ReminderKind::alarm:
-      return "alarm";
-    case ReminderKind::reminder:
-      break;
-  }
-  return "reminder";
-}
-
 std::string encodeReminders(const std::vector<Reminder>& items) {
   ordered_json list = ordered_json::array();
   for (const auto& r : items) {

@@ -82,6 +82,4 @@ class ReminderStore {
 std::string encodeReminders(const std::vector<Reminder>& items);
 std::optional<std::vector<Reminder>> decodeReminders(const std::string& text);
 
-const char* reminderKindName(ReminderKind kind);
-
 }  // namespace yaro

@@ -11,25 +11,13 @@ namespace {
 // Thursday 17 December 2026, 10:26:30 in the morning.
 constexpr LocalDateTime kNow{2026, 12, 17, 10, 26, 30};
 
-const char* kindName(ReminderKind k) {
-  switch (k) {
-    case ReminderKind::timer:
-      return "timer";
-    case ReminderKind::alarm:
-      return "alarm";
-    case ReminderKind::reminder:
-      break;
-  }
-  return "reminder";
-}
-
 // One line for what an utterance asks: "-" when it is not a reminder utterance, else
 // "<kind> +<seconds>s | <text>", "<kind> <YYYY-MM-DD HH:MM> | <text>", "<kind> unparsed",
 // "list <kind>" or "cancel <kind>[ all]".
 std::string describe(const std::string& said, const LocalDateTime& now = kNow) {
   const auto intent = readReminderIntent(said, normalize(said), now);
   if (!intent) return "-";
-  const std::string kind = kindName(intent->kind);
+  const std::string kind = reminderKindName(intent->kind);
   if (intent->verb == ReminderVerb::list) return "list " + kind;
   if (intent->verb == ReminderVerb::cancel) return "cancel " + kind + (intent->all ? " all" : "");
   if (intent->unparsed) return kind + " unparsed";
