@@ -26,6 +26,8 @@ step() {
 }
 
 export WINEDEBUG=-all WINEARCH=win64
+# Nothing warm carried between runs: no byte-code caches beside the tests.
+export PYTHONDONTWRITEBYTECODE=1
 WINEPREFIX=$(mktemp -d /tmp/yaro-wine.XXXXXX)
 export WINEPREFIX
 wine64=/usr/lib/wine/wine64

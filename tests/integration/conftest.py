@@ -241,7 +241,9 @@ class FakeTools:
         path = self.folder / (name + ".calls")
         if not path.exists():
             return []
-        return [json.loads(line) for line in path.read_text(encoding="utf-8").splitlines()]
+        # Only whole lines: a stand-in may be writing its record at this very moment.
+        text = path.read_text(encoding="utf-8")
+        return [json.loads(line) for line in text[:text.rfind("\n") + 1].splitlines()]
 
     def env(self):
         if self.wine:
@@ -259,7 +261,7 @@ def fake_tools(yaro_bin, wine, tmp_path):
     return FakeTools(yaro_bin.parent, tmp_path / "tools", wine)
 
 
-def wait_for(predicate, timeout=10.0, step=0.02):
+def wait_for(predicate, timeout=30.0, step=0.02):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = predicate()

@@ -7,6 +7,7 @@ import shutil
 import struct
 import subprocess
 import threading
+import time
 import uuid
 from pathlib import Path
 
@@ -150,19 +151,30 @@ def test_found_programs_wait_for_yes_and_other_files_open_at_once(start_yaro, fa
     (documents / "notes 1.txt").write_text("x")
     (documents / "run 1.sh").write_text("x")
 
-    # Neither a shell script nor a text file is on the list: both open at once.
+    # Neither a shell script nor a text file is on the list: both open at once. The opener is
+    # started detached, so each start is awaited before the next ask: the order of two
+    # detached starts is the machine's, not the assistant's.
+    opened = []
+
+    def opens(path):
+        opened.append([str(path)])
+        return wait_for(lambda: fake_tools.calls("xdg-open") == opened)
+
     assert y.ask("افتح ملف notes") == {"say": "فتحتلك الملف.", "state": "done"}
+    assert opens(documents / "notes 1.txt")
     assert y.ask("افتح ملف run 1") == {"say": "فتحتلك الملف.", "state": "done"}
-    assert wait_for(lambda: len(fake_tools.calls("xdg-open")) == 2)
+    assert opens(documents / "run 1.sh")
     for i, path in enumerate(runnable):
         asked = y.ask("open file tool %d" % i)
         assert asked == {"say": ASK_PROGRAM, "pending": asked["pending"]}, path.name
+        assert fake_tools.calls("xdg-open") == opened, path.name  # nothing before the yes
         yes = i % 2 == 0
         assert confirm(y, {"id": asked["pending"], "yes": yes}) == (OPENED if yes else CANCELLED)
-    opened = [[str(p)] for i, p in enumerate(runnable) if i % 2 == 0]
-    assert wait_for(lambda: len(fake_tools.calls("xdg-open")) == 2 + len(opened))
-    assert fake_tools.calls("xdg-open") == [[str(documents / "notes 1.txt")],
-                                            [str(documents / "run 1.sh")]] + opened
+        if yes:
+            assert opens(path), path.name
+    # A no leaves nothing behind to start late.
+    time.sleep(0.3)
+    assert fake_tools.calls("xdg-open") == opened
 
 
 # ---- under wine: the shell's open action and the Start menu of the prefix ----

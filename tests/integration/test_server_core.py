@@ -132,9 +132,10 @@ def test_long_web_searches_are_cut_to_an_address_under_8000_bytes(start_yaro, fa
         assert text.startswith(query) and query == query.strip()
         assert reply["open"] == search + urllib.parse.quote_plus(query, safe="-_.~")
         said.append(reply["open"])
-    expected = [["url.dll,FileProtocolHandler", a] if target == "windows" else [a] for a in said]
-    assert wait_for(lambda: len(fake_tools.calls(tool)) == len(said), timeout=30)
-    assert sorted(fake_tools.calls(tool)) == sorted(expected)
+        # The opener starts detached: each start is awaited before the next ask.
+        expected = [["url.dll,FileProtocolHandler", a] if target == "windows" else [a]
+                    for a in said]
+        assert wait_for(lambda: fake_tools.calls(tool) == expected, timeout=30)
 
 
 def test_foreign_sites_are_forbidden(yaro):

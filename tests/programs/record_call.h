@@ -13,6 +13,7 @@
 // after windows.h, which it needs
 #include <shellapi.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -65,6 +66,29 @@ inline std::vector<std::string> selfAndArguments(int argc, char** argv) {
   return all;
 }
 
+// Appends `line` with one write to a file opened for appending only, so that stand-ins started
+// at the same moment never interleave their records (a buffered stdio append of a long line
+// reaches the file in pieces).
+inline void appendWhole(const std::string& path, const std::string& line) {
+#ifdef _WIN32
+  const int n = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+  std::wstring wide(n > 0 ? static_cast<std::size_t>(n) : 1, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), n);
+  const HANDLE f = CreateFileW(wide.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(f);
+#else
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  const ssize_t written = write(fd, line.data(), line.size());
+  (void)written;  // a stand-in has no one to tell; the test sees the record missing
+  close(fd);
+#endif
+}
+
 // Records the call; gives the arguments (without the program's path).
 inline std::vector<std::string> record(int argc, char** argv) {
   std::vector<std::string> args = selfAndArguments(argc, argv);
@@ -76,10 +100,7 @@ inline std::vector<std::string> record(int argc, char** argv) {
   const std::size_t dot = self.rfind('.');
   const std::size_t slash = self.find_last_of("/\\");
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) self.resize(dot);
-  if (std::FILE* f = std::fopen((self + ".calls").c_str(), "ab")) {
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
-  }
+  appendWhole(self + ".calls", line);
   if (std::FILE* f = std::fopen((self + ".out").c_str(), "rb")) {
     char buf[4096];
     std::size_t n = 0;
