@@ -168,6 +168,15 @@ class Yaro:
             resp = conn.getresponse()
             data = resp.read()
             return resp.status, {k.lower(): v for k, v in resp.getheaders()}, data
+        except (http.client.RemoteDisconnected, ConnectionResetError):
+            # Say whether the server died under the request (and what it printed) or shut the
+            # connection while it lives on.
+            time.sleep(0.5)
+            state = ("exited with %s" % self.proc.returncode if self.proc.poll() is not None
+                     else "still running")
+            print("yaro %s after %s %s; its standard error:\n%s" % (
+                state, method, path, self.stderr()[-4000:]))
+            raise
         finally:
             conn.close()
 
