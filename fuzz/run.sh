@@ -2,17 +2,20 @@
 # Builds the fuzz targets with clang-14 (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each for SECONDS (default 20) from its committed corpus. New inputs go to
 # build-fuzz/corpus/<target>, never into the repository; a crash or sanitizer report fails.
-# Usage: fuzz/run.sh [SECONDS] [target...]
+# Usage: fuzz/run.sh [SECONDS|build] [target...]   ("build" only builds)
+# YARO_FUZZ_BUILD picks the build folder; YARO_FUZZ_TESTS=ON also builds yaro and the unit
+# tests in it, so one sanitizer tree serves the fuzzers and the test suites (scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-20}
 shift || true
 build=${YARO_FUZZ_BUILD:-build-fuzz}
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
-  -DYARO_TESTS=OFF -DYARO_FUZZ=ON \
+  "-DYARO_TESTS=${YARO_FUZZ_TESTS:-OFF}" -DYARO_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
+[ "$secs" = build ] && exit 0
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
   for src in fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done

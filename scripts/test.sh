@@ -4,25 +4,37 @@
 # briefly, and the page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh test
-bash scripts/build.sh all
-# The Linux suites run again under AddressSanitizer with UndefinedBehaviorSanitizer, and under
-# ThreadSanitizer.
-for san in asan:address,undefined tsan:thread; do
-  # -O1 -g1: sanitizer builds that compile quickly and still give readable reports.
-  cmake -S . -B "build/${san%%:*}" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
-    -DYARO_SANITIZE="${san#*:}" >/dev/null
-  cmake --build "build/${san%%:*}" -j "$(nproc)"
-done
+started=$SECONDS
+timed() {
+  local name=$1 t=$SECONDS
+  shift
+  "$@"
+  echo "-- $name: $((SECONDS - t)) s"
+}
+timed "setup" bash scripts/setup.sh test
+timed "build linux and windows" bash scripts/build.sh all
+# The Linux suites run again under AddressSanitizer with UndefinedBehaviorSanitizer (built by
+# clang in the fuzz targets' tree: one build serves both), and under ThreadSanitizer.
+timed "build asan and fuzz targets" env YARO_FUZZ_BUILD=build/asan YARO_FUZZ_TESTS=ON \
+  bash fuzz/run.sh build
+# -O1 -g1: a sanitizer build that compiles quickly and still gives readable reports.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+  -DYARO_SANITIZE=thread >/dev/null
+timed "build tsan" cmake --build build/tsan -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp"
 
 failed=()
 step() {
-  local name=$1
+  local name=$1 t=$SECONDS
   shift
   echo "== $name"
-  if "$@"; then echo "== $name: ok"; else echo "== $name: FAILED"; failed+=("$name"); fi
+  if "$@"; then
+    echo "== $name: ok ($((SECONDS - t)) s)"
+  else
+    echo "== $name: FAILED ($((SECONDS - t)) s)"
+    failed+=("$name")
+  fi
 }
 
 export WINEDEBUG=-all WINEARCH=win64
@@ -59,7 +71,7 @@ for san in asan tsan; do
   step "integration ($san)" /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/integration \
     --target linux --yaro-bin "build/$san/yaro"
 done
-step "fuzz targets (20 s each)" env YARO_FUZZ_BUILD=build/fuzz bash fuzz/run.sh 20
+step "fuzz targets (20 s each)" env YARO_FUZZ_BUILD=build/asan YARO_FUZZ_TESTS=ON bash fuzz/run.sh 20
 if [ -x tests/browser/run.sh ] || [ -f tests/browser/run.sh ]; then
   step "page in headless chromium" env YARO_BIN="$PWD/build/linux/yaro" bash tests/browser/run.sh
 fi
@@ -68,4 +80,4 @@ if [ "${#failed[@]}" -gt 0 ]; then
   echo "FAILED: ${failed[*]}"
   exit 1
 fi
-echo "all test suites passed"
+echo "all test suites passed in $((SECONDS - started)) s"

@@ -339,8 +339,12 @@ def resident_kib(pid):
 
 
 def under_sanitizer(pid):
+    """gcc links the sanitizers' runtimes as shared libraries, clang into the program."""
     maps = Path("/proc/%d/maps" % pid).read_text()
-    return "libasan" in maps or "libtsan" in maps
+    if "libasan" in maps or "libtsan" in maps:
+        return True
+    program = Path("/proc/%d/exe" % pid).read_bytes()
+    return b"__asan_init" in program or b"__tsan_init" in program
 
 
 def test_mixed_load_without_errors_or_memory_growth(start_yaro, target):
