@@ -110,9 +110,10 @@
     if (asked !== listAsked) return; // a newer list was asked for meanwhile
     if (typeof d.now === 'number') clockSkew = d.now - Date.now();
     const items = Array.isArray(d.items) ? d.items : [];
-    // An item answered elsewhere (another window, or cancelled by voice) leaves the card too.
-    const known = new Set(items.filter(isObj).map((it) => it.id));
-    for (const q of queue.filter((x) => !known.has(x.id))) drop(q.id);
+    // A ring answered elsewhere (acknowledged or snoozed in another window, cancelled by voice)
+    // leaves the card too: its item is gone or falls due at another time.
+    const dueOf = new Map(items.filter(isObj).map((it) => [it.id, it.due]));
+    for (const q of queue.filter((x) => dueOf.get(x.id) !== x.ring)) drop(q.id);
     const now = serverNow();
     timers = items
       .filter((it) => isObj(it) && it.kind === 'timer' && typeof it.id === 'string' && typeof it.due === 'number' && it.due > now)
@@ -172,7 +173,11 @@
   }
 
   // ---------- ringing ----------
-  const queue = []; // due events waiting for the user, the one on the card first
+  // Each ring sounds in one window (the server picks it: `sound` in the due event) and shows its
+  // card in every window; answering it in one closes the card everywhere.
+  const queue = []; // due rings waiting for the user, the one on the card first
+  const answered = []; // rings answered here, until the server has heard (a reconnect offers them)
+  const ringKey = (id, ring) => id + '@' + ring;
   let ringTimer = null;
   let chimesLeft = 0;
 
@@ -184,9 +189,11 @@
     ringTimer = setTimeout(ringStep, CHIME_EVERY_MS);
   }
 
+  // Chimes for the ring on the card when this window is the one that sounds it.
   function startRing() {
-    chimesLeft = CHIME_TIMES;
     clearTimeout(ringTimer);
+    ringTimer = null;
+    chimesLeft = queue.length && queue[0].loud ? CHIME_TIMES : 0;
     ringStep();
   }
 
@@ -211,11 +218,16 @@
     if (!isObj(d)) return;
     const id = textOf(d.id);
     const say = textOf(d.say);
-    if (!id || queue.some((q) => q.id === id)) return; // already ringing or waiting on the card
-    queue.push({ id, kind: textOf(d.kind), say });
+    const ring = typeof d.ring === 'number' ? d.ring : 0;
+    if (!id || answered.includes(ringKey(id, ring))) return; // answered here, the server not told yet
+    const held = queue.find((q) => q.id === id);
+    if (held && held.ring === ring) return; // already on the card or waiting (a reconnect)
+    if (held) drop(id); // an earlier ring of a snoozed item
+    const loud = d.sound === true;
+    queue.push({ id, ring, kind: textOf(d.kind), say, loud });
     showCard();
-    startRing();
-    if (say) {
+    if (queue.length === 1) startRing();
+    if (loud && say) {
       P.showReply(say);
       P.speak(say);
     }
@@ -226,10 +238,10 @@
   function drop(id) {
     const i = queue.findIndex((q) => q.id === id);
     if (i < 0) return;
-    queue.splice(i, 1);
+    const [gone] = queue.splice(i, 1);
     if (i > 0) return;
     stopRing();
-    P.hush();
+    if (gone.loud) P.hush();
     showCard();
     if (queue.length) startRing();
   }
@@ -237,7 +249,9 @@
   // The user has answered the card on top: tell the server.
   function answer(path) {
     if (!queue.length) return;
-    const { id } = queue[0];
+    const { id, ring } = queue[0];
+    answered.push(ringKey(id, ring));
+    if (answered.length > 64) answered.shift();
     drop(id);
     P.postJSON(path, { id }).catch(() => {}).finally(refreshList);
   }
@@ -259,7 +273,7 @@
     }
   });
   P.hooks.micPress = stopByUser;
-  P.hooks.ringing = () => queue.length > 0;
+  P.hooks.ringing = () => queue.some((q) => q.loud); // this window speaks a ring
   P.hooks.finalText = (text) => {
     if (!queue.length) return false;
     const word = String(text).toLowerCase().replace(/[\s.!?؟،,]+/g, ' ').trim();

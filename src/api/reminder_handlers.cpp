@@ -66,16 +66,14 @@ void handleEvents(App& app, const Request&, Reply& reply) {
   if (!ready(app, reply)) return;
   reply.set("Content-Type", "text/event-stream; charset=utf-8");
   reply.stream = [&app](StreamSink& sink) {
-    // Subscribed before the due items are read, so nothing that rings in between is lost
-    // (the page drops a `due` it already has by its id).
+    // Subscribed before the due items are offered, so nothing that rings in between is lost;
+    // a ring that comes both ways sounds once (the feed counts it sounded) and the page keeps
+    // one card per ring.
     const auto sub = app.reminderFeed->subscribe();
-    std::string first;
-    for (const auto& f :
-         framesOnConnect(*app.reminders, app.reminders->clock().nowMs(), timeLineOf(app)))
-      first += f;
+    offerOnConnect(*app.reminders, *app.reminderFeed, *sub, timeLineOf(app));
     using Steady = std::chrono::steady_clock;
     auto lastSent = Steady::now();
-    bool open = first.empty() || sink.send(first);
+    bool open = true;
     while (open) {
       auto frames = sub->next(kStreamPoll);
       if (!frames) break;  // closed: quitting, or replaced by a newer stream

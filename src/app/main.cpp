@@ -90,6 +90,14 @@ App& startApp() {
     platform::exitNow(1);
   }
   app->accessKey = key.value().key;
+  if (const Status& written = key.value().written; !written.ok()) {
+    // The page needs no file; a local tool must not find the previous run's key instead.
+    if (const Status dropped = dropStaleAccessKey(accessKeyPath()); !dropped.ok()) {
+      logLine("access key: " + written.error() + "; stopping, " + dropped.error());
+      platform::exitNow(1);
+    }
+    logLine("access key: " + written.error() + "; local tools cannot reach this run");
+  }
   return *app;
 }
 

@@ -27,16 +27,21 @@ std::size_t dueTick(App& app, DueWatch& watch, std::int64_t nowMs) {
   return rang;
 }
 
+std::chrono::milliseconds duePause(std::optional<std::int64_t> nextDueMs, std::int64_t nowMs,
+                                   std::chrono::milliseconds period) {
+  // Up to the next due time when that comes sooner, so it rings on time; never longer than the
+  // period, so a jump of the wall clock (waking from sleep) is seen at once.
+  if (!nextDueMs || *nextDueMs - nowMs >= period.count()) return period;
+  return std::chrono::milliseconds(std::max<std::int64_t>(*nextDueMs - nowMs, 0) + 1);
+}
+
 void reminderWatch(App& app, DueWatch watch, std::chrono::milliseconds period) {
   while (!app.quit.raised()) {
     auto pause = period;
     if (app.reminders) {
       const std::int64_t now = app.reminders->clock().nowMs();
       dueTick(app, watch, now);
-      // Up to the next due time when that comes sooner, so it rings on time; never longer
-      // than the period, so a jump of the wall clock (waking from sleep) is seen at once.
-      if (const auto next = app.reminders->nextDueMs(); next && *next - now < period.count())
-        pause = std::chrono::milliseconds(std::max<std::int64_t>(*next - now, 0) + 1);
+      pause = duePause(app.reminders->nextDueMs(), now, period);
     }
     std::this_thread::sleep_for(pause);
   }

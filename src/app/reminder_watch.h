@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "api/app.h"
 
@@ -21,6 +22,11 @@ struct DueWatch {
 // One look at `nowMs`: rings what fell due and, when something rang and no page is connected,
 // opens the window (at most once per kWindowPatienceMs). Returns how many rang.
 std::size_t dueTick(App& app, DueWatch& watch, std::int64_t nowMs);
+
+// How long the watcher sleeps after a look at `nowMs`: the period, or until just past the next
+// due time when that comes sooner (never negative).
+std::chrono::milliseconds duePause(std::optional<std::int64_t> nextDueMs, std::int64_t nowMs,
+                                   std::chrono::milliseconds period);
 
 // Runs dueTick on the reminders' own clock until the quit signal: every `period`, or at the
 // next due time when that comes sooner.

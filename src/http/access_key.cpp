@@ -87,8 +87,19 @@ Result<NewKey> createAccessKey(const std::string& path) {
   }
   std::error_code ec;
   std::filesystem::create_directories(platform::toPath(path).parent_path(), ec);
+  platform::removeStaleTemporaries(path);  // copies of old keys a crash left
   out.written = platform::writeFileAtomic(path, key.value());
   return success(std::move(out));
+}
+
+Status dropStaleAccessKey(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code ec;
+  const auto file = platform::toPath(path);
+  if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+  if (readAccessKey(path).ok())
+    return failure("the previous key is still in " + path + (ec ? ": " + ec.message() : ""));
+  return {};
 }
 
 Result<std::string> readAccessKey(const std::string& path) {

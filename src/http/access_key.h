@@ -41,6 +41,10 @@ struct NewKey {
 };
 Result<NewKey> createAccessKey(const std::string& path);
 
+// After a failed write of the key file: removes the previous run's key from `path`, so no local
+// tool finds a key this run does not accept. Fails when a readable key is still there.
+Status dropStaleAccessKey(const std::string& path);
+
 // The key a running instance wrote to `path`.
 Result<std::string> readAccessKey(const std::string& path);
 

@@ -23,8 +23,9 @@ struct HttpRequest {
 
 struct HttpResponse {
   int status = 0;
-  std::string body;        // at most maxBody bytes
-  bool truncated = false;  // the body was longer than maxBody
+  std::string body;         // at most maxBody bytes
+  bool truncated = false;   // the body was longer than maxBody
+  std::string contentType;  // the Content-Type header as sent, "" when there was none
 };
 
 // Any HTTP status is a success; the error text reports a transport failure (name look-up,

@@ -25,6 +25,12 @@ std::optional<std::string> readSecretFile(const std::string& path);
 
 // Writes `bytes` to a new file in the folder of `path`, then renames it over `path`, so a
 // crash leaves either the old or the new content. The file is readable by its owner only.
+// A failure names `path` and the reason ("write <path>: No space left on device"); the
+// temporary file is removed and `path` keeps what it had.
 Status writeFileAtomic(const std::string& path, const std::string& bytes);
+
+// Removes the temporary files of writeFileAtomic(path, …) that a crash left behind. Called at
+// start, before the program writes `path`.
+void removeStaleTemporaries(const std::string& path);
 
 }  // namespace yaro::platform

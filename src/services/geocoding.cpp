@@ -6,6 +6,7 @@
 #include "common/json_depth.h"
 #include "common/url.h"
 #include "common/utf8.h"
+#include "services/weather.h"
 
 namespace yaro {
 namespace {
@@ -45,10 +46,12 @@ Result<std::optional<Place>> decodeGeocoding(std::string_view body, const std::s
       !readCoordinate(first.value("longitude", json()), 180, p.longitude))
     return failure<Found>("geocoding: no coordinates");
   const json name = first.value("name", json());
-  p.name = name.is_string() && !name.get<std::string>().empty() ? name.get<std::string>() : said;
+  p.name = utf8::cut(
+      name.is_string() && !name.get<std::string>().empty() ? name.get<std::string>() : said,
+      PlaceWeather::kMaxPlaceName);
   const json zone = first.value("timezone", json());
-  p.timeZone = zone.is_string() && !zone.get<std::string>().empty() ? zone.get<std::string>()
-                                                                    : std::string("auto");
+  p.timeZone = zone.is_string() && isTimeZoneName(zone.get<std::string>()) ? zone.get<std::string>()
+                                                                           : std::string("auto");
   return success(Found{std::move(p)});
 }
 

@@ -185,17 +185,19 @@ Result<std::string> geminiReply(ReplyChain& chain, const std::string& utterance,
 
 Result<std::string> llmReply(ReplyChain& chain, const std::string& utterance,
                              const std::vector<Exchange>& earlier) {
-  if (auto gemini = geminiReply(chain, utterance, earlier); gemini.ok() && !gemini.value().empty())
+  const std::string sent = utf8::cut(utterance, kUtteranceSentChars);
+  if (auto gemini = geminiReply(chain, sent, earlier); gemini.ok() && !gemini.value().empty())
     return gemini;
-  if (auto chat = chatReply(chain, utterance, earlier)) return success(*chat);
-  return plainReply(chain, utterance, earlier);
+  if (auto chat = chatReply(chain, sent, earlier)) return success(*chat);
+  return plainReply(chain, sent, earlier);
 }
 
 void registerConversation(CascadeOps& ops, ReplyChain& chain, Conversation& conversation) {
   ops.llmReply = [&chain, &conversation](const std::string& utterance) {
     auto reply = llmReply(chain, utterance, conversation.recent());
     // Only an answer is worth following up; the failure sentence is not part of the chat.
-    if (reply.ok() && !reply.value().empty()) conversation.remember(utterance, reply.value());
+    if (reply.ok() && !reply.value().empty())
+      conversation.remember(utf8::cut(utterance, kUtteranceSentChars), reply.value());
     return reply;
   };
   ops.forgetConversation = [&conversation] { conversation.clear(); };

@@ -25,8 +25,12 @@ struct ReplyChain {
 Result<std::string> geminiReply(ReplyChain& chain, const std::string& utterance,
                                 const std::vector<Exchange>& earlier = {});
 
-// The whole chain. The answer may be empty; errors: "empty llm reply", the plain request's
-// status outside 2xx, or its transport error.
+// What of an utterance the chain sends: its first this many characters (a voice turn is far
+// shorter; a pasted or typed wall of text is cut here, before Gemini or the text service).
+inline constexpr std::size_t kUtteranceSentChars = 500;
+
+// The whole chain, over the utterance cut to kUtteranceSentChars. The answer may be empty;
+// errors: "empty llm reply", the plain request's status outside 2xx, or its transport error.
 Result<std::string> llmReply(ReplyChain& chain, const std::string& utterance,
                              const std::vector<Exchange>& earlier = {});
 
@@ -47,7 +51,7 @@ std::string plainRequestUrl(const std::string& host, const std::string& utteranc
                             const std::vector<Exchange>& earlier = {});
 
 // Hands llmReply to the cascade's fallback with the recent exchanges of `conversation`, which
-// keeps each answered turn; and lets the cascade forget them.
+// keeps each answered turn (the utterance as sent); and lets the cascade forget them.
 void registerConversation(CascadeOps& ops, ReplyChain& chain, Conversation& conversation);
 
 }  // namespace yaro

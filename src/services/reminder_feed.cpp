@@ -26,13 +26,58 @@ std::shared_ptr<ReminderFeed::Subscription> ReminderFeed::subscribe() {
   return sub;
 }
 
+void ReminderFeed::queueLocked(Subscription& sub, const std::string& frame) {
+  if (sub.frames_.size() >= kMaxQueuedFrames) sub.frames_.pop_front();
+  sub.frames_.push_back(frame);
+}
+
+bool ReminderFeed::soundedLocked(const std::string& key) const {
+  return std::find(sounded_.begin(), sounded_.end(), key) != sounded_.end();
+}
+
+void ReminderFeed::markSoundedLocked(const std::string& key) {
+  if (soundedLocked(key)) return;
+  if (sounded_.size() >= kMaxSoundedRings) sounded_.pop_front();
+  sounded_.push_back(key);
+}
+
 void ReminderFeed::publish(const std::string& frame) {
   std::lock_guard<std::mutex> lock(mu_);
-  for (auto& s : subs_) {
-    if (s->frames_.size() >= kMaxQueuedFrames) s->frames_.pop_front();
-    s->frames_.push_back(frame);
+  for (auto& s : subs_) queueLocked(*s, frame);
+  wake_.notify_all();
+}
+
+void ReminderFeed::ring(const std::vector<DueRing>& rings) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (subs_.empty()) return;
+  for (const auto& r : rings) {
+    const bool sounded = soundedLocked(r.key);
+    for (auto& s : subs_) queueLocked(*s, !sounded && s == subs_.back() ? r.loud : r.quiet);
+    markSoundedLocked(r.key);
   }
   wake_.notify_all();
+}
+
+void ReminderFeed::offer(Subscription& sub, const std::vector<DueRing>& rings) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (sub.closed_) return;
+  for (const auto& r : rings) {
+    queueLocked(sub, soundedLocked(r.key) ? r.quiet : r.loud);
+    markSoundedLocked(r.key);
+  }
+  wake_.notify_all();
+}
+
+std::shared_ptr<const std::vector<DueRing>> ReminderFeed::ringsOnConnect(
+    std::uint64_t version, const std::string& line,
+    const std::function<std::vector<DueRing>()>& build) {
+  std::lock_guard<std::mutex> lock(cacheMu_);
+  if (!cached_ || cachedVersion_ != version || cachedLine_ != line) {
+    cached_ = std::make_shared<const std::vector<DueRing>>(build());
+    cachedVersion_ = version;
+    cachedLine_ = line;
+  }
+  return cached_;
 }
 
 void ReminderFeed::closeAll() {
@@ -69,11 +114,13 @@ std::string eventFrame(const std::string& name, const std::string& data) {
   return "event: " + name + "\ndata: " + data + "\n\n";
 }
 
-std::string dueFrame(const Reminder& item, const std::string& say) {
+std::string dueFrame(const Reminder& item, const std::string& say, bool sound) {
   ordered_json j;
   j["id"] = item.id;
   j["kind"] = reminderKindName(item.kind);
   j["say"] = say;
+  j["ring"] = item.dueMs;
+  j["sound"] = sound;
   std::string data = encodeJSON(j);
   while (!data.empty() && data.back() == '\n') data.pop_back();  // one line of data
   return eventFrame("due", data);

@@ -5,12 +5,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace yaro {
 
@@ -18,6 +21,17 @@ struct Reminder;
 
 inline constexpr std::size_t kMaxEventStreams = 8;
 inline constexpr std::size_t kMaxQueuedFrames = 256;
+// Rings remembered as sounded; far more than the pending items a list may hold.
+inline constexpr std::size_t kMaxSoundedRings = 256;
+
+// One ring of a due item. `key` names the ring (the item and the time it fell due, so a snoozed
+// item rings anew); `loud` is its due event for the one window that sounds it, `quiet` the same
+// event for every other window (the card without the chime or the sentence).
+struct DueRing {
+  std::string key;
+  std::string loud;
+  std::string quiet;
+};
 
 class ReminderFeed {
  public:
@@ -28,6 +42,18 @@ class ReminderFeed {
   std::shared_ptr<Subscription> subscribe();
   // Queues a frame for every subscriber.
   void publish(const std::string& frame);
+  // Each ring sounds in one window: the newest open stream (the page opened or reloaded last)
+  // gets its loud frame, the others the quiet one. With no stream open the ring waits,
+  // unsounded, for the next page that connects.
+  void ring(const std::vector<DueRing>& rings);
+  // What is due when `sub`'s page connects: the loud frame of a ring no window has sounded
+  // (and it counts as sounded from now on), the quiet frame of the others.
+  void offer(Subscription& sub, const std::vector<DueRing>& rings);
+  // The rings every connecting page is offered, built by `build` only when the list's
+  // `version` or the `line` they were built with changed since the last call.
+  std::shared_ptr<const std::vector<DueRing>> ringsOnConnect(
+      std::uint64_t version, const std::string& line,
+      const std::function<std::vector<DueRing>()>& build);
   // Ends every stream (the process is quitting).
   void closeAll();
   // Open streams: a page is connected while this is not zero.
@@ -48,16 +74,27 @@ class ReminderFeed {
   };
 
  private:
+  void queueLocked(Subscription& sub, const std::string& frame);
+  bool soundedLocked(const std::string& key) const;
+  void markSoundedLocked(const std::string& key);
+
   mutable std::mutex mu_;
   std::condition_variable wake_;
   std::list<std::shared_ptr<Subscription>> subs_;
   bool closing_ = false;
+  std::deque<std::string> sounded_;  // keys of the rings a window sounded, oldest first
+
+  std::mutex cacheMu_;
+  std::optional<std::uint64_t> cachedVersion_;
+  std::string cachedLine_;
+  std::shared_ptr<const std::vector<DueRing>> cached_;
 };
 
 // One event of the stream: "event: <name>\ndata: <data>\n\n".
 std::string eventFrame(const std::string& name, const std::string& data);
-// The `due` event of an item with its sentence.
-std::string dueFrame(const Reminder& item, const std::string& say);
+// The `due` event of an item with its sentence: `ring` names this ring (the due time it rang
+// at), `sound` whether this window chimes and speaks it or only shows its card.
+std::string dueFrame(const Reminder& item, const std::string& say, bool sound);
 inline constexpr const char* kKeepAliveFrame = ": keep-alive\n\n";
 inline constexpr std::chrono::seconds kKeepAliveEvery{15};
 

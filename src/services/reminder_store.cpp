@@ -1,10 +1,13 @@
 #include "services/reminder_store.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <utility>
 
 #include "common/json.h"
+#include "common/utf8.h"
 #include "core/reminder_words.h"
 #include "platform/local_time.h"
 #include "platform/platform.h"
@@ -38,10 +41,83 @@ std::optional<ReminderKind> kindNamed(const std::string& name) {
   return std::nullopt;
 }
 
+// 9999-12-31 23:59:59.999 UTC: a time past it (or before 1970) is not one a reminder has.
+constexpr std::int64_t kLatestMs = 253'402'300'799'999;
+constexpr std::size_t kMaxIdChars = 64;
+
+// `v` when it is an integer that fits in 64 bits and lies in [lo, hi].
+std::optional<std::int64_t> integerIn(const nlohmann::json& v, std::int64_t lo, std::int64_t hi) {
+  if (!v.is_number_integer()) return std::nullopt;
+  if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT64_MAX))
+    return std::nullopt;
+  const auto n = v.get<std::int64_t>();
+  if (n < lo || n > hi) return std::nullopt;
+  return n;
+}
+
+std::optional<std::int64_t> memberIn(const nlohmann::json& j, const char* key, std::int64_t lo,
+                                     std::int64_t hi) {
+  const auto it = j.find(key);
+  return it == j.end() ? std::nullopt : integerIn(*it, lo, hi);
+}
+
+std::optional<LocalDateTime> localIn(const nlohmann::json& local) {
+  if (!local.is_array() || local.size() != 6) return std::nullopt;
+  static constexpr std::int64_t kLow[6] = {1970, 1, 1, 0, 0, 0};
+  static constexpr std::int64_t kHigh[6] = {9999, 12, 31, 23, 59, 60};
+  int parts[6];
+  for (std::size_t i = 0; i < 6; ++i) {
+    const auto v = integerIn(local[i], kLow[i], kHigh[i]);
+    if (!v) return std::nullopt;
+    parts[i] = static_cast<int>(*v);
+  }
+  const std::chrono::year_month_day date{std::chrono::year(parts[0]),
+                                         std::chrono::month(static_cast<unsigned>(parts[1])),
+                                         std::chrono::day(static_cast<unsigned>(parts[2]))};
+  if (!date.ok()) return std::nullopt;  // the 31st of a 30-day month
+  return LocalDateTime{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]};
+}
+
+std::optional<Reminder> decodeItem(const nlohmann::json& j) {
+  if (!j.is_object()) return std::nullopt;
+  const auto str = [&j](const char* k) { return j.contains(k) && j[k].is_string(); };
+  if (!str("id") || !str("kind") || !str("text") || !j.contains("rung") ||
+      !j["rung"].is_boolean() || !j.contains("local"))
+    return std::nullopt;
+  const auto due = memberIn(j, "due", 0, kLatestMs);
+  const auto created = memberIn(j, "created", 0, kLatestMs);
+  const auto duration = memberIn(j, "duration", 0, kMaxReminderAheadMs);
+  const auto local = localIn(j["local"]);
+  const auto kind = kindNamed(j["kind"].get<std::string>());
+  Reminder r;
+  r.id = j["id"].get<std::string>();
+  if (!due || !created || !duration || !local || !kind || r.id.empty() || r.id.size() > kMaxIdChars)
+    return std::nullopt;
+  r.kind = *kind;
+  r.dueMs = *due;
+  r.createdMs = *created;
+  r.durationMs = *duration;
+  r.dueLocal = *local;
+  r.text = cleanReminderText(j["text"].get<std::string>());
+  r.rung = j["rung"].get<bool>();
+  return r;
+}
+
+// Characters that must not reach the list, the card or the speech: C0 and C1 controls and the
+// marks that turn the direction of the text around it (embeddings, overrides, isolates).
+bool unwanted(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
 std::string newId(std::int64_t nowMs) {
   static constexpr char kHex[] = "0123456789abcdef";
   const auto bytes = platform::randomBytes(8);
-  if (!bytes.ok()) return "r" + std::to_string(nowMs);
+  if (!bytes.ok()) {
+    std::string fallback = "r";  // appended: g++ 12 warns wrongly about "r" + number
+    fallback += std::to_string(nowMs);
+    return fallback;
+  }
   std::string id;
   for (const unsigned char b : bytes.value()) {
     id += kHex[b >> 4];
@@ -80,37 +156,33 @@ std::string encodeReminders(const std::vector<Reminder>& items) {
   return encodeJSON(doc);
 }
 
-std::optional<std::vector<Reminder>> decodeReminders(const std::string& text) {
+std::optional<std::vector<Reminder>> decodeReminders(const std::string& text,
+                                                     std::size_t* leftOut) {
   const auto doc = nlohmann::json::parse(text, nullptr, false);
   if (!doc.is_object() || !doc.contains("items") || !doc["items"].is_array()) return std::nullopt;
   std::vector<Reminder> out;
+  std::size_t dropped = 0;
   for (const auto& j : doc["items"]) {
-    if (!j.is_object()) return std::nullopt;
-    const auto str = [&j](const char* k) { return j.contains(k) && j[k].is_string(); };
-    const auto num = [&j](const char* k) { return j.contains(k) && j[k].is_number_integer(); };
-    if (!str("id") || !str("kind") || !num("due") || !num("created") || !num("duration") ||
-        !str("text") || !j.contains("rung") || !j["rung"].is_boolean() || !j.contains("local") ||
-        !j["local"].is_array() || j["local"].size() != 6)
-      return std::nullopt;
-    Reminder r;
-    r.id = j["id"].get<std::string>();
-    const auto kind = kindNamed(j["kind"].get<std::string>());
-    if (r.id.empty() || !kind) return std::nullopt;
-    r.kind = *kind;
-    r.dueMs = j["due"].get<std::int64_t>();
-    r.createdMs = j["created"].get<std::int64_t>();
-    r.durationMs = j["duration"].get<std::int64_t>();
-    int parts[6];
-    for (std::size_t i = 0; i < 6; ++i) {
-      if (!j["local"][i].is_number_integer()) return std::nullopt;
-      parts[i] = j["local"][i].get<int>();
-    }
-    r.dueLocal = LocalDateTime{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]};
-    r.text = j["text"].get<std::string>();
-    r.rung = j["rung"].get<bool>();
-    out.push_back(std::move(r));
+    if (auto r = decodeItem(j))
+      out.push_back(std::move(*r));
+    else
+      ++dropped;
   }
+  if (leftOut) *leftOut = dropped;
   return out;
+}
+
+std::string cleanReminderText(std::string_view text) {
+  std::string out;
+  std::size_t chars = 0;
+  for (std::size_t pos = 0; pos < text.size() && chars < kMaxReminderTextChars;) {
+    char32_t cp = utf8::decode(text, pos);
+    if (cp == U'\t' || cp == U'\n' || cp == U'\r') cp = U' ';
+    if (unwanted(cp)) continue;
+    utf8::append(out, cp);
+    ++chars;
+  }
+  return utf8::trim(out);
 }
 
 ReminderStore::ReminderStore(std::string path, ReminderClock clock, std::function<void()> changed)
@@ -121,21 +193,36 @@ std::string ReminderStore::load() {
   startedMs_ = clock_.nowMs();
   items_.clear();
   if (path_.empty()) return "reminders: no per-user folder, kept in memory only";
+  platform::removeStaleTemporaries(path_);
   std::error_code ec;
   const auto file = platform::toPath(path_);
   if (!std::filesystem::exists(file, ec)) return "";
-  const auto text = platform::readSecretFile(path_);
-  auto decoded = text ? decodeReminders(*text) : std::nullopt;
+  const auto size = std::filesystem::file_size(file, ec);
+  const auto text =
+      !ec && size <= kMaxReminderFileBytes ? platform::readSecretFile(path_) : std::nullopt;
+  std::size_t leftOut = 0;
+  auto decoded = text ? decodeReminders(*text, &leftOut) : std::nullopt;
   if (decoded) {
     items_ = std::move(*decoded);
     sortLocked();
-    return "";
+    if (items_.size() > kMaxPendingReminders) {  // the soonest are kept
+      leftOut += items_.size() - kMaxPendingReminders;
+      items_.resize(kMaxPendingReminders);
+    }
+    if (leftOut == 0) return "";
   }
-  // Never silently lost: the unreadable file stays beside the new one.
+  // Never silently lost: the file as it was stays beside the new one.
   const std::string aside = path_ + ".bad-" + std::to_string(startedMs_);
   std::filesystem::rename(file, platform::toPath(aside), ec);
   if (ec) return "reminders: unreadable file could not be moved aside: " + ec.message();
-  return "reminders: unreadable file kept as " + aside;
+  if (!decoded || items_.empty()) return "reminders: unreadable file kept as " + aside;
+  std::string note = "reminders: ";
+  note += std::to_string(leftOut);
+  note += leftOut == 1 ? " item" : " items";
+  note += " unreadable, out of range or past the bound left out, the file kept as ";
+  note += aside;
+  if (const Status written = saveLocked(); !written.ok()) note += "; " + written.error();
+  return note;
 }
 
 void ReminderStore::sortLocked() {
@@ -145,11 +232,17 @@ void ReminderStore::sortLocked() {
 }
 
 Status ReminderStore::saveLocked() {
+  ++version_;  // every change of the list is saved
   if (path_.empty()) return {};
   std::error_code ec;
   std::filesystem::create_directories(platform::toPath(path_).parent_path(), ec);
   lastWrite_ = platform::writeFileAtomic(path_, encodeReminders(items_));
   return lastWrite_;
+}
+
+std::uint64_t ReminderStore::version() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return version_;
 }
 
 Status ReminderStore::lastWrite() const {
@@ -163,7 +256,7 @@ std::string ReminderStore::setLocked(const ReminderIntent& intent, bool& changed
   Reminder item;
   item.kind = intent.kind;
   item.createdMs = now;
-  item.text = intent.text;
+  item.text = cleanReminderText(intent.text);
   if (intent.at) {
     const auto due = clock_.toEpochMs(*intent.at);
     if (!due) return kReminderUnparsed;
@@ -181,9 +274,12 @@ std::string ReminderStore::setLocked(const ReminderIntent& intent, bool& changed
   item.id = newId(now);
   items_.push_back(item);
   sortLocked();
-  // Written before the answer goes out. A failed write keeps the item for this run (the
-  // error goes to the log through lastWrite()); there is no sentence for a full disk.
-  (void)saveLocked();
+  // Written before the answer goes out; what could not be written is not kept (the error goes
+  // to the log through lastWrite()).
+  if (!saveLocked().ok()) {
+    removeById(item.id);
+    return kReminderNotSaved;
+  }
   changed = true;
   return reminderSetReply(item, clock_.toLocal(now));
 }
@@ -198,8 +294,12 @@ std::string ReminderStore::cancelLocked(const ReminderIntent& intent, bool& chan
     chosen.push_back(r.id);
   }
   if (chosen.empty()) return kReminderNothingToCancel;
+  std::vector<Reminder> before = items_;
   for (const auto& id : chosen) removeById(id);
-  (void)saveLocked();  // a failed write is logged through lastWrite()
+  if (!saveLocked().ok()) {  // logged through lastWrite(); the file still has them
+    items_ = std::move(before);
+    return kReminderNotSaved;
+  }
   changed = true;
   return reminderCancelReply(intent.kindNamed ? intent.kind : *kind, chosen.size(), intent.all);
 }
@@ -257,6 +357,8 @@ std::vector<Reminder> ReminderStore::takeDue(std::int64_t nowMs) {
     r.rung = true;
     due.push_back(r);
   }
+  // A failed write (logged through lastWrite()) keeps the marks anyway: undoing them would ring
+  // the same items again at every look.
   if (!due.empty()) (void)saveLocked();
   return due;
 }
@@ -287,8 +389,12 @@ bool ReminderStore::acknowledge(const std::string& id) { return cancel(id); }
 bool ReminderStore::cancel(const std::string& id) {
   {
     std::lock_guard<std::mutex> lock(mu_);
+    std::vector<Reminder> before = items_;
     if (id.empty() || !removeById(id)) return false;
-    (void)saveLocked();  // a failed write is logged through lastWrite()
+    if (!saveLocked().ok()) {  // logged through lastWrite(); the file still has it
+      items_ = std::move(before);
+      return false;
+    }
   }
   if (changed_) changed_();
   return true;
@@ -300,11 +406,15 @@ bool ReminderStore::snooze(const std::string& id) {
     const auto it =
         std::find_if(items_.begin(), items_.end(), [&id](const Reminder& r) { return r.id == id; });
     if (id.empty() || it == items_.end()) return false;
+    std::vector<Reminder> before = items_;
     it->dueMs = clock_.nowMs() + kSnoozeMs;
     it->dueLocal = clock_.toLocal(it->dueMs);
     it->rung = false;
     sortLocked();
-    (void)saveLocked();  // a failed write is logged through lastWrite()
+    if (!saveLocked().ok()) {  // logged through lastWrite(); the file still has the old time
+      items_ = std::move(before);
+      return false;
+    }
   }
   if (changed_) changed_();
   return true;

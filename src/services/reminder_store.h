@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/result.h"
@@ -25,6 +26,13 @@ struct ReminderClock {
 ReminderClock systemReminderClock();
 
 inline constexpr std::int64_t kSnoozeMs = 5LL * 60 * 1000;
+// A reminder's words are kept to this many characters (they are spoken and sent to every page).
+inline constexpr std::size_t kMaxReminderTextChars = 300;
+// A file larger than this is not read (the item bound of kMaxPendingReminders with the longest
+// words fits several times over); it is set aside like one that does not decode.
+inline constexpr std::size_t kMaxReminderFileBytes = 256 * 1024;
+// The answer when a change could not be written (the change is not kept either).
+inline constexpr const char* kReminderNotSaved = "مش قادر أحفظ ده دلوقتي يا دابيل، المساحة مليانة.";
 
 class ReminderStore {
  public:
@@ -32,12 +40,17 @@ class ReminderStore {
   // of the list (set, cancel, ack, snooze), outside the store's lock.
   ReminderStore(std::string path, ReminderClock clock, std::function<void()> changed = {});
 
-  // Reads the file once at start. A missing file is an empty list; one that does not decode is
-  // renamed aside to "<file>.bad-<stamp>" and the list starts empty. Returns a line for the log
-  // ("" when there is nothing to say). Items due before this moment count as missed.
+  // Reads the file once at start, after removing the temporary files that writes cut short by
+  // a crash left. A missing file is an empty list; one that does not decode or is larger than
+  // kMaxReminderFileBytes is renamed aside to "<file>.bad-<stamp>" and the list starts empty.
+  // Items with a value out of range, and those past the kMaxPendingReminders soonest, are left
+  // out: the whole file is then renamed aside the same way and the rest written anew. Returns a
+  // line for the log ("" when there is nothing to say). Items due before this moment count as
+  // missed.
   std::string load();
 
-  // The sentence answering one reminder utterance (set, list or cancel).
+  // The sentence answering one reminder utterance (set, list or cancel). A change that cannot
+  // be written is undone and answered with kReminderNotSaved.
   std::string answer(const ReminderIntent& intent);
 
   // Every pending item, soonest first.
@@ -53,10 +66,13 @@ class ReminderStore {
   // Whether it fell due while the assistant was not running (before load()).
   bool missed(const Reminder& item) const;
 
-  // By id; false when no item has it.
+  // By id; false when no item has it, or when the change could not be written (it is undone).
   bool acknowledge(const std::string& id);
   bool snooze(const std::string& id);
   bool cancel(const std::string& id);
+
+  // Goes up with every change of the list (what is sent on connect is rebuilt only then).
+  std::uint64_t version() const;
 
   const ReminderClock& clock() const { return clock_; }
   // The last write error, "" when the last write succeeded.
@@ -75,11 +91,19 @@ class ReminderStore {
   mutable std::mutex mu_;
   std::vector<Reminder> items_;
   std::int64_t startedMs_ = 0;
+  std::uint64_t version_ = 0;
   Status lastWrite_;
 };
 
-// The file's text for `items`, and back; nullopt when the text is not such a file.
+// The file's text for `items`, and back; nullopt when the text is not such a file. An item
+// that is not whole, or has a value out of range (a time before 1970 or past 9999, a duration
+// past the 30-day bound, a date that is not one), is left out and counted in `leftOut`.
 std::string encodeReminders(const std::vector<Reminder>& items);
-std::optional<std::vector<Reminder>> decodeReminders(const std::string& text);
+std::optional<std::vector<Reminder>> decodeReminders(const std::string& text,
+                                                     std::size_t* leftOut = nullptr);
+
+// A reminder's words as kept: control and direction-override characters removed (line breaks
+// and tabs become spaces), at most kMaxReminderTextChars characters.
+std::string cleanReminderText(std::string_view text);
 
 }  // namespace yaro

@@ -31,8 +31,17 @@ Result<std::string> googleTTS(const std::string& host, const std::string& text) 
   if (!res.ok()) return failure<std::string>(res.error());
   if (res.value().status != 200)
     return failure<std::string>("tts status " + std::to_string(res.value().status));
+  // An error page sent with 200, or audio cut at the limit, must not be played nor kept.
+  if (!isAudioType(res.value().contentType))
+    return failure<std::string>("tts not audio: " + utf8::cut(res.value().contentType, 60));
+  if (res.value().truncated) return failure<std::string>("tts cut at 4 MiB");
   if (res.value().body.size() < kSmallestAudio) return failure<std::string>("tts empty");
   return success(std::move(res.value().body));
+}
+
+bool isAudioType(const std::string& contentType) {
+  std::string type = utf8::lower(utf8::trim(contentType.substr(0, contentType.find(';'))));
+  return type.rfind("audio/", 0) == 0 && type.size() > 6;
 }
 
 }  // namespace yaro

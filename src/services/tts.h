@@ -9,8 +9,12 @@ namespace yaro {
 // The voice's address for a text on `host`: trimmed, cut to 190 code points and escaped.
 std::string ttsUrl(const std::string& host, const std::string& text);
 
-// MP3 bytes (at most 4 MiB) from the voice at `host`, or "tts status <code>", "tts empty" or
-// the transport's error.
+// MP3 bytes (at most 4 MiB) from the voice at `host`, or "tts status <code>", "tts not audio"
+// (a content type other than audio/…), "tts cut at 4 MiB" (a longer body), "tts empty" or the
+// transport's error.
 Result<std::string> googleTTS(const std::string& host, const std::string& text);
+
+// Whether a Content-Type header names audio ("audio/mpeg", "Audio/MPEG; charset=x").
+bool isAudioType(const std::string& contentType);
 
 }  // namespace yaro

@@ -200,10 +200,24 @@ Result<WeatherReading> fetchReading(const HttpFetch& fetch, const std::string& u
 
 }  // namespace
 
+bool isTimeZoneName(std::string_view zone) {
+  if (zone.empty() || zone.size() > 64) return false;
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  bool partStart = true;
+  for (const char c : zone) {
+    if (partStart && !letter(c)) return false;
+    partStart = c == '/';
+    if (!letter(c) && !digit(c) && c != '_' && c != '+' && c != '-' && c != '/') return false;
+  }
+  return !partStart;  // not ending in "/"
+}
+
 std::string placeForecastUrl(const std::string& weatherApiHost, const Place& place) {
+  const std::string zone = isTimeZoneName(place.timeZone) ? place.timeZone : "auto";
   return weatherApiHost + "/v1/forecast?latitude=" + coordinate(place.latitude) +
          "&longitude=" + coordinate(place.longitude) + kPlaceForecastQuery +
-         "&timezone=" + escapeQueryComponent(place.timeZone) + "&forecast_days=3";
+         "&timezone=" + escapeQueryComponent(zone) + "&forecast_days=3";
 }
 
 Result<std::string> weatherReport(const HttpFetch& fetch, const std::string& weatherApiHost) {

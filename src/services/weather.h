@@ -47,7 +47,13 @@ Result<std::string> forecastSentence(const WeatherReading& w, const std::string&
                                      ForecastDay day);
 
 std::string forecastUrl(const std::string& weatherApiHost);
-// Three days at the place's coordinates and in its time zone.
+// Whether `zone` reads as a time zone name of the tz database ("Africa/Cairo", "Etc/GMT+2",
+// "UTC"; "auto" too): 1 to 64 of letters, digits, "_", "+", "-" and "/", in parts that start
+// with a letter. Anything else never reaches the forecast address.
+bool isTimeZoneName(std::string_view zone);
+
+// Three days at the place's coordinates and in its time zone ("auto" for a zone that is not a
+// name, see isTimeZoneName).
 std::string placeForecastUrl(const std::string& weatherApiHost, const Place& place);
 
 // One forecast request; the sentence, or the client's error, an error for a status outside

@@ -148,14 +148,14 @@ describe('a due timer', () => {
     await typeLine(h, 'set a timer for 3 seconds');
     await h.until((x) => document.getElementById('replyText').textContent === x, TIMER_SET);
     const id = await waitRing(h);
-    // a window opened while it rings is told at once, and rings it too
+    // a window opened while it rings shows the card at once, but the ring was heard already:
+    // no chime and no sentence there, the ordinary greeting instead
     const h2 = await openPage(live.browser, live.server, withInstruments());
     await h2.until(cardOn, null, RING_WAIT);
     assert.equal((await card(h2)).text, TIMER_DUE);
-    // its sentence takes the greeting's place rather than being cut off by it
     await h2.until(() => performance.now() > 1500); // past the moment the greeting would come
-    assert.deepEqual(await h2.fake(() => window.__fake.utterances.map((u) => u.text)), [TIMER_DUE]);
-    assert.deepEqual(await h2.chat(), [['yaro', TIMER_DUE]]);
+    assert.ok(!(await h2.fake(() => window.__fake.utterances.map((u) => u.text))).includes(TIMER_DUE));
+    assert.equal(await h2.fake(() => window.__rem.started), 0);
 
     await h2.page.click('#dueAck');
     assert.equal((await card(h2)).on, false);
@@ -200,6 +200,85 @@ describe('the event stream', () => {
     } finally {
       for (const stop of others) stop.abort();
     }
+    await h.done();
+  });
+});
+
+// How often each window spoke the due sentence and how many chime notes it started.
+const heard = async (h) => ({
+  spoken: await h.fake((x) => window.__fake.utterances.filter((u) => u.text === x).length, TIMER_DUE),
+  chimed: (await h.fake(() => window.__rem.started)) > 0,
+});
+
+// Pushes the page's event stream out (the server keeps a few and closes the oldest) and waits
+// until the page's new stream has delivered what the server sends first on a connect: events
+// come in order, so once a later change is shown the first ones were seen.
+async function reconnect(h, marker) {
+  const others = [];
+  const before = h.sent('/api/events').length;
+  for (let i = 0; i < 8; i++) {
+    const stop = new AbortController();
+    const r = await fetch(live.server.url + '/api/events', { headers: { 'X-Yaro-Key': live.server.key }, signal: stop.signal });
+    assert.equal(r.status, 200);
+    r.body.getReader().read().catch(() => {});
+    others.push(stop);
+  }
+  await eventually(() => h.sent('/api/events').length === before + 1);
+  await ask(marker);
+  await h.until((n) => document.querySelectorAll('#timerTray .timer-chip').length === n, (await list()).items.filter((it) => it.kind === 'timer' && !it.rung).length);
+  for (const stop of others) stop.abort();
+}
+
+describe('one ring, one sound', () => {
+  test('with two windows open it sounds in one, shows in both, and a snooze in either closes both cards', async () => {
+    const h1 = await openPage(live.browser, live.server, withInstruments());
+    const h2 = await openPage(live.browser, live.server, withInstruments());
+    await ask('تايمر 3 ثواني');
+    await h1.until(cardOn, null, RING_WAIT);
+    await h2.until(cardOn, null, RING_WAIT);
+    await eventually(async () => (await heard(h1)).spoken + (await heard(h2)).spoken > 0);
+    const loud = (await heard(h2)).spoken ? h2 : h1; // the server picks the newest stream
+    const quiet = loud === h1 ? h2 : h1;
+    assert.deepEqual(await heard(loud), { spoken: 1, chimed: true });
+    assert.deepEqual(await heard(quiet), { spoken: 0, chimed: false });
+    assert.equal((await card(quiet)).text, TIMER_DUE);
+
+    await quiet.page.click('#dueSnooze');
+    await loud.until(() => !document.getElementById('dueModal').classList.contains('on'));
+    assert.equal((await card(quiet)).on, false);
+    await loud.until(() => window.__rem.sounding === 0);
+    assert.equal(posted(loud, '/api/reminders/snooze').length, 0);
+    // the snoozed item is a chip in both; a reconnect does not bring its old ring back
+    await reconnect(loud, 'تايمر 20 دقيقة');
+    assert.equal((await card(loud)).on, false);
+    assert.deepEqual(await heard(loud), { spoken: 1, chimed: true });
+    await quiet.done();
+    await loud.done();
+  });
+
+  test('«تمام» racing a reconnect, and a reconnect after the card closed, never ring it again', async () => {
+    // the acknowledgement is held back until the page's stream has come back
+    let release;
+    const held = new Promise((r) => { release = r; });
+    const hold = ['**/api/reminders/ack', async (route) => { await held; await route.continue(); }];
+    const h = await openPage(live.browser, live.server, { ...withInstruments(), routes: [hold] });
+    await ask('تايمر 3 ثواني');
+    await waitRing(h);
+    await h.until((x) => window.__fake.utterances.some((u) => u.text === x), TIMER_DUE);
+    const chimes = await h.fake(() => window.__rem.started);
+    await h.page.click('#dueAck');
+    assert.equal((await card(h)).on, false);
+    // the server still has it and offers it again on the new stream
+    assert.equal((await list()).items.filter((it) => it.rung).length, 1);
+    await reconnect(h, 'تايمر 10 دقايق');
+    assert.equal((await card(h)).on, false);
+    release();
+    await eventually(async () => (await list()).items.every((it) => !it.rung));
+    await reconnect(h, 'تايمر 20 دقيقة');
+    assert.equal((await card(h)).on, false);
+    assert.equal((await heard(h)).spoken, 1);
+    assert.equal(await h.fake(() => window.__rem.started), chimes);
+    assert.equal(posted(h, '/api/reminders/ack').length, 1);
     await h.done();
   });
 });

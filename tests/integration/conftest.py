@@ -278,3 +278,30 @@ def wait_for(predicate, timeout=30.0, step=0.02):
             return value
         time.sleep(step)
     return predicate()
+
+
+@pytest.fixture
+def tiny_disk(tmp_path):
+    """A fresh 64 KiB file system (tmpfs) to fill up; mounting needs root, as the CI runs."""
+    where = tmp_path / "tiny"
+    where.mkdir()
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0700", "tmpfs",
+                              str(where)], capture_output=True)
+    if mounted.returncode != 0:
+        pytest.skip("cannot mount a tmpfs here: " + mounted.stderr.decode(errors="replace"))
+    yield where
+    subprocess.run(["umount", "-l", str(where)], capture_output=True)
+
+
+def fill_disk(folder):
+    """Writes a file in `folder` until its file system has no room left."""
+    fd = os.open(folder / "filler", os.O_WRONLY | os.O_CREAT, 0o600)
+    try:
+        for size in (4096, 1):
+            try:
+                while True:
+                    os.write(fd, b"\0" * size)
+            except OSError:
+                pass
+    finally:
+        os.close(fd)

@@ -10,7 +10,7 @@ import time
 
 import pytest
 
-from conftest import free_port, wait_for
+from conftest import fill_disk, free_port, wait_for
 
 HEX64 = re.compile(r"[0-9a-f]{64}")
 HEX32 = re.compile(r"[0-9a-f]{32}")
@@ -186,3 +186,35 @@ def test_port_freed_while_retrying_is_taken(start_yaro):
     finally:
         released.cancel()
         holder.close()
+
+
+def test_a_key_file_that_cannot_be_written_leaves_no_old_key(start_yaro, target, wine,
+                                                             tiny_disk):
+    """A full disk: the previous run's key goes, one line says why, and it is refused."""
+    if target != "linux":
+        pytest.skip("the full disk is a Linux mount")
+    folder = tiny_disk / "Yaro"
+    folder.mkdir()
+    (tiny_disk / "user").mkdir()
+    old = "ab" * 32
+    (folder / "access.key").write_text(old)
+    (folder / "yaro.log").write_text("an earlier run\n")  # the log keeps its room
+    fill_disk(tiny_disk)
+    y = start_yaro(data_dir=tiny_disk)
+    assert not (folder / "access.key").exists()
+    lines = [line for line in y.log_lines() if "access key" in line]
+    assert len(lines) == 1, lines
+    assert ("write %s: No space left on device" % (folder / "access.key")) in lines[0]
+    assert lines[0].endswith("local tools cannot reach this run")
+    assert y.request("GET", "/api/info", headers={"X-Yaro-Key": old}, auth=False)[0] == 401
+
+
+def test_a_folder_in_the_key_files_place_is_logged_once(start_yaro, wine, tmp_path):
+    data = tmp_path / "data"
+    folder = (wine.folders["LOCALAPPDATA"] if wine else data) / "Yaro"
+    (folder / "access.key").mkdir(parents=True)
+    y = start_yaro(data_dir=data)
+    lines = [line for line in y.log_lines() if "access key" in line]
+    assert len(lines) == 1 and "access.key" in lines[0], lines
+    assert (folder / "access.key").is_dir()
+    assert y.request("GET", "/api/heartbeat", auth=False)[0] == 200

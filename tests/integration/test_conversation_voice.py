@@ -190,6 +190,20 @@ def test_without_a_key_the_chain_starts_with_the_chat_request(server, stand_ins)
     assert persona[0].startswith('انت "يارو"، مساعد دابيل')
 
 
+def test_a_long_utterance_is_cut_to_500_characters_before_it_is_sent(server, stand_ins):
+    stand_ins.routes["text"] = lambda r: (200, chat_answer("تمام"))
+    y = server()
+    long = ("lorem ipsum dolor sit amet " * 1200).strip()  # 32,399 characters
+    assert y.ask(long)["say"] == "تمام"
+    [chat] = stand_ins.take()
+    assert chat.json()["messages"][-1] == {"role": "user", "content": long[:500]}
+    assert len(chat.body) < 10_000
+    # The chat keeps the turn as it was sent.
+    y.ask("and then?")
+    [follow] = stand_ins.take()
+    assert follow.json()["messages"][1] == {"role": "user", "content": long[:500]}
+
+
 def test_models_are_tried_in_rank_order_until_one_answers(server, stand_ins):
     answers = {
         RANKED[0]: (500, gemini_answer("server error")),
@@ -597,7 +611,7 @@ def tts_request(y, query, method="GET"):
 
 def test_tts_request_shape_and_audio_reply(server, stand_ins):
     audio = bytes(range(256)) * 4  # 1024 bytes
-    stand_ins.routes["tts"] = lambda r: (200, audio, {"Content-Type": "text/html",
+    stand_ins.routes["tts"] = lambda r: (200, audio, {"Content-Type": "audio/mpeg",
                                                        "Cache-Control": "max-age=600"})
     y = server()
     text = "  " + "صباح الخير يا دابيل " * 20 + "  "  # 400 characters with the spaces
@@ -621,12 +635,18 @@ def test_tts_request_shape_and_audio_reply(server, stand_ins):
     assert rec.query.endswith("%EF%BF%BD")
 
 
+MPEG = {"Content-Type": "audio/mpeg"}
+
+
 @pytest.mark.parametrize("answer,status,size", [
-    ((200, b"x" * 499), 502, None),
-    ((200, b"x" * 500), 200, 500),
-    ((200, b""), 502, None),
-    ((404, b"x" * 5000), 502, None),
-    ((200, b"y" * ((4 << 20) + 1000)), 200, 4 << 20),
+    ((200, b"x" * 499, MPEG), 502, None),
+    ((200, b"x" * 500, MPEG), 200, 500),
+    ((200, b"", MPEG), 502, None),
+    ((404, b"x" * 5000, MPEG), 502, None),
+    ((200, b"y" * (4 << 20), MPEG), 200, 4 << 20),
+    ((200, b"y" * ((4 << 20) + 1000), MPEG), 502, None),  # cut at the limit: not whole audio
+    ((200, b"<html>" + b"x" * 608, {"Content-Type": "text/html; charset=UTF-8"}), 502, None),
+    ((200, b"x" * 800), 502, None),  # no content type
 ])
 def test_tts_sizes_and_statuses(server, stand_ins, answer, status, size):
     stand_ins.routes["tts"] = lambda r: answer
@@ -658,7 +678,7 @@ def test_tts_repeats_come_from_memory_and_errors_are_not_kept(server, stand_ins)
     """The speech cache behind the proxy: an error is asked again, a success is kept, and
     requests for a text that is being fetched share that one upstream request."""
     audio = b"m" * 800
-    answers = [(503, b"busy"), (200, audio)]
+    answers = [(503, b"busy"), (200, audio, MPEG)]
     stand_ins.routes["tts"] = lambda r: answers.pop(0) if len(answers) > 1 else answers[0]
     y = server()
     seen = []
@@ -671,7 +691,7 @@ def test_tts_repeats_come_from_memory_and_errors_are_not_kept(server, stand_ins)
 
     def slow(r):
         time.sleep(0.5)
-        return (200, audio)
+        return (200, audio, MPEG)
 
     stand_ins.routes["tts"] = slow
     results = []

@@ -12,10 +12,11 @@ from pathlib import Path
 
 import pytest
 
-from conftest import wait_for
+from conftest import fill_disk, wait_for
 from test_access import fake_browser  # noqa: F401  (the fixture)
 
 MISSED = "فاتك: "
+NOT_SAVED = "مش قادر أحفظ ده دلوقتي يا دابيل، المساحة مليانة."
 
 
 def now_ms():
@@ -199,7 +200,8 @@ def test_a_due_item_with_no_page_connected_opens_the_window(start_yaro, wine, da
     assert calls[1][0] != calls[0][0]
     events = Events(y)
     try:
-        assert events.next()[1]["id"] == "t1"
+        due = events.next()[1]
+        assert due["id"] == "t1" and due["sound"]  # it rang with nobody there: this page sounds it
     finally:
         events.close()
     assert any(line.endswith("reminder due, opening the window") for line in y.log_lines())
@@ -235,7 +237,8 @@ def test_set_by_voice_rings_through_the_push(yaro):
         assert len(timer) == 1 and timer[0]["kind"] == "timer" and timer[0]["duration"] == 3000
         due = events.until("due")
         assert due == {"id": timer[0]["id"], "kind": "timer",
-                       "say": "التايمر بتاع 3 ثواني خلص يا دابيل."}
+                       "say": "التايمر بتاع 3 ثواني خلص يا دابيل.", "ring": timer[0]["due"],
+                       "sound": True}
         assert now_ms() >= timer[0]["due"]
     finally:
         events.close()
@@ -289,3 +292,81 @@ def test_event_streams_are_bounded_and_the_server_stays_reachable(yaro):
     finally:
         for s in streams:
             s.close()
+
+
+def test_a_ring_sounds_in_one_window_and_its_card_shows_in_every_one(yaro):
+    def nothing_due(events):
+        """The stream's first event is the change asked for next, so no `due` came before it."""
+        yaro.ask("تايمر 20 دقيقة")
+        assert events.next() == ("changed", {})
+
+    older, newer = Events(yaro), Events(yaro)
+    streams = [older, newer]
+    try:
+        yaro.ask("set a timer for 3 seconds")
+        a, b = older.until("due"), newer.until("due")
+        assert a == dict(b, sound=False) and b["sound"]  # the newest stream sounds it
+        # A reload, or a window opened while it rings, shows it without sounding it again.
+        reload = Events(yaro)
+        streams.append(reload)
+        assert reload.next() == ("due", a)
+        # «تمام» in one window: gone for a page that connects right after.
+        assert json.loads(yaro.request("POST", "/api/reminders/ack", {"id": a["id"]})[2]) == {"ok": True}
+        after_ack = Events(yaro)
+        streams.append(after_ack)
+        nothing_due(after_ack)
+
+        yaro.ask("set a timer for 3 seconds")
+        c = newer.until("due")
+        assert c["id"] != a["id"] and not c["sound"]
+        assert after_ack.until("due") == dict(c, sound=True)  # now the newest stream
+        # Snoozed: a page that connects now has nothing to ring until it falls due again.
+        assert json.loads(yaro.request("POST", "/api/reminders/snooze", {"id": c["id"]})[2]) == {"ok": True}
+        after_snooze = Events(yaro)
+        streams.append(after_snooze)
+        nothing_due(after_snooze)
+        snoozed = [i for i in listed(yaro)["items"] if i["id"] == c["id"]]
+        assert len(snoozed) == 1 and snoozed[0]["due"] > c["ring"] and not snoozed[0]["rung"]
+    finally:
+        for s in streams:
+            s.close()
+
+
+def test_on_a_full_disk_a_change_is_refused_kept_nowhere_and_logged(start_yaro, target,
+                                                                    tiny_disk):
+    if target != "linux":
+        pytest.skip("the full disk is a Linux mount")
+    (tiny_disk / "user").mkdir()
+    y = start_yaro(data_dir=tiny_disk)
+    folder = tiny_disk / "Yaro"
+    assert y.ask("تايمر 5 دقايق")["say"] == "تمام يا دابيل، تايمر 5 دقايق بدأ."
+    kept = listed(y)["items"]
+    fill_disk(tiny_disk)
+    assert y.ask("تايمر 10 دقايق")["say"] == NOT_SAVED
+    assert y.ask("فكرني بعد ساعه اكلم ماما")["say"] == NOT_SAVED
+    assert y.ask("الغي التايمر")["say"] == NOT_SAVED
+    assert listed(y)["items"] == kept
+    assert json.loads(y.request("POST", "/api/reminders/snooze", {"id": kept[0]["id"]})[2]) == {
+        "ok": False}
+    assert listed(y)["items"] == kept
+    assert [p.name for p in folder.iterdir() if p.name.startswith(".reminders")] == []
+    failed = [line for line in y.log_lines() if "No space left on device" in line]
+    assert failed and all(("write %s: " % (folder / "reminders.json")) in line for line in failed)
+
+    # What was confirmed is what a restart finds.
+    y.stop()
+    (tiny_disk / "filler").unlink()
+    again = start_yaro(data_dir=tiny_disk)
+    assert listed(again)["items"] == kept
+
+
+def test_temporary_files_left_by_a_crash_are_removed_at_start(start_yaro, wine, data_dir):
+    folder = yaro_folder(wine, data_dir)
+    write_file(folder, [item("t1", "timer", now_ms() + 600_000, 600_000)])
+    stale = ".reminders.json.Xy12Ab" if not wine else "reminders.json.tmp4321-1"
+    (folder / stale).write_text('{"items": [')
+    (folder / "notes.txt").write_text("mine")
+    y = start_yaro(data_dir=data_dir)
+    assert [i["id"] for i in listed(y)["items"]] == ["t1"]
+    assert not (folder / stale).exists()
+    assert (folder / "notes.txt").read_text() == "mine"

@@ -195,6 +195,9 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
   const CURLcode rc = curl().perform(h);
   long status = 0;
   curl().getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  const char* type = nullptr;  // owned by the handle: copied before it is given back
+  curl().getinfo(h, CURLINFO_CONTENT_TYPE, &type);
+  std::string contentType = type ? type : "";
   std::string err;
   if (rc == CURLE_OPERATION_TIMEDOUT || sink.timedOut) {
     err = "http timeout";
@@ -207,6 +210,7 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
   resp.status = static_cast<int>(status);
   resp.body = std::move(buffer.body);
   resp.truncated = buffer.truncated;
+  resp.contentType = std::move(contentType);
   return success(std::move(resp));
 }
 

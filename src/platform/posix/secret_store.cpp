@@ -132,22 +132,33 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// ".<name>.": the start of the temporary files of `path` (mkstemp adds six characters).
+std::string temporaryPrefix(const std::string& path) {
+  std::string hidden = ".";  // built by appending: g++ 12 warns wrongly about "." + name
+  hidden += fromPath(toPath(path).filename());
+  hidden += ".";
+  return hidden;
+}
+
+constexpr std::size_t kTemporarySuffix = 6;  // mkstemp's XXXXXX
+
 }  // namespace
 
 Status writeFileAtomic(const std::string& path, const std::string& bytes) {
   const std::string folder = folderOf(path);
-  std::string hidden = ".";  // built by appending: g++ 12 warns wrongly about "." + name
-  hidden += fromPath(toPath(path).filename());
-  hidden += ".XXXXXX";
-  std::string temp = joinPath({folder, hidden});
+  std::string temp = joinPath({folder, temporaryPrefix(path) + std::string(kTemporarySuffix, 'X')});
+  const auto failed = [&path](int err) {
+    return failure("write " + path + ": " + std::strerror(err));
+  };
   const int fd = ::mkstemp(temp.data());  // created with mode 0600
-  if (fd < 0) return failure(std::string("create temporary file: ") + std::strerror(errno));
-  const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    std::string err = std::string("write key file: ") + std::strerror(errno);
+  if (fd < 0) return failed(errno);
+  int err = 0;
+  if (!writeAll(fd, bytes) || ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
     ::unlink(temp.c_str());
-    return failure(err);
+    return failed(err);
   }
   // The rename itself reaches the disk with the folder.
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -156,6 +167,19 @@ Status writeFileAtomic(const std::string& path, const std::string& bytes) {
     ::close(dir);
   }
   return {};
+}
+
+void removeStaleTemporaries(const std::string& path) {
+  const std::string prefix = temporaryPrefix(path);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(toPath(folderOf(path)), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = fromPath(it->path().filename());
+    if (name.size() == prefix.size() + kTemporarySuffix && name.rfind(prefix, 0) == 0) {
+      std::error_code ignored;  // one that cannot go is tried again at the next start
+      std::filesystem::remove(it->path(), ignored);
+    }
+  }
 }
 
 Status saveSecret(const std::string& path, const std::string& secret) {

@@ -227,6 +227,11 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
     return failure<HttpResponse>(lastError());
   resp.status = static_cast<int>(status);
+  wchar_t type[256];
+  DWORD typeSize = sizeof type;
+  if (WinHttpQueryHeaders(request.h, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX, type,
+                          &typeSize, WINHTTP_NO_HEADER_INDEX))
+    resp.contentType = narrow(std::wstring(type, typeSize / sizeof(wchar_t)));
 
   if (req.method == "HEAD") return success(std::move(resp));
   BodyBuffer body(req.maxBody, deadline.at);

@@ -44,10 +44,26 @@ std::optional<std::string> unprotect(const std::string& sealed) {
   return plain;
 }
 
+constexpr const wchar_t* kTempMark = L".tmp";
+
 std::wstring tempNameFor(const std::wstring& target) {
   static std::atomic<unsigned> counter{0};
-  return target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+  return target + kTempMark + std::to_wstring(GetCurrentProcessId()) + L"-" +
          std::to_wstring(++counter);
+}
+
+// "<name>.tmp<digits>-<digits>": a name tempNameFor gives for `name`.
+bool isTempNameOf(const std::wstring& candidate, const std::wstring& name) {
+  const std::wstring prefix = name + kTempMark;
+  if (candidate.size() <= prefix.size() || candidate.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  const std::wstring rest = candidate.substr(prefix.size());
+  const auto dash = rest.find(L'-');
+  const auto digits = [](const std::wstring& s) {
+    return !s.empty() && s.find_first_not_of(L"0123456789") == std::wstring::npos;
+  };
+  return dash != std::wstring::npos && digits(rest.substr(0, dash)) &&
+         digits(rest.substr(dash + 1));
 }
 
 }  // namespace
@@ -55,21 +71,39 @@ std::wstring tempNameFor(const std::wstring& target) {
 Status writeFileAtomic(const std::string& path, const std::string& bytes) {
   const std::wstring target = toPath(path).wstring();
   const std::wstring temp = tempNameFor(target);
+  const auto failed = [&path](DWORD err) {
+    return failure("write " + path + ": error " + std::to_string(err));
+  };
   HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
-  if (h == INVALID_HANDLE_VALUE) return failure("create temporary file failed");
+  if (h == INVALID_HANDLE_VALUE) return failed(GetLastError());
   DWORD written = 0;
   const bool ok = bytes.empty() || (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()),
                                               &written, nullptr) &&
                                     written == bytes.size());
   const bool flushed = ok && FlushFileBuffers(h);
+  DWORD err = flushed ? 0 : GetLastError();
   CloseHandle(h);
-  if (!flushed || !MoveFileExW(temp.c_str(), target.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  const bool moved = flushed && MoveFileExW(temp.c_str(), target.c_str(),
+                                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (flushed && !moved) err = GetLastError();
+  if (!moved) {
     DeleteFileW(temp.c_str());
-    return failure("write key file failed");
+    return failed(err);
   }
   return {};
+}
+
+void removeStaleTemporaries(const std::string& path) {
+  const std::filesystem::path target = toPath(path);
+  const std::wstring name = target.filename().wstring();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (!isTempNameOf(it->path().filename().wstring(), name)) continue;
+    std::error_code ignored;  // one that cannot go is tried again at the next start
+    std::filesystem::remove(it->path(), ignored);
+  }
 }
 
 Status saveSecret(const std::string& path, const std::string& secret) {

@@ -59,6 +59,25 @@ TEST_F(WatchFixture, WithoutAWindowToOpenItStillRings) {
   EXPECT_TRUE(app.reminders->items()[0].rung);
 }
 
+TEST(DuePause, SleepsThePeriodOrJustPastTheNextDueTime) {
+  using std::chrono::milliseconds;
+  const std::int64_t now = 1'000'000;
+  struct Case {
+    std::optional<std::int64_t> next;
+    std::int64_t wantMs;
+  } cases[] = {
+      {std::nullopt, 1000},                      // nothing pending
+      {now + 250, 251},                          // sooner than the period: just past it
+      {now + 999, 1000},    {now + 1000, 1000},  // the period itself
+      {now + 60'000, 1000}, {now, 1},            // due already (the look just missed it)
+      {now - 5000, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(duePause(c.next, now, milliseconds(1000)), milliseconds(c.wantMs))
+        << (c.next ? *c.next - now : -1);
+  EXPECT_EQ(duePause(now + 4, now, milliseconds(5)), milliseconds(5));
+}
+
 TEST_F(WatchFixture, IdleNeverEndsTheProcessWhileAnItemIsPending) {
   app.reminders->answer(timer(1000));
   const auto start = app.lastPing;

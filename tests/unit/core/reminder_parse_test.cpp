@@ -67,6 +67,8 @@ TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
       {"timer 1 hour 30 minutes", "timer +5400s"},
       {"شغل تايمر 5 دقايق", "timer +300s"},
       {"set a timer for 1.5 hours", "timer +5400s"},  // not 5 hours: the point is no space
+      {"تايمر ستين ثانيه", "timer +60s"},             // a tens word alone
+      {"set a timer for 1 hour and 20 minutes", "timer +4800s"},
       {"تايمر ٢٫٥ دقيقه", "timer +150s"},
       {"اعمل تايمر الساعه 5", "timer unparsed"},  // a timer runs for a while
       {"تايمر 5", "timer unparsed"},
@@ -92,6 +94,7 @@ TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
       {"فكرني الساعه عشرة و20", "reminder 2026-12-17 22:20"},
       {"فكرني الساعه 6 المغرب اصلي", "reminder 2026-12-17 18:00 | اصلي"},
       {"فكرني الساعه 4 بعد الضهر", "reminder 2026-12-17 16:00"},
+      {"فكرني الساعه 5 الضهر", "reminder 2026-12-17 17:00"},  // the last hour «الضهر» covers
       {"فكرني الساعه 11 صباحاً", "reminder 2026-12-17 11:00"},
       {"فكرني الساعه 9 مساءً", "reminder 2026-12-17 21:00"},
       {"فكرني في الساعه 5 اكلم خالد", "reminder 2026-12-17 17:00 | اكلم خالد"},

@@ -8,6 +8,12 @@
 namespace yaro {
 namespace {
 
+std::string repeat(const std::string& s, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 TEST(Geocoding, Decoding) {
   struct Case {
     const char* name;
@@ -34,6 +40,32 @@ TEST(Geocoding, Decoding) {
        true,
        true,
        {"a", 1, 2, "UTC"}},
+      {"east of 90 degrees",
+       R"({"results":[{"name":"طوكيو","latitude":35.6895,"longitude":139.69171}]})",
+       true,
+       true,
+       {"طوكيو", 35.6895, 139.69171, "auto"}},
+      {"a spoken name past the bound is cut",
+       R"({"results":[{"name":")" + repeat("ب", 75'000) + R"(","latitude":1,"longitude":2}]})",
+       true,
+       true,
+       {repeat("ب", 100), 1, 2, "auto"}},
+      {"a time zone that is no zone name",
+       R"({"results":[{"name":"a","latitude":1,"longitude":2,"timezone":")" +
+           repeat("Europe/", 30'000) + R"("}]})",
+       true,
+       true,
+       {"a", 1, 2, "auto"}},
+      {"a time zone with a query in it",
+       R"({"results":[{"name":"a","latitude":1,"longitude":2,"timezone":"UTC&past_days=92"}]})",
+       true,
+       true,
+       {"a", 1, 2, "auto"}},
+      {"longitude out of range",
+       R"({"results":[{"latitude":1,"longitude":180.5}]})",
+       false,
+       false,
+       {}},
       {"no results member", R"({"generationtime_ms":0.3})", true, false, {}},
       {"results null", R"({"results":null})", true, false, {}},
       {"results empty", R"({"results":[]})", true, false, {}},

@@ -58,10 +58,59 @@ TEST(ReminderFeed, FramesAreServerSentEventsWithOneLineOfData) {
   Reminder item;
   item.id = "ab12";
   item.kind = ReminderKind::alarm;
-  EXPECT_EQ(dueFrame(item, "المنبه يا دابيل! \"7\"\nx"),
+  item.dueMs = 1790000000123;
+  EXPECT_EQ(dueFrame(item, "المنبه يا دابيل! \"7\"\nx", true),
             "event: due\ndata: {\"id\":\"ab12\",\"kind\":\"alarm\",\"say\":\"المنبه يا دابيل! "
-            "\\\"7\\\"\\nx\"}\n\n");
+            "\\\"7\\\"\\nx\",\"ring\":1790000000123,\"sound\":true}\n\n");
   EXPECT_EQ(eventFrame("changed", "{}"), "event: changed\ndata: {}\n\n");
+}
+
+std::vector<std::string> drain(ReminderFeed::Subscription& sub) {
+  auto frames = sub.next(milliseconds(0));
+  if (!frames) return {"closed"};
+  return {frames->begin(), frames->end()};
+}
+
+DueRing ringOf(const std::string& key) { return {key, key + " loud", key + " quiet"}; }
+
+TEST(ReminderFeed, EachRingSoundsInOneWindowAndShowsInEvery) {
+  ReminderFeed feed;
+  // Nobody listening: the ring waits, unsounded, for the page that connects.
+  feed.ring({ringOf("a@1")});
+  auto first = feed.subscribe();
+  feed.offer(*first, {ringOf("a@1")});
+  EXPECT_EQ(drain(*first), (std::vector<std::string>{"a@1 loud"}));
+  // Two windows: the newer one sounds a new ring, the other shows its card.
+  auto second = feed.subscribe();
+  feed.offer(*second, {ringOf("a@1")});
+  EXPECT_EQ(drain(*second), (std::vector<std::string>{"a@1 quiet"}));
+  feed.ring({ringOf("b@2")});
+  EXPECT_EQ(drain(*first), (std::vector<std::string>{"b@2 quiet"}));
+  EXPECT_EQ(drain(*second), (std::vector<std::string>{"b@2 loud"}));
+  // A reconnect (a reload, a dropped stream) is offered both again, quietly.
+  second->leave();
+  auto again = feed.subscribe();
+  feed.offer(*again, {ringOf("a@1"), ringOf("b@2")});
+  EXPECT_EQ(drain(*again), (std::vector<std::string>{"a@1 quiet", "b@2 quiet"}));
+  // A snoozed item's next ring has a new key, so it sounds again.
+  feed.ring({ringOf("b@300002")});
+  EXPECT_EQ(drain(*again), (std::vector<std::string>{"b@300002 loud"}));
+  EXPECT_EQ(drain(*first), (std::vector<std::string>{"b@300002 quiet"}));
+}
+
+TEST(ReminderFeed, TheRingsOfAConnectAreBuiltOncePerVersionAndLine) {
+  ReminderFeed feed;
+  int built = 0;
+  const auto build = [&built] {
+    ++built;
+    return std::vector<DueRing>{ringOf("a@" + std::to_string(built))};
+  };
+  const auto one = feed.ringsOnConnect(1, "10:00", build);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(feed.ringsOnConnect(1, "10:00", build), one);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(feed.ringsOnConnect(2, "10:00", build)->front().key, "a@2");
+  EXPECT_EQ(feed.ringsOnConnect(2, "10:01", build)->front().key, "a@3");  // an alarm's time line
+  EXPECT_EQ(built, 3);
 }
 
 }  // namespace

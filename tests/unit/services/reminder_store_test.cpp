@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "core/reminder_words.h"
+#include "services/reminder_feed.h"
 #include "services/reminder_ring.h"
 #include "support/fake_reminder_clock.h"
 #include "support/test_env.h"
@@ -140,6 +143,192 @@ TEST_F(StoreFixture, AFileThatDoesNotDecodeIsKeptAsideAndTheListStartsEmpty) {
   }
 }
 
+// One item of the file with `field` replaced by the raw JSON `value`.
+std::string fileWith(const std::string& field, const std::string& value) {
+  std::map<std::string, std::string> item = {
+      {"id", "\"a1\""},         {"kind", "\"timer\""},
+      {"due", "1797500000000"}, {"created", "1797499000000"},
+      {"duration", "1000"},     {"local", "[2026,12,17,10,0,0]"},
+      {"text", "\"\""},         {"rung", "false"}};
+  item[field] = value;
+  std::string out = "{\"items\":[{";
+  for (const auto& [k, v] : item) out += "\"" + k + "\":" + v + ",";
+  out.back() = '}';
+  return out + "]}";
+}
+
+TEST(DecodeReminders, EveryNumberIsRangeChecked) {
+  ASSERT_EQ(decodeReminders(fileWith("id", "\"a1\"")).value().size(), 1u);
+  struct Case {
+    const char* field;
+    std::string value;
+  } outOfRange[] = {
+      {"due", "-9223372036854775808"},  // INT64_MIN: a signed overflow on the first subtraction
+      {"due", "-1"},
+      {"due", "253402300800000"},  // the year 10000
+      {"due", "18446744073709551615"},
+      {"due", "1.5e12"},
+      {"created", "9223372036854775807"},
+      {"duration", "9223372036854775807"},
+      {"duration", "2592000001"},  // a day past the 30-day bound
+      {"duration", "-1000"},
+      {"local", "[-2147483648,12,17,10,0,0]"},
+      {"local", "[1099511627776,12,17,10,0,0]"},  // 2^40: would be cut to an int
+      {"local", "[2026,13,17,10,0,0]"},
+      {"local", "[2026,2,30,10,0,0]"},
+      {"local", "[2026,12,0,10,0,0]"},
+      {"local", "[2026,12,17,24,0,0]"},
+      {"local", "[2026,12,17,10,60,0]"},
+      {"local", "[2026,12,17,10,0,61]"},
+      {"local", "[2026,12,17,10,0]"},
+      {"id", "\"" + std::string(65, 'a') + "\""},
+  };
+  for (const auto& c : outOfRange) {
+    std::size_t leftOut = 0;
+    const auto items = decodeReminders(fileWith(c.field, c.value), &leftOut);
+    ASSERT_TRUE(items) << c.field << " " << c.value;
+    EXPECT_TRUE(items->empty()) << c.field << " " << c.value;
+    EXPECT_EQ(leftOut, 1u) << c.field << " " << c.value;
+  }
+  const auto edge = decodeReminders(fileWith("duration", "2592000000"));
+  ASSERT_TRUE(edge);
+  EXPECT_EQ(edge->size(), 1u);  // the bound itself
+}
+
+TEST(CleanReminderText, ControlAndDirectionMarksGoAndTheWordsAreCapped) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"اكلم ماما", "اكلم ماما"},
+      {"اكلم\u202Eماما", "اكلمماما"},  // the right-to-left override
+      {"\u2066x\u2069 \u202Ay\u202C \u200Fz\u061C", "x y z"},
+      {"a\x1b[31mb\x7f\u0085c", "a[31mbc"},
+      {"one\ntwo\tthree\r", "one two three"},
+      {std::string(301, 'x'), std::string(300, 'x')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cleanReminderText(c.in), c.want) << c.in;
+  std::string arabic;
+  for (int i = 0; i < 400; ++i) arabic += "ب";
+  EXPECT_EQ(cleanReminderText(arabic), arabic.substr(0, 600));  // characters, not bytes
+}
+
+TEST_F(StoreFixture, TheWordsAreKeptCleanAndCappedWhenSetAndWhenLoaded) {
+  auto store = open();
+  store->answer(reminderAt({2026, 12, 17, 20, 0, 0}, "اكلم\u202E ماما\n" + std::string(400, 'x')));
+  const auto kept = onDisk();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].text, "اكلم ماما " + std::string(290, 'x'));
+  // A file written by hand (or by an older build) is cleaned as it is read.
+  std::ofstream(file, std::ios::binary) << fileWith("text", "\"a\\u202Eb\"");
+  const auto again = open()->items();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].text, "ab");
+}
+
+TEST_F(StoreFixture, ItemsOutOfRangeOrPastTheBoundAreSetAsideWithTheWholeFile) {
+  // A few good items among bad ones: the good are kept, the file as it was stays aside.
+  std::filesystem::create_directories(file.parent_path());
+  std::string content = "{\"items\":[";
+  const std::int64_t soon = *fake.now + kMinute;
+  for (std::size_t i = 0; i < kMaxPendingReminders + 7; ++i) {
+    const auto local = utcPlusTwo(soon + std::int64_t(i) * kMinute);
+    content += "{\"id\":\"i" + std::to_string(i) +
+               "\",\"kind\":\"timer\",\"due\":" + std::to_string(soon + std::int64_t(i) * kMinute) +
+               ",\"created\":" + std::to_string(*fake.now) +
+               ",\"duration\":" + std::to_string((i + 1) * kMinute) + ",\"local\":[" +
+               std::to_string(local.year) + "," + std::to_string(local.month) + "," +
+               std::to_string(local.day) + "," + std::to_string(local.hour) + "," +
+               std::to_string(local.minute) + "," + std::to_string(local.second) +
+               "],\"text\":\"\",\"rung\":false},";
+  }
+  content +=
+      "{\"id\":\"bad\",\"kind\":\"timer\",\"due\":-9223372036854775808,\"created\":0,"
+      "\"duration\":0,\"local\":[2026,1,1,0,0,0],\"text\":\"\",\"rung\":false}]}";
+  std::ofstream(file, std::ios::binary) << content;
+  ReminderStore store(platform::fromPath(file), fake.clock());
+  const std::string note = store.load();
+  const auto aside = file.string() + ".bad-" + std::to_string(*fake.now);
+  EXPECT_NE(note.find("8 items"), std::string::npos) << note;
+  EXPECT_NE(note.find(aside), std::string::npos) << note;
+  EXPECT_EQ(readAll(aside), content);
+  const auto items = store.items();
+  ASSERT_EQ(items.size(), kMaxPendingReminders);
+  EXPECT_EQ(items.front().id, "i0");  // the soonest are kept
+  EXPECT_EQ(items.back().id, "i" + std::to_string(kMaxPendingReminders - 1));
+  EXPECT_EQ(onDisk().size(), kMaxPendingReminders);  // written anew
+
+  // A file past the size bound is not read at all.
+  std::filesystem::remove(aside);
+  std::ofstream(file, std::ios::binary) << content << std::string(kMaxReminderFileBytes, ' ');
+  fake.advance(1);
+  ReminderStore big(platform::fromPath(file), fake.clock());
+  EXPECT_NE(big.load().find("unreadable file kept as"), std::string::npos);
+  EXPECT_TRUE(big.items().empty());
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(StoreFixture, TemporaryFilesLeftByACrashAreRemovedAtStart) {
+  auto store = open();
+  store->answer(timer(kMinute));
+  const auto folder = file.parent_path();
+  const std::vector<std::string> stale = {".reminders.json.AbC123", ".reminders.json.zzzzzz",
+                                          "reminders.json.tmp4242-7"};
+  const std::vector<std::string> kept = {"reminders.json", ".reminders.json.toolong1",
+                                         ".access.key.AbC123", "notes.txt"};
+  for (const auto& name : stale) std::ofstream(folder / name) << "{";
+  for (const auto& name : kept)
+    if (name != "reminders.json") std::ofstream(folder / name) << "{";
+  EXPECT_EQ(open()->items().size(), 1u);
+  std::set<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    left.insert(e.path().filename().string());
+#ifdef _WIN32
+  const std::set<std::string> want = {"reminders.json",         ".reminders.json.toolong1",
+                                      ".access.key.AbC123",     "notes.txt",
+                                      ".reminders.json.AbC123", ".reminders.json.zzzzzz"};
+#else
+  const std::set<std::string> want = {"reminders.json", ".reminders.json.toolong1",
+                                      ".access.key.AbC123", "notes.txt",
+                                      "reminders.json.tmp4242-7"};
+#endif
+  EXPECT_EQ(left, want);
+}
+
+TEST_F(StoreFixture, AChangeThatCannotBeWrittenIsAnsweredSoAndNotKept) {
+  auto store = open();
+  store->answer(timer(5 * kMinute));
+  store->answer(timer(9 * kMinute));
+  const auto before = store->items();
+  // The folder becomes a file: every write from now on fails, as on a full disk.
+  const auto folder = file.parent_path();
+  std::filesystem::rename(folder, dir.path / "moved");
+  std::ofstream(folder) << "x";
+  const int changesBefore = changes;
+
+  EXPECT_EQ(store->answer(timer(kMinute)), kReminderNotSaved);
+  EXPECT_EQ(store->answer(cancelOf(ReminderKind::timer, true)), kReminderNotSaved);
+  EXPECT_FALSE(store->snooze(before[0].id));
+  EXPECT_FALSE(store->acknowledge(before[0].id));
+  EXPECT_FALSE(store->cancel(before[1].id));
+  const auto after = store->items();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].id, before[i].id);
+    EXPECT_EQ(after[i].dueMs, before[i].dueMs);
+  }
+  EXPECT_EQ(changes, changesBefore);
+  const Status written = store->lastWrite();
+  ASSERT_FALSE(written.ok());
+  EXPECT_NE(written.error().find(platform::fromPath(file)), std::string::npos) << written.error();
+  EXPECT_EQ(written.error().find("key"), std::string::npos) << written.error();
+
+  // Room again: the next change is written and kept.
+  std::filesystem::remove(folder);
+  std::filesystem::rename(dir.path / "moved", folder);
+  EXPECT_NE(store->answer(timer(kMinute)), kReminderNotSaved);
+  EXPECT_EQ(onDisk().size(), 3u);
+}
+
 TEST_F(StoreFixture, AMissingFileIsAnEmptyListWithNothingToSay) {
   auto store = ReminderStore(platform::fromPath(file), fake.clock());
   EXPECT_EQ(store.load(), "");
@@ -149,9 +338,12 @@ TEST_F(StoreFixture, AMissingFileIsAnEmptyListWithNothingToSay) {
 
 TEST_F(StoreFixture, RefusesTheFiftyFirstAndAnythingPastThirtyDays) {
   auto store = open();
-  EXPECT_EQ(store->answer(timer(kMaxReminderAheadMs + 1000)), kReminderTooFar);
+  EXPECT_EQ(store->answer(timer(kMaxReminderAheadMs + 1)), kReminderTooFar);
   EXPECT_EQ(store->answer(reminderAt({2027, 1, 20, 9, 0, 0}, "")), kReminderTooFar);
   EXPECT_FALSE(store->anyPending());
+  EXPECT_NE(store->answer(timer(kMaxReminderAheadMs)), kReminderTooFar);  // the bound itself
+  ASSERT_TRUE(store->anyPending());
+  EXPECT_TRUE(store->cancel(store->items()[0].id));
   for (std::size_t i = 0; i < kMaxPendingReminders; ++i) store->answer(timer((i + 1) * kMinute));
   EXPECT_EQ(store->answer(timer(kMinute)), kReminderTooMany);
   EXPECT_EQ(onDisk().size(), kMaxPendingReminders);
@@ -232,6 +424,53 @@ TEST_F(StoreFixture, RingsOnceWhenDueAndUntilAcknowledgedOnEveryConnect) {
   EXPECT_TRUE(store->cancel(store->items()[0].id));
   EXPECT_FALSE(store->anyPending());
   EXPECT_TRUE(onDisk().empty());
+}
+
+TEST_F(StoreFixture, ARingSoundsInOneWindowOnceAcrossReconnectsAndASnoozeRingsAnew) {
+  auto store = open();
+  ReminderFeed feed;
+  store->answer(timer(3000));
+  const std::string id = store->items()[0].id;
+  const auto connect = [&] {
+    auto sub = feed.subscribe();
+    offerOnConnect(*store, feed, *sub, "");
+    return sub;
+  };
+  const auto sounds = [&id](ReminderFeed::Subscription& sub) {
+    std::vector<bool> out;
+    const auto frames = sub.next(std::chrono::milliseconds(0));
+    if (!frames) return std::vector<bool>{false, false, false};  // closed: never expected
+    for (const auto& f : *frames) {
+      EXPECT_NE(f.find("\"id\":\"" + id + "\""), std::string::npos) << f;
+      out.push_back(f.find("\"sound\":true") != std::string::npos);
+    }
+    return out;
+  };
+  {
+    auto early = connect();
+    EXPECT_TRUE(sounds(*early).empty());  // not due yet
+    early->leave();
+  }
+  fake.advance(3000);
+  EXPECT_EQ(ringDue(*store, feed, *fake.now, ""), 1u);  // no page open: it waits
+  auto first = connect();
+  EXPECT_EQ(sounds(*first), std::vector<bool>{true});
+  auto second = connect();
+  EXPECT_EQ(sounds(*second), std::vector<bool>{false});
+  second->leave();
+  auto reload = connect();
+  EXPECT_EQ(sounds(*reload), std::vector<bool>{false});  // a reconnect shows the card only
+  reload->leave();
+
+  EXPECT_TRUE(store->snooze(id));
+  auto third = connect();
+  EXPECT_TRUE(sounds(*third).empty());
+  fake.advance(kSnoozeMs);
+  EXPECT_EQ(ringDue(*store, feed, *fake.now, ""), 1u);
+  EXPECT_EQ(sounds(*third), std::vector<bool>{true});  // the newest window sounds it
+  EXPECT_EQ(sounds(*first), std::vector<bool>{false});
+  EXPECT_TRUE(store->acknowledge(id));
+  EXPECT_TRUE(sounds(*connect()).empty());
 }
 
 TEST_F(StoreFixture, ItemsDueWhileNotRunningAreMissed) {

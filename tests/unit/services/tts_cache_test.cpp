@@ -178,7 +178,7 @@ TEST(SpeechCache, ConcurrentRequestsForOneTextMakeOneUpstreamRequest) {
       failNext = false;
       return testing::httpResponse(503, "busy");
     }
-    return testing::httpResponse(200, std::string(800, 'm'));
+    return testing::httpResponse(200, std::string(800, 'm'), "Content-Type: audio/mpeg\r\n");
   });
   ManualClock clock;
   SpeechCache cache([host = voice.origin()](const std::string& t) { return googleTTS(host, t); },

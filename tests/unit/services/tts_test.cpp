@@ -5,6 +5,8 @@
 #include "api/app.h"
 #include "api/tts_handler.h"
 #include "http/json_reply.h"
+#include "services/tts_cache.h"
+#include "support/loopback_server.h"
 
 namespace yaro {
 namespace {
@@ -29,6 +31,43 @@ TEST(TtsUrl, TrimCutAndEscape) {
       {"a/b?c&d=e", "a%2Fb%3Fc%26d%3De"},
   };
   for (const auto& c : cases) EXPECT_EQ(ttsUrl("http://tts.test", c.text), kBase + c.q);
+}
+
+// What the voice answers and whether it is played and kept, over the real client: only whole
+// audio bodies; an error page sent with 200, or a body past the limit, is a failure the cache
+// asks again.
+TEST(GoogleTTS, OnlyWholeAudioIsPlayedAndKept) {
+  const std::string audio(800, 'm');
+  struct Case {
+    const char* name;
+    std::string response;
+    bool ok;
+  } cases[] = {
+      {"mp3", testing::httpResponse(200, audio, "Content-Type: audio/mpeg\r\n"), true},
+      {"type with parameters",
+       testing::httpResponse(200, audio, "Content-Type: Audio/MPEG; charset=binary\r\n"), true},
+      {"an error page sent with 200",
+       testing::httpResponse(200, "<html>" + std::string(608, 'x'),
+                             "Content-Type: text/html; charset=UTF-8\r\n"),
+       false},
+      {"no type", testing::httpResponse(200, audio), false},
+      {"bare audio/", testing::httpResponse(200, audio, "Content-Type: audio/\r\n"), false},
+      {"longer than the limit",
+       testing::httpResponse(200, std::string((4 << 20) + 1000, 'y'),
+                             "Content-Type: audio/mpeg\r\n"),
+       false},
+      {"exactly the limit",
+       testing::httpResponse(200, std::string(4 << 20, 'y'), "Content-Type: audio/mpeg\r\n"), true},
+  };
+  for (const auto& c : cases) {
+    testing::LoopbackServer voice([&c](const testing::SeenRequest&) { return c.response; });
+    SpeechCache cache(
+        [host = voice.origin()](const std::string& text) { return googleTTS(host, text); },
+        [] { return std::chrono::steady_clock::now(); });
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(cache.get("صباح الخير").ok(), c.ok) << c.name;
+    EXPECT_EQ(voice.seen().size(), c.ok ? 1u : 2u) << c.name;  // a failure is not kept
+    EXPECT_EQ(cache.entries(), c.ok ? 1u : 0u) << c.name;
+  }
 }
 
 TEST(HandleTTS, BlankTextIsRefusedWithoutARequest) {

@@ -310,6 +310,25 @@ const std::string kAswanForecast =
     "&daily=weather_code,temperature_2m_max,temperature_2m_min&timezone=Africa%2FCairo"
     "&forecast_days=3";
 
+TEST(Weather, TimeZoneNames) {
+  for (const char* zone : {"Africa/Cairo", "America/Argentina/Buenos_Aires", "Etc/GMT+2",
+                           "Etc/GMT-14", "UTC", "auto", "America/Port-au-Prince"})
+    EXPECT_TRUE(isTimeZoneName(zone)) << zone;
+  for (const std::string& zone :
+       {std::string(), std::string("Europe/"), std::string("/etc/passwd"), std::string("../x"),
+        std::string("Europe/../x"), std::string("UTC&past_days=92"), std::string("Africa/Cairo "),
+        std::string("Africa//Cairo"), std::string("القاهرة"), std::string(65, 'A')})
+    EXPECT_FALSE(isTimeZoneName(zone)) << zone;
+  EXPECT_TRUE(isTimeZoneName(std::string(64, 'A')));
+  // A zone that is not a name never reaches the address; the service works the zone out.
+  Place odd{"x", 1, 2, "Europe/Paris&past_days=92"};
+  EXPECT_EQ(placeForecastUrl("http://w.test", odd),
+            "http://w.test/v1/forecast?latitude=1.0000&longitude=2.0000"
+            "&current=temperature_2m,weather_code"
+            "&daily=weather_code,temperature_2m_max,temperature_2m_min"
+            "&timezone=auto&forecast_days=3");
+}
+
 TEST(PlaceWeather, TablePlacesGeocodedPlacesAndUnknownOnes) {
   PlaceServices s;
   auto r = s.weather.report({"اسوان", "أسوان", ForecastDay::tomorrow});
