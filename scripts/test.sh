@@ -43,7 +43,10 @@ wineserver -p </dev/null >/dev/null 2>&1 &
 windows_unit() {
   local out
   # An unhandled crash can exit 0 under wine, so the summary line must be there too.
-  out=$(cd build/windows && $wine64 ./yaro_unit.exe </dev/null 2>&1 | tr -d '\r') || { echo "$out" | tail -40; return 1; }
+  # A display of its own, so the screenshot test copies a real screen (skipped without one).
+  local display=()
+  command -v xvfb-run >/dev/null && display=(xvfb-run -a)
+  out=$(cd build/windows && "${display[@]}" $wine64 ./yaro_unit.exe </dev/null 2>&1 | tr -d '\r') || { echo "$out" | tail -40; return 1; }
   echo "$out" | grep -E '^\[  (PASSED|FAILED)  \]|FAILED TEST' || true
   echo "$out" | grep -q '^\[  PASSED  \]' && ! echo "$out" | grep -q '^\[  FAILED  \]'
 }
