@@ -52,10 +52,27 @@ trap cleanup EXIT
 $wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
 wineserver -p </dev/null >/dev/null 2>&1 &
 
+# The unit tests under a display of their own when Xvfb is there, so the screenshot test copies
+# a real screen (it is skipped without one). Wine keeps the display its prefix was booted
+# with, so that run boots a prefix of its own inside the display and ends its server there.
+wine_unit_run() {
+  if command -v xvfb-run >/dev/null; then
+    local prefix
+    prefix=$(mktemp -d /tmp/yaro-wine-x.XXXXXX)
+    WINEPREFIX=$prefix xvfb-run -a bash -c \
+      '"$0" wineboot -i >/dev/null 2>&1; "$0" ./yaro_unit.exe; s=$?; wineserver -k; exit $s' \
+      "$wine64"
+    local status=$?
+    rm -rf "$prefix"
+    return $status
+  fi
+  $wine64 ./yaro_unit.exe
+}
+
 windows_unit() {
   local out
   # An unhandled crash can exit 0 under wine, so the summary line must be there too.
-  out=$(cd build/windows && $wine64 ./yaro_unit.exe </dev/null 2>&1 | tr -d '\r') || { echo "$out" | tail -40; return 1; }
+  out=$(cd build/windows && wine_unit_run </dev/null 2>&1 | tr -d '\r') || { echo "$out" | tail -40; return 1; }
   echo "$out" | grep -E '^\[  (PASSED|FAILED)  \]|FAILED TEST' || true
   echo "$out" | grep -q '^\[  PASSED  \]' && ! echo "$out" | grep -q '^\[  FAILED  \]'
 }

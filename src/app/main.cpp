@@ -15,6 +15,8 @@
 #include "http/server.h"
 #include "http/web_assets.h"
 #include "platform/platform.h"
+#include "platform/secret_store.h"
+#include "services/gemini_key.h"
 #include "services/reminder_feed.h"
 
 using namespace yaro;
@@ -98,6 +100,9 @@ App& startApp() {
     }
     logLine("access key: " + written.error() + "; local tools cannot reach this run");
   }
+  // Sealed by another user or before a password reset: the page shows no key.
+  if (platform::secretUnreadable(geminiKeyPath()))
+    logLine("gemini key: the saved key cannot be opened by this user and is ignored");
   return *app;
 }
 

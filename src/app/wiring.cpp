@@ -70,6 +70,9 @@ Wiring wire(App& app, const Settings& s) {
   registerCatalogues(ops, s.sites);
   ops.runAction = [desktop](const Action& action) { return runAction(desktop, action); };
   ops.findFile = [desktop](const std::string& name) { return findUserFile(desktop, name); };
+  ops.volumeLevel = desktop.volumeLevel;
+  ops.setVolumeLevel = desktop.setVolume;
+  ops.battery = desktop.battery;
   ops.addPending = [&app](ActionKind kind, const std::string& arg, const std::string& say) {
     return addPending(app, kind, arg, say);
   };

@@ -7,8 +7,22 @@
 namespace yaro {
 
 bool isProgramFile(const std::string& path) {
-  static const char* const kRunnable[] = {".exe", ".com", ".bat", ".cmd", ".msi", ".ps1", ".vbs",
-                                          ".vbe", ".js",  ".jse", ".wsf", ".scr", ".lnk", ".pif"};
+  // Every type that Windows runs rather than shows when it is opened: programs and installers,
+  // script hosts' files, control-panel items and consoles, registry files, web applications,
+  // Java archives, shortcuts of any kind and deployment manifests.
+  static const char* const kRunnable[] = {".exe",         ".com",
+                                          ".bat",         ".cmd",
+                                          ".msi",         ".msp",
+                                          ".ps1",         ".psc1",
+                                          ".vbs",         ".vbe",
+                                          ".js",          ".jse",
+                                          ".wsf",         ".wsh",
+                                          ".scr",         ".pif",
+                                          ".hta",         ".cpl",
+                                          ".msc",         ".reg",
+                                          ".jar",         ".lnk",
+                                          ".url",         ".appref-ms",
+                                          ".application", ".settingcontent-ms"};
   const std::size_t dot = path.find_last_of("./\\");
   if (dot == std::string::npos || path[dot] != '.') return false;
   std::string ext = path.substr(dot);

@@ -8,6 +8,7 @@
 #include "common/result.h"
 #include "common/url.h"
 #include "core/action.h"
+#include "core/device_words.h"
 #include "core/player.h"
 #include "core/records.h"
 #include "core/reminder_types.h"
@@ -58,6 +59,10 @@ struct CascadeOps {
   std::function<LocalDateTime()> localDateTime;
   // Forgets the recent chat that llmReply sends along with each utterance.
   std::function<void()> forgetConversation;
+  // The playback volume's level (0..100), setting it, and the battery (core/device_words.h).
+  std::function<Result<int>()> volumeLevel;
+  std::function<Status(int percent)> setVolumeLevel;
+  std::function<Result<BatteryState>()> battery;
   // The list of the last music search, which next and previous step through.
   PlayerQueue* playerQueue = nullptr;
   // The web search page; a search address is this + "?q=" + the escaped text.
@@ -76,8 +81,9 @@ std::string webSearchUrl(const std::string& base, const std::string& text);
 constexpr std::size_t kMaxSearchUrl = 8000;
 std::string searchableQuery(const std::string& base, const std::string& text);
 
-// True when the path names a program or script that Windows would run rather than show
-// (.exe .com .bat .cmd .msi .ps1 .vbs .vbe .js .jse .wsf .scr .lnk .pif, any letter case).
+// True when the path names a file that Windows would run rather than show: programs,
+// installers, scripts, control-panel items, consoles, registry files, web applications, Java
+// archives, shortcuts and deployment manifests (any letter case).
 bool isProgramFile(const std::string& path);
 
 }  // namespace yaro

@@ -4,6 +4,7 @@
 
 #include "common/utf8.h"
 #include "core/conversation.h"
+#include "core/device_words.h"
 #include "core/normalize.h"
 #include "core/phrases.h"
 #include "core/player.h"
@@ -61,6 +62,9 @@ std::size_t chooseEmbeddable(const CascadeOps& ops, const std::vector<Video>& vi
 bool always(const CascadeOps&) { return true; }
 bool canConfirm(const CascadeOps& ops) { return bool(ops.addPending); }
 bool canAct(const CascadeOps& ops) { return bool(ops.runAction); }
+bool hasDevice(const CascadeOps& ops) {
+  return ops.volumeLevel && ops.setVolumeLevel && ops.battery;
+}
 bool hasTime(const CascadeOps& ops) { return bool(ops.timeLine); }
 bool hasDate(const CascadeOps& ops) { return bool(ops.dateLine); }
 bool hasWeather(const CascadeOps& ops) { return bool(ops.weatherReport); }
@@ -102,6 +106,24 @@ Answer volumeDown(const CascadeOps& ops, const Turn&) { return act(ops, ActionKi
 Answer mute(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::mute); }
 Answer lockScreen(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::lock); }
 Answer screenshot(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::screenshot); }
+Answer device(const CascadeOps& ops, const Turn& t) {
+  const auto asked = readDeviceRequest(t.normalized);
+  if (!asked) return std::nullopt;
+  switch (asked->ask) {
+    case DeviceAsk::setVolume:
+      return done(ops.setVolumeLevel(asked->percent).ok() ? volumeSetLine(asked->percent)
+                                                          : kVolumeUnknown);
+    case DeviceAsk::readVolume: {
+      const auto level = ops.volumeLevel();
+      return done(level.ok() ? volumeNowLine(level.value()) : kVolumeUnknown);
+    }
+    case DeviceAsk::battery: {
+      const auto battery = ops.battery();
+      return done(battery.ok() ? batteryLine(battery.value()) : kBatteryUnknown);
+    }
+  }
+  return std::nullopt;
+}
 Answer time(const CascadeOps& ops, const Turn&) { return done(ops.timeLine()); }
 Answer date(const CascadeOps& ops, const Turn&) { return done(ops.dateLine()); }
 // No place and today: the home forecast as it always was; anything else asks for that place
@@ -246,23 +268,24 @@ const std::vector<Rule>& cascadeRules() {
       {6, "mute", &kMute, canAct, mute},
       {7, "lock screen", &kLock, canAct, lockScreen},
       {8, "screenshot", &kScreenshot, canAct, screenshot},
-      {9, "time", &kTime, hasTime, time},
-      {10, "date", &kDate, hasDate, date},
-      {11, "weather", &kWeather, hasWeather, weather},
-      {12, "identity", &kIdentity, always, identity},
-      {13, "help", &kHelp, always, help},
-      {14, "forget conversation", &kForgetConversation, canForget, forgetConversation},
-      {15, "pause", &kPause, always, pause},
-      {16, "resume", &kResume, always, resume},
-      {17, "next", &kNext, canStep, next},
-      {18, "previous", &kPrevious, canStep, previous},
-      {19, "stop music", &kStopMusic, always, stopMusic},
-      {20, "music", nullptr, canPlay, music},
-      {21, "open file", &kOpenFile, canOpenFile, openFile},
-      {22, "open", &kOpen, canOpen, open},
-      {23, "web search", &kWebSearch, canAct, webSearch},
-      {24, "greeting", &kGreeting, hasGreeting, greeting},
-      {25, "fallback", nullptr, always, fallback},
+      {9, "device", &kDeviceWords, hasDevice, device},
+      {10, "time", &kTime, hasTime, time},
+      {11, "date", &kDate, hasDate, date},
+      {12, "weather", &kWeather, hasWeather, weather},
+      {13, "identity", &kIdentity, always, identity},
+      {14, "help", &kHelp, always, help},
+      {15, "forget conversation", &kForgetConversation, canForget, forgetConversation},
+      {16, "pause", &kPause, always, pause},
+      {17, "resume", &kResume, always, resume},
+      {18, "next", &kNext, canStep, next},
+      {19, "previous", &kPrevious, canStep, previous},
+      {20, "stop music", &kStopMusic, always, stopMusic},
+      {21, "music", nullptr, canPlay, music},
+      {22, "open file", &kOpenFile, canOpenFile, openFile},
+      {23, "open", &kOpen, canOpen, open},
+      {24, "web search", &kWebSearch, canAct, webSearch},
+      {25, "greeting", &kGreeting, hasGreeting, greeting},
+      {26, "fallback", nullptr, always, fallback},
   };
   return rules;
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "core/action.h"
+#include "core/device_words.h"
 #include "core/records.h"
 
 namespace yaro {
@@ -33,6 +35,11 @@ struct DesktopBackend {
   // Saves a screenshot to `path` (a free name in the pictures folder) and says whether the
   // file is there.
   std::function<bool(const std::string& path)> saveScreenshot;
+  // The playback volume's level (0..100), setting it (which also ends a mute), and the
+  // battery.
+  std::function<Result<int>()> volumeLevel;
+  std::function<Status(int percent)> setVolume;
+  std::function<Result<BatteryState>()> battery;
 };
 
 // The first match of `find` for the application's program name (lower-cased, without

@@ -14,8 +14,13 @@ namespace yaro::platform {
 Status saveSecret(const std::string& path, const std::string& secret);
 
 // The secret saved under `path`; a file that holds the secret in plain text is read as it is.
-// nullopt when the file cannot be read or its protected secret is gone.
+// nullopt when the file cannot be read, or its protected secret is gone or cannot be opened
+// (sealed by another user, or before a password reset).
 std::optional<std::string> loadSecret(const std::string& path);
+
+// True when the file holds a protected secret that this user cannot open (Windows); the
+// Linux store keeps no sealed copy of its own, so there it is always false.
+bool secretUnreadable(const std::string& path);
 
 // Removes the file and any protected copy; failures (a missing file) are ignored.
 void removeSecret(const std::string& path);
@@ -26,7 +31,8 @@ std::optional<std::string> readSecretFile(const std::string& path);
 // Writes `bytes` to a new file in the folder of `path`, then renames it over `path`, so a
 // crash leaves either the old or the new content. The file is readable by its owner only.
 // A failure names `path` and the reason ("write <path>: No space left on device"); the
-// temporary file is removed and `path` keeps what it had.
+// temporary file is removed and `path` keeps what it had. On Windows a rename refused because
+// another program holds the target is tried again for up to a second.
 Status writeFileAtomic(const std::string& path, const std::string& bytes);
 
 // Removes the temporary files of writeFileAtomic(path, …) that a crash left behind. Called at

@@ -1,7 +1,6 @@
 """Desktop actions and confirmed shutdown through the real binary. Desktop tools are argument
 recorders found first on the search path; nothing real is shut down, locked or muted. Under
 wine the Start menu, shortcuts and the shell's open action are the prefix's own."""
-import base64
 import json
 import shutil
 import struct
@@ -23,7 +22,7 @@ BAD = {"say": "حصل خطأ بسيط."}
 ASK_PROGRAM = "ده برنامج مش ملف، أشغّله؟"
 OPENED = {"done": True, "say": "فتحتلك الملف."}
 PS = ["-NoProfile", "-NonInteractive", "-Command"]
-KEYS = "(New-Object -ComObject WScript.Shell).SendKeys([char]%d)"
+YOUTUBE = ["url.dll,FileProtocolHandler", "https://www.youtube.com"]
 
 
 def confirm(y, body):
@@ -33,15 +32,16 @@ def confirm(y, body):
     return json.loads(data)
 
 
-def guarded_server(start_yaro, fake_tools, target, tools=("shutdown", "powershell")):
+def guarded_server(start_yaro, fake_tools, target,
+                   tools=("shutdown", "powershell", "rundll32")):
     """A server whose desktop tools are recorders. On Windows, before any shutdown can be
     confirmed, a harmless action proves that the recorders are found before the system's."""
     for tool in tools:
         fake_tools.add(tool)
     y = start_yaro(env=fake_tools.env())
-    assert y.ask("اكتم الصوت") == {"say": "كتمت الصوت.", "state": "done"}
+    assert y.ask("افتح يوتيوب")["say"] == "فتحتلك الموقع يا دابيل."
     if target == "windows":
-        assert wait_for(lambda: fake_tools.calls("powershell")) == [PS + [KEYS % 173]]
+        assert wait_for(lambda: fake_tools.calls("rundll32")) == [YOUTUBE]
     return y
 
 
@@ -96,44 +96,40 @@ def test_each_desktop_command_starts_its_program(start_yaro, fake_tools, target)
     y = guarded_server(start_yaro, fake_tools, target, tools)
     search = ("https://www.google.com/search?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
               "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87")
+    pictures = y.user_dir / "Pictures"
+    before = set(pictures.glob("Yaro-*.png")) if pictures.exists() else set()
     assert y.ask("ارفع الصوت") == {"say": "عليت الصوت.", "state": "done"}
     assert y.ask("وطي الصوت") == {"say": "وطيت الصوت.", "state": "done"}
+    assert y.ask("اكتم الصوت") == {"say": "كتمت الصوت.", "state": "done"}
     assert y.ask("اقفل الشاشة") == {"say": "قفلت الشاشة.", "state": "done"}
-    # The recorder prints no path, so the screenshot counts as failed.
-    assert y.ask("خد لقطة للشاشة") == {"say": "مش قادر آخد سكرين شوت.", "state": "done"}
-    assert y.ask("افتح يوتيوب") == {"say": "فتحتلك الموقع يا دابيل.", "state": "done",
-                                     "open": "https://www.youtube.com"}
+    shot = y.ask("خد لقطة للشاشة")
     assert y.ask("ابحث عن مطاعم في إسكندرية") == {
         "say": "ببحث لك عن مطاعم في اسكندريه على جوجل.", "state": "done", "open": search}
     assert y.ask("افتح التحميلات") == {"say": "فتحتلك المجلد.", "state": "done"}
     if target != "windows":
+        # No screenshot program among the Linux stand-ins.
+        assert shot == {"say": "مش قادر آخد سكرين شوت.", "state": "done"}
         for tool in tools:
             assert fake_tools.calls(tool) == []
         return
+    # The screenshot is taken inside the program with the system's own calls. Wine without a
+    # display (as here) measures a screen it cannot copy: then the answer says so and no file
+    # is left; with one, a real PNG lands in the user's Pictures folder (the unit test
+    # ScreenCapture checks its size under xvfb-run).
+    new = set(pictures.glob("Yaro-*.png")) - before if pictures.exists() else set()
+    if shot["say"] == "خدت سكرين شوت وحفظتها في مجلد الصور.":
+        (saved,) = new
+        assert saved.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+    else:
+        assert shot == {"say": "مش قادر آخد سكرين شوت.", "state": "done"} and new == set()
     profile = y.wine.windows_env("USERPROFILE")
     # Started without waiting, so the recorders may write in any order.
-    assert wait_for(lambda: len(fake_tools.calls("powershell")) == 4)
-    ps = fake_tools.calls("powershell")
-    shots = [c for c in ps if "CopyFromScreen" in c[-1]]
-    assert len(shots) == 1 and shots[0][:3] == PS
-    assert "Write-Output $p" in shots[0][3] and "SetProcessDPIAware" in shots[0][3]
-    saved = screenshot_path(shots[0][3])
-    assert saved.startswith(profile + "\\Pictures\\Yaro-") and saved.endswith(".png")
-    assert sorted(c for c in ps if c not in shots) == sorted(
-        [PS + [KEYS % 173], PS + [KEYS % 175], PS + [KEYS % 174]])
-    # "rundll32" and "rundll32.exe" name the same program.
-    assert wait_for(lambda: len(fake_tools.calls("rundll32")) == 3)
-    assert sorted(fake_tools.calls("rundll32")) == sorted([
-        ["user32.dll,LockWorkStation"],
-        ["url.dll,FileProtocolHandler", "https://www.youtube.com"],
-        ["url.dll,FileProtocolHandler", search]])
+    assert wait_for(lambda: len(fake_tools.calls("rundll32")) == 2)
+    assert sorted(fake_tools.calls("rundll32")) == sorted(
+        [YOUTUBE, ["url.dll,FileProtocolHandler", search]])
     assert wait_for(lambda: fake_tools.calls("explorer")) == [[profile + "\\Downloads"]]
-
-
-def screenshot_path(script):
-    """The path a screenshot script saves to: base64 of its UTF-16 text inside the script."""
-    encoded = script.split("FromBase64String('", 1)[1].split("'", 1)[0]
-    return base64.b64decode(encoded).decode("utf-16-le")
+    # Volume, mute, lock and the screenshot start no program at all.
+    assert fake_tools.calls("powershell") == []
 
 
 def test_found_programs_wait_for_yes_and_other_files_open_at_once(start_yaro, fake_tools, target):

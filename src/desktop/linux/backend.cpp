@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "desktop/linux/commands.h"
+#include "desktop/linux/device_state.h"
 #include "desktop/linux/launcher.h"
 #include "desktop/linux/xdg_dirs.h"
 #include "platform/desktop.h"
@@ -84,6 +85,11 @@ DesktopBackend linuxBackend(const LinuxTools& tools) {
   b.launchSteps = linuxLaunchSteps(tools);
   b.lastResort = [tools](const appSpec& app) { startByProgramName(tools, app); };
   b.saveScreenshot = [tools](const std::string& path) { return saveScreenshot(tools, path); };
+  b.volumeLevel = [tools] { return linuxVolume(tools); };
+  b.setVolume = [tools](int percent) { return linuxSetVolume(tools, percent); };
+  b.battery = [tools]() -> Result<BatteryState> {
+    return success(powerSupplyBattery(tools.powerSupplyFolder));
+  };
   return b;
 }
 

@@ -12,6 +12,8 @@ namespace yaro {
 struct LinuxTools : Desktop {
   // The full path of a program found along PATH, or "" (asked before waiting for a program).
   std::function<std::string(const std::string& program)> findProgram;
+  // The kernel's power-supply folder, where the battery is read.
+  std::string powerSupplyFolder = "/sys/class/power_supply";
 };
 
 // The platform's own.

@@ -1,5 +1,6 @@
 #include "desktop/windows/backend.h"
 
+#include <filesystem>
 #include <thread>
 
 #include "common/utf8.h"
@@ -7,14 +8,34 @@
 #include "desktop/windows/commands.h"
 #include "desktop/windows/launcher.h"
 #include "platform/desktop.h"
+#include "platform/system_controls.h"
 
 namespace yaro {
 namespace {
 
 // The delay that the power replies announce.
 constexpr std::chrono::seconds kPowerDelay{5};
+// One press of a volume key moves the level by 2 points.
+constexpr int kVolumeStep = 2;
 
 void act(const WindowsShell& s, ActionKind kind, const std::string& target) {
+  // Done in-process; their errors change nothing of the reply, as a start error does not.
+  switch (kind) {
+    case ActionKind::lock:
+      (void)s.lockScreen();
+      return;
+    case ActionKind::mute:
+      (void)s.toggleMute();
+      return;
+    case ActionKind::volumeUp:
+      (void)s.stepVolume(kVolumeStep);
+      return;
+    case ActionKind::volumeDown:
+      (void)s.stepVolume(-kVolumeStep);
+      return;
+    default:
+      break;
+  }
   const auto command = actionCommand(kind, target);
   if (!command) return;
   if (kind == ActionKind::restart || kind == ActionKind::shutdown) {
@@ -25,9 +46,24 @@ void act(const WindowsShell& s, ActionKind kind, const std::string& target) {
   }
 }
 
+// Saved only when the file is there and not empty.
 bool saveScreenshot(const WindowsShell& s, const std::string& path) {
-  const Command c = screenshotCommand(path);
-  return screenshotSaved(s.runOut(c.program, c.args));
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path p = platform::toPath(path);
+  fs::create_directories(p.parent_path(), ec);
+  if (!s.saveScreenPng(path).ok()) return false;
+  return fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0 && !ec;
+}
+
+Result<BatteryState> battery(const WindowsShell& s) {
+  const auto power = s.readPower();
+  if (!power.ok()) return failure(power.error());
+  const platform::PowerState& p = power.value();
+  if (p.hasBattery && p.percent < 0) return failure("battery level unknown");
+  constexpr int kMinute = 60;
+  return success(BatteryState{p.hasBattery, p.percent, p.charging, p.onMains,
+                              p.secondsLeft < 0 ? -1 : p.secondsLeft / kMinute});
 }
 
 }  // namespace
@@ -42,6 +78,13 @@ WindowsShell systemWindowsShell() {
   s.getEnv = platform::getEnv;
   s.userProfile = platform::userProfile;
   s.knownFolder = platform::knownFolder;
+  s.saveScreenPng = platform::saveScreenPng;
+  s.stepVolume = platform::stepVolume;
+  s.toggleMute = platform::toggleMute;
+  s.lockScreen = platform::lockScreen;
+  s.readVolume = platform::readVolume;
+  s.setVolume = platform::setVolume;
+  s.readPower = platform::readPower;
   s.later = [](std::chrono::seconds delay, std::function<void()> task) {
     std::thread([delay, task = std::move(task)] {
       std::this_thread::sleep_for(delay);
@@ -63,6 +106,13 @@ DesktopBackend windowsBackend(const WindowsShell& shell) {
     (void)startCommand(shell, shellStartCommand(app.Exec));
   };
   b.saveScreenshot = [shell](const std::string& path) { return saveScreenshot(shell, path); };
+  b.volumeLevel = [shell]() -> Result<int> {
+    const auto v = shell.readVolume();
+    if (!v.ok()) return failure(v.error());
+    return success(v.value().percent);
+  };
+  b.setVolume = shell.setVolume;
+  b.battery = [shell] { return battery(shell); };
   return b;
 }
 

@@ -10,13 +10,13 @@
 
 namespace yaro {
 
-// The command of a fixed action kind (url, folder, lock, mute, volumeUp, volumeDown, restart,
-// shutdown); `target` is the address that url opens or the folder that folder opens. The other
-// kinds (app, file, openPath, screenshot) have none. restart and shutdown act at once: the
-// assistant waits the announced seconds itself.
+// The command of a fixed action kind (url, folder, restart, shutdown); `target` is the address
+// that url opens or the folder that folder opens. The other kinds have none: lock, mute,
+// volumeUp, volumeDown and screenshot are done in-process, app, file and openPath elsewhere.
+// restart and shutdown act at once: the assistant waits the announced seconds itself.
 std::optional<Command> actionCommand(ActionKind kind, const std::string& target);
 
-// cmd /d /v:off /c start "" "target": the shell starts a program file, a shortcut or a URI
+// cmd /d /e:on /v:off /c start "" "target": the shell starts a program file, a shortcut or a URI
 // scheme. cmd reads its command line itself, so the arguments are written for it (see
 // cmdQuote) and reach it as they stand.
 Command shellStartCommand(const std::string& target);
@@ -30,16 +30,5 @@ Command startAppsCommand();
 // expands back to "%"), and double quotes and line breaks, which no file name holds, dropped.
 // The "!" of delayed expansion is left to cmd's /v:off.
 std::string cmdQuote(const std::string& arg);
-
-// The PowerShell script that saves a screenshot of the whole primary screen to `path` and
-// writes the path only when the saved file is there and not empty. The path travels as
-// base64 of its UTF-16 text, so no character of it can change the script.
-std::string screenshotScript(const std::string& path);
-Command screenshotCommand(const std::string& path);
-// Whether the screenshot's run succeeded: a clean run whose trimmed output ends with ".png".
-bool screenshotSaved(const platform::RunOutput& run);
-
-// Standard base64 (with padding) of the UTF-16LE form of UTF-8 text.
-std::string base64Utf16(const std::string& utf8Text);
 
 }  // namespace yaro

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "platform/system_controls.h"
 
 namespace yaro {
 
@@ -21,6 +22,14 @@ struct WindowsShell : Desktop {
   // The shell's own folder of a kind ("desktop", "documents", "downloads", "pictures"), or ""
   // (see platform::knownFolder).
   std::function<std::string(const std::string& kind)> knownFolder;
+  // The controls done inside the assistant (platform/system_controls.h).
+  std::function<Status(const std::string& path)> saveScreenPng;
+  std::function<Status(int deltaPercent)> stepVolume;
+  std::function<Status()> toggleMute;
+  std::function<Status()> lockScreen;
+  std::function<Result<platform::VolumeLevel>()> readVolume;
+  std::function<Status(int percent)> setVolume;
+  std::function<Result<platform::PowerState>()> readPower;
   // Runs `task` off the calling thread once `delay` has passed; the caller does not wait.
   std::function<void(std::chrono::seconds delay, std::function<void()> task)> later;
 };

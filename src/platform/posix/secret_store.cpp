@@ -195,6 +195,8 @@ std::optional<std::string> loadSecret(const std::string& path) {
   return *content;
 }
 
+bool secretUnreadable(const std::string&) { return false; }
+
 void removeSecret(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove(toPath(path), ec);

@@ -2,7 +2,10 @@
 #include "platform/windows/process.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cwchar>
 #include <mutex>
+#include <thread>
 
 #include "common/utf8.h"
 #include "platform/cmdline.h"
@@ -73,6 +76,27 @@ std::string folderOf(UINT (*get)(LPWSTR, UINT)) {
 UINT systemDirectory(LPWSTR buf, UINT size) { return GetSystemDirectoryW(buf, size); }
 UINT windowsDirectory(LPWSTR buf, UINT size) { return GetWindowsDirectoryW(buf, size); }
 
+// The assistant's own environment plus NoDefaultCurrentDirectoryInExePath, so that neither the
+// child nor a command interpreter it is looks for a bare program name in its current folder
+// first.
+std::wstring childEnvironment() {
+  static const std::wstring kNoCwd = L"NoDefaultCurrentDirectoryInExePath=";
+  std::wstring block;
+  if (wchar_t* env = GetEnvironmentStringsW()) {
+    for (const wchar_t* p = env; *p; p += wcslen(p) + 1) {
+      const std::wstring entry(p);
+      if (_wcsnicmp(entry.c_str(), kNoCwd.c_str(), kNoCwd.size()) == 0) continue;
+      block += entry;
+      block += L'\0';
+    }
+    FreeEnvironmentStringsW(env);
+  }
+  block += kNoCwd + L"1";
+  block += L'\0';
+  block += L'\0';
+  return block;
+}
+
 // The handles a child may inherit, named one by one; the attribute list lives as long as the
 // record.
 struct HandleList {
@@ -140,7 +164,7 @@ Result<std::string> findTool(const std::string& program) {
 }
 
 Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
-                          const std::vector<std::string>& args, HANDLE out, Show show) {
+                          const std::vector<std::string>& args, HANDLE out, Show show, HANDLE job) {
   std::wstring app = widen(path);
   std::wstring cmd = widen(isCmd(path) ? buildCmdLine(argv0, args) : buildCommandLine(argv0, args));
   STARTUPINFOEXW si{};
@@ -152,8 +176,16 @@ Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
   }
   // The default error mode: the assistant's own (no crash dialog) must not reach the programs
   // it starts. A console program gets an invisible console of its own.
-  DWORD flags = EXTENDED_STARTUPINFO_PRESENT | CREATE_DEFAULT_ERROR_MODE;
+  DWORD flags =
+      EXTENDED_STARTUPINFO_PRESENT | CREATE_DEFAULT_ERROR_MODE | CREATE_UNICODE_ENVIRONMENT;
   if (show == Show::hidden) flags |= CREATE_NO_WINDOW;
+  // Held until it is in its job, so nothing it starts escapes the job.
+  if (job) flags |= CREATE_SUSPENDED;
+  std::wstring env = childEnvironment();
+  // The system folder as the working folder: the assistant's own folder (often Downloads)
+  // may hold a same-named program that a shell's look-up would find first.
+  const std::string workDir = folderOf(systemDirectory);
+  const std::wstring cwd = widen(workDir);
   PROCESS_INFORMATION pi{};
   std::lock_guard<std::mutex> lock(inheritMu);
   HANDLE nulIn = openNul(GENERIC_READ);
@@ -176,8 +208,8 @@ Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
   DWORD err = ok ? 0 : GetLastError();
   if (ok) {
     si.lpAttributeList = inherit.list;
-    ok = CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                        &si.StartupInfo, &pi);
+    ok = CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, TRUE, flags, env.data(),
+                        cwd.empty() ? nullptr : cwd.c_str(), &si.StartupInfo, &pi);
     err = GetLastError();
   }
   if (out) SetHandleInformation(out, HANDLE_FLAG_INHERIT, 0);
@@ -187,6 +219,16 @@ Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
     SetLastError(err);
     return failure<HANDLE>(lastError("fork/exec " + path));
   }
+  if (job) {
+    if (!AssignProcessToJobObject(job, pi.hProcess)) {
+      const std::string e = lastError("job " + path);
+      TerminateProcess(pi.hProcess, 1);
+      CloseHandle(pi.hThread);
+      CloseHandle(pi.hProcess);
+      return failure<HANDLE>(e);
+    }
+    ResumeThread(pi.hThread);
+  }
   CloseHandle(pi.hThread);
   return success(pi.hProcess);
 }
@@ -194,7 +236,7 @@ Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
 Status runShown(const std::string& program, const std::vector<std::string>& args, Show show) {
   auto path = findTool(program);
   if (!path.ok()) return failure(path.error());
-  auto proc = startChild(path.value(), program, args, nullptr, show);
+  auto proc = startChild(path.value(), program, args, nullptr, show, nullptr);
   if (!proc.ok()) return failure(proc.error());
   CloseHandle(proc.value());  // never waited for
   return {};
@@ -205,27 +247,56 @@ Status run(const std::string& program, const std::vector<std::string>& args) {
 }
 
 RunOutput runOut(const std::string& program, const std::vector<std::string>& args) {
+  return runOutWithin(program, args, kOutputDeadline);
+}
+
+RunOutput runOutWithin(const std::string& program, const std::vector<std::string>& args,
+                       std::chrono::milliseconds deadline) {
   auto path = findTool(program);
   if (!path.ok()) return {"", failure(path.error())};
+  // The child and whatever it starts share a job: past the deadline the whole tree ends, and
+  // with it every write end of the pipe, so the read below cannot hang.
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (!job) return {"", failure(lastError("job"))};
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
-  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return {"", failure(lastError("pipe"))};
-  auto proc = startChild(path.value(), program, args, writeEnd, Show::hidden);
+  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) {
+    CloseHandle(job);
+    return {"", failure(lastError("pipe"))};
+  }
+  auto proc = startChild(path.value(), program, args, writeEnd, Show::hidden, job);
   CloseHandle(writeEnd);  // the child holds the only write end now
   if (!proc.ok()) {
     CloseHandle(readEnd);
+    CloseHandle(job);
     return {"", failure(proc.error())};
   }
+  const HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<bool> late{false};
+  std::thread watch([&] {
+    if (WaitForSingleObject(finished, static_cast<DWORD>(deadline.count())) == WAIT_TIMEOUT) {
+      late = true;
+      TerminateJobObject(job, 1);
+    }
+  });
   std::string out;
   char buf[8192];
   DWORD n = 0;
   while (ReadFile(readEnd, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
   CloseHandle(readEnd);
-  WaitForSingleObject(proc.value(), INFINITE);
+  WaitForSingleObject(proc.value(), INFINITE);  // ended or being ended by the job
+  SetEvent(finished);
+  watch.join();
+  CloseHandle(finished);
   DWORD code = 0;
   GetExitCodeProcess(proc.value(), &code);
   CloseHandle(proc.value());
+  CloseHandle(job);  // ends anything the child left running
   std::string text = utf8::trim(out);
+  if (late) return {std::move(text), failure("no answer within the deadline")};
   if (code != 0) return {std::move(text), failure("exit status " + std::to_string(code))};
   return {std::move(text), {}};
 }

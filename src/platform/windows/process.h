@@ -1,10 +1,12 @@
 #pragma once
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "common/result.h"
+#include "platform/platform.h"
 
 namespace yaro::platform {
 
@@ -21,13 +23,22 @@ std::string systemToolDir();
 
 enum class Show { hidden, normal };
 
-// Starts a child with stdin on NUL and stdout/stderr on `out` (NUL when null); it inherits
-// exactly these handles and the default error mode. Hidden: STARTF_USESHOWWINDOW + SW_HIDE
-// and CREATE_NO_WINDOW; normal: the program's own first show state. A program named cmd gets
-// its arguments as they stand (cmd parses its command line itself). The returned process
-// handle is the caller's.
+// Starts a child in the system folder, with NoDefaultCurrentDirectoryInExePath set, stdin on NUL
+// and stdout/stderr on `out` (NUL when null); it inherits exactly these handles and the default
+// error mode. Hidden: STARTF_USESHOWWINDOW + SW_HIDE and CREATE_NO_WINDOW; normal: the program's
+// own first show state. A program named cmd gets its arguments as they stand (cmd parses its
+// command line itself). The returned process handle is the caller's. With a job, the child is in it
+// before it runs.
 Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
-                          const std::vector<std::string>& args, HANDLE out, Show show);
+                          const std::vector<std::string>& args, HANDLE out, Show show, HANDLE job);
+
+// How long a child whose output is read may take, with all it starts, before it is ended.
+constexpr std::chrono::milliseconds kOutputDeadline{20000};
+
+// runOut with a deadline of its own: past it the child and everything it started are ended
+// and the run fails.
+RunOutput runOutWithin(const std::string& program, const std::vector<std::string>& args,
+                       std::chrono::milliseconds deadline);
 
 // Starts `program` (found through findTool) with the given show state and does not wait.
 Status runShown(const std::string& program, const std::vector<std::string>& args, Show show);

@@ -6,6 +6,7 @@
 #include <wincrypt.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,6 +47,32 @@ std::optional<std::string> unprotect(const std::string& sealed) {
 
 constexpr const wchar_t* kTempMark = L".tmp";
 
+// Every blob CryptProtectData writes starts with its version (1), a 16-byte provider
+// identifier ({df9d8cd0-1501-11d1-8c7a-00c04fc297eb} on Windows, another under wine) and the
+// master key's version (1). A key saved in plain text is printable and never starts so.
+bool looksSealed(const std::string& bytes) {
+  static const char kOne[] = {1, 0, 0, 0};
+  constexpr std::size_t kMasterKeyVersionAt = 20;
+  return bytes.size() > kMasterKeyVersionAt + sizeof kOne &&
+         std::memcmp(bytes.data(), kOne, sizeof kOne) == 0 &&
+         std::memcmp(bytes.data() + kMasterKeyVersionAt, kOne, sizeof kOne) == 0;
+}
+
+// An antivirus or an indexer may hold the target open for a moment: the rename is tried
+// again on those two errors, for up to a second in all.
+bool moveWithRetry(const std::wstring& from, const std::wstring& to) {
+  constexpr int kTries = 20;
+  constexpr DWORD kPauseMs = 50;
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    const DWORD err = GetLastError();
+    if ((err != ERROR_SHARING_VIOLATION && err != ERROR_ACCESS_DENIED) || attempt == kTries)
+      return false;
+    Sleep(kPauseMs);
+  }
+}
+
 std::wstring tempNameFor(const std::wstring& target) {
   static std::atomic<unsigned> counter{0};
   return target + kTempMark + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -84,8 +111,7 @@ Status writeFileAtomic(const std::string& path, const std::string& bytes) {
   const bool flushed = ok && FlushFileBuffers(h);
   DWORD err = flushed ? 0 : GetLastError();
   CloseHandle(h);
-  const bool moved = flushed && MoveFileExW(temp.c_str(), target.c_str(),
-                                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  const bool moved = flushed && moveWithRetry(temp, target);
   if (flushed && !moved) err = GetLastError();
   if (!moved) {
     DeleteFileW(temp.c_str());
@@ -115,9 +141,16 @@ Status saveSecret(const std::string& path, const std::string& secret) {
 std::optional<std::string> loadSecret(const std::string& path) {
   const auto content = readSecretFile(path);
   if (!content) return std::nullopt;
-  // A key file left in plain text from earlier is still read.
   if (auto plain = unprotect(*content)) return plain;
+  // Sealed for another user, or before a password reset: no key, never the sealed bytes.
+  if (looksSealed(*content)) return std::nullopt;
+  // A key file left in plain text from earlier is still read.
   return *content;
+}
+
+bool secretUnreadable(const std::string& path) {
+  const auto content = readSecretFile(path);
+  return content && looksSealed(*content) && !unprotect(*content);
 }
 
 void removeSecret(const std::string& path) {

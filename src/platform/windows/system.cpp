@@ -45,7 +45,9 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS* info) {
 
 void installCrashHandler() {
   SetUnhandledExceptionFilter(onCrash);
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  // No "insert a disk" boxes. Crash reporting stays on: the filter above already ends this
+  // process, and a program the shell opens inherits this mode.
+  SetErrorMode(SEM_FAILCRITICALERRORS);
 }
 
 }  // namespace yaro::platform

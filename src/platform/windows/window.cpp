@@ -14,7 +14,7 @@ void openAppWindow(const std::string& url) {
   for (const char* browser : {"chrome.exe", "msedge.exe"}) {
     const std::string path = resolveExe(browser);
     if (path.empty()) continue;
-    auto proc = startChild(path, path, appWindowArgs(url), nullptr, Show::normal);
+    auto proc = startChild(path, path, appWindowArgs(url), nullptr, Show::normal, nullptr);
     if (proc.ok()) {
       CloseHandle(proc.value());
       return;

@@ -81,6 +81,12 @@ CascadeOps fullOps(Recorder& rec) {
   };
   ops.localDateTime = [] { return LocalDateTime{2026, 12, 17, 10, 26, 30}; };
   ops.forgetConversation = [&] { rec.note("forget"); };
+  ops.volumeLevel = [] { return success(45); };
+  ops.setVolumeLevel = [&](int percent) {
+    rec.note("volume " + std::to_string(percent));
+    return Status();
+  };
+  ops.battery = [] { return success(BatteryState{true, 73, true, true, -1}); };
   ops.playerQueue = &rec.queue;
   return ops;
 }
@@ -103,6 +109,14 @@ TEST(Cascade, RuleOrderAndReplies) {
       {"ارفع الصوت", "did volume_up", "done"},
       {"VOLUME DOWN", "did volume_down", "done"},
       {"خد لقطه للشاشه", "did screenshot", "done"},
+      {"خلي الصوت 30", "خليت الصوت 30%.", "done"},
+      {"الصوت على النص", "خليت الصوت 50%.", "done"},
+      {"الصوت كام؟", "الصوت دلوقتي 45%.", "done"},
+      {"البطارية كام", "البطارية 73% وبتشحن.", "done"},
+      {"الشاحن متوصل؟", "البطارية 73% وبتشحن.", "done"},
+      // Moving the volume stays with its own rules; a level above 100 is no level.
+      {"علي الصوت", "did volume_up", "done"},
+      {"خلي الصوت 300", "llm", "done"},
       {"النهارده التاريخ", "date", "done"},
       {"انت مين", phrases::kSayIdentity, "done"},
       {"help", phrases::kSayHelp, "done"},
@@ -127,7 +141,7 @@ TEST(Cascade, RuleOrderAndReplies) {
 
 TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
   const auto& rules = cascadeRules();
-  ASSERT_EQ(rules.size(), 26u);
+  ASSERT_EQ(rules.size(), 27u);
   std::set<std::string_view> names;
   for (std::size_t i = 0; i < rules.size(); ++i) {
     EXPECT_EQ(rules[i].rank, static_cast<int>(i)) << rules[i].name;
@@ -139,7 +153,7 @@ TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
 
   // What must follow a phrase for the rule to have something to act on.
   const std::map<std::string_view, std::string> object = {
-      {"open file", " التقرير"}, {"open", " الحاسبه"}, {"web search", " قطط"}};
+      {"open file", " التقرير"}, {"open", " الحاسبه"}, {"web search", " قطط"}, {"device", " كام"}};
   const CascadeOps none;
   for (const Rule& rule : rules) {
     Recorder rec;
@@ -277,15 +291,19 @@ TEST(Cascade, FoundProgramsAskFirstOtherFilesOpenAtOnce) {
 }
 
 TEST(IsProgramFile, TheRunnableExtensionsInAnyCase) {
-  for (const char* ext : {".exe", ".com", ".bat", ".cmd", ".msi", ".ps1", ".vbs", ".vbe", ".js",
-                          ".jse", ".wsf", ".scr", ".lnk", ".pif", ".EXE", ".Bat", ".LnK"}) {
+  for (const char* ext :
+       {".exe", ".com", ".bat", ".cmd", ".msi", ".ps1", ".vbs", ".vbe", ".js", ".jse", ".wsf",
+        ".scr", ".lnk", ".pif", ".EXE", ".Bat", ".LnK",
+        // Not programs by name, but Windows runs what they hold or point at when opened.
+        ".hta", ".url", ".cpl", ".msc", ".reg", ".appref-ms", ".application", ".jar", ".wsh",
+        ".psc1", ".settingcontent-ms", ".HTA", ".SettingContent-ms"}) {
     EXPECT_TRUE(isProgramFile(std::string("C:\\Users\\d\\x") + ext)) << ext;
     EXPECT_TRUE(isProgramFile(std::string("/home/d/a.b") + ext)) << ext;
   }
   for (const char* path :
        {"C:\\d\\report.docx", "/home/d/run.sh", "/home/d/a.exe.txt", "/home/d/x.json",
         "/home/d/exe", "/home/d/.exe.d/notes", "C:\\d.exe\\notes", "/home/d/a.jsx", "",
-        "/home/d/a.exe ", "/home/d/a.e"})
+        "/home/d/a.exe ", "/home/d/a.e", "/home/d/a.urls", "/home/d/a.appref", "/home/d/a.ms"})
     EXPECT_FALSE(isProgramFile(path)) << path;
 }
 

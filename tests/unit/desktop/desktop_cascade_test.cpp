@@ -2,7 +2,6 @@
 // the desktop itself records instead of acting.
 #include <gtest/gtest.h>
 
-#include <boost/beast/core/detail/base64.hpp>
 #include <filesystem>
 #include <fstream>
 
@@ -23,10 +22,6 @@ namespace fs = std::filesystem;
 
 const std::string kFallback =
     "مش قادر أوصل للمخ دلوقتي يا دابيل، بس الأوامر شغالة عادي. جرّب تسألني تاني بعد شوية.";
-
-std::vector<std::string> ps(const std::string& script) {
-  return {"-NoProfile", "-NonInteractive", "-Command", script};
-}
 
 class DesktopRules : public ::testing::Test {
  protected:
@@ -63,21 +58,12 @@ TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
   };
   const std::string search = app.ops.webSearchUrl;
   const std::vector<Case> cases = {
-      {"ارفع الصوت",
-       {{"run", {"powershell", ps("(New-Object -ComObject WScript.Shell).SendKeys([char]175)")}}},
-       "عليت الصوت.",
-       ""},
-      {"وطّي الصوت شوية",
-       {{"run", {"powershell", ps("(New-Object -ComObject WScript.Shell).SendKeys([char]174)")}}},
-       "وطيت الصوت.",
-       ""},
+      {"ارفع الصوت", {{"call", {"stepVolume", {"2"}}}}, "عليت الصوت.", ""},
+      {"وطّي الصوت شوية", {{"call", {"stepVolume", {"-2"}}}}, "وطيت الصوت.", ""},
       // "unmute" holds "mute" and "clock" holds "lock", but only whole Latin words count.
       {"unmute", {}, kFallback, ""},
       {"what time does the clock show", {}, kFallback, ""},
-      {"mute",
-       {{"run", {"powershell", ps("(New-Object -ComObject WScript.Shell).SendKeys([char]173)")}}},
-       "كتمت الصوت.",
-       ""},
+      {"mute", {{"call", {"toggleMute", {}}}}, "كتمت الصوت.", ""},
       {"افتح يوتيوب",
        {{"run", {"rundll32", {"url.dll,FileProtocolHandler", "https://www.youtube.com"}, true}}},
        "فتحتلك الموقع يا دابيل.",
@@ -130,25 +116,12 @@ TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
   EXPECT_TRUE(searches.empty());
 }
 
-// The path inside a screenshot script, decoded from its base64 UTF-16 text.
-std::string scriptPath(const std::string& script) {
-  const std::string mark = "FromBase64String('";
-  const std::size_t from = script.find(mark) + mark.size();
-  const std::string b64 = script.substr(from, script.find('\'', from) - from);
-  std::string bytes(boost::beast::detail::base64::decoded_size(b64.size()), '\0');
-  bytes.resize(boost::beast::detail::base64::decode(bytes.data(), b64.data(), b64.size()).first);
-  std::u16string units(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < units.size(); ++i)
-    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-  return platform::fromPath(fs::path(units));
-}
-
 TEST_F(DesktopRules, AScreenshotIsSavedInPicturesUnderTheNameOfItsSecond) {
   EXPECT_EQ(ask("خد لقطة للشاشة").Say, "مش قادر آخد سكرين شوت.");
   ASSERT_EQ(rec.started.size(), 1u);
-  const std::string path = scriptPath(rec.started[0].command.args.back());
-  EXPECT_EQ(rec.started[0], (Started{"runOut", screenshotCommand(path)}));
+  ASSERT_EQ(rec.started[0].command.args.size(), 1u);
+  const std::string path = rec.started[0].command.args[0];
+  EXPECT_EQ(rec.started[0], (Started{"call", {"saveScreenPng", {path}}}));
   const std::string prefix = platform::joinPath({rec.profile, "Pictures", "Yaro-"});
   EXPECT_EQ(path.rfind(prefix, 0), 0u) << path;
   // "Yaro-YYYYMMDD-HHMMSS.png"

@@ -18,15 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPS = "powershell";
-const std::vector<std::string> kPSArgs = {"-NoProfile", "-NonInteractive", "-Command"};
-
-std::vector<std::string> psArgs(const std::string& script) {
-  auto a = kPSArgs;
-  a.push_back(script);
-  return a;
-}
-
 struct KindCase {
   std::string kind, arg;
   std::vector<Started> expected;
@@ -59,22 +50,11 @@ TEST(RunAction, EveryKindStartsItsExactCommandAndAnswers) {
        "فتحتلك المجلد."},
       // Not a folder kind: the profile itself.
       {"folder", "music", {{"run", {"explorer.exe", {profile}, true}}}, "فتحتلك المجلد."},
-      {"lock",
-       "ignored",
-       {{"run", {"rundll32.exe", {"user32.dll,LockWorkStation"}, true}}},
-       "قفلت الشاشة."},
-      {"mute",
-       "",
-       {{"run", {kPS, psArgs("(New-Object -ComObject WScript.Shell).SendKeys([char]173)")}}},
-       "كتمت الصوت."},
-      {"volume_down",
-       "",
-       {{"run", {kPS, psArgs("(New-Object -ComObject WScript.Shell).SendKeys([char]174)")}}},
-       "وطيت الصوت."},
-      {"volume_up",
-       "",
-       {{"run", {kPS, psArgs("(New-Object -ComObject WScript.Shell).SendKeys([char]175)")}}},
-       "عليت الصوت."},
+      // In-process, no child at all: a key's step of 2 points each way.
+      {"lock", "ignored", {{"call", {"lockScreen", {}}}}, "قفلت الشاشة."},
+      {"mute", "", {{"call", {"toggleMute", {}}}}, "كتمت الصوت."},
+      {"volume_down", "", {{"call", {"stepVolume", {"-2"}}}}, "وطيت الصوت."},
+      {"volume_up", "", {{"call", {"stepVolume", {"2"}}}}, "عليت الصوت."},
       {"restart",
        "",
        // Waited for by the assistant; then Windows may still ask about unsaved work.
@@ -94,9 +74,6 @@ TEST(RunAction, EveryKindStartsItsExactCommandAndAnswers) {
   for (const auto& c : cases) {
     RecordingDesktop rec;
     rec.profile = profile;
-    rec.output = [](const Command&) {
-      return platform::RunOutput{"C:\\Users\\dabel\\Pictures\\Yaro-20250102-030405.png", {}};
-    };
     EXPECT_EQ(runAction(rec.backend(), act(c.kind, c.arg)), c.reply) << c.kind;
     EXPECT_EQ(rec.started, c.expected) << c.kind;
   }
@@ -108,84 +85,80 @@ TEST(RunAction, StartErrorsDoNotChangeTheReply) {
   d.run = d.runShown = [](const std::string&, const std::vector<std::string>&) {
     return Status(failure("exec: not found"));
   };
+  d.lockScreen = d.toggleMute = [] { return Status(failure("not here")); };
+  d.stepVolume = [](int) { return Status(failure("no playback device")); };
   const DesktopBackend b = windowsBackend(d);
   EXPECT_EQ(runAction(b, act("lock", "")), "قفلت الشاشة.");
+  EXPECT_EQ(runAction(b, act("mute", "")), "كتمت الصوت.");
+  EXPECT_EQ(runAction(b, act("volume_up", "")), "عليت الصوت.");
   EXPECT_EQ(runAction(b, act("shutdown", "")), "تمام، الجهاز هيقفل بعد 5 ثواني.");
   EXPECT_EQ(runAction(b, act("url", "https://example.com")), "فتحتلك الموقع.");
 }
 
-TEST(RunAction, ScreenshotSucceedsOnlyOnACleanRunPrintingAPngPath) {
-  struct Run {
-    std::string text, error;  // no error: a clean run
-  };
+// A screenshot counts only when the control says so and its file is there and not empty; the
+// pictures folder is made when it is missing.
+TEST(RunAction, ScreenshotIsSavedOnlyWhenItsFileIsThereAndNotEmpty) {
   struct Case {
-    Run out;
+    const char* name;
+    const char* bytes;  // written to the path, nullptr for nothing
+    bool ok;            // what the control answers
     bool saved;
   };
   const std::vector<Case> cases = {
-      {{"C:\\Users\\d\\Pictures\\Yaro-20250102-030405.png", ""}, true},
-      // Whatever comes before the path does not matter.
-      {{"WARNING: something\r\nC:\\Users\\d\\Pictures\\Yaro-1.png", ""}, true},
-      {{"C:\\p\\Yaro-1.png \r\n", ""}, true},
-      {{"C:\\Users\\d\\Pictures\\Yaro-1.png", "exit status 1"}, false},
-      {{"", "exec: \"powershell\": executable file not found"}, false},
-      {{"", ""}, false},
-      {{"Exception calling Save", ""}, false},
-      {{"C:\\p\\Yaro-1.PNG", ""}, false},
-      {{"C:\\p\\Yaro-1.png.txt", ""}, false},
+      {"written", "\x89PNG", true, true},
+      {"nothing written", nullptr, true, false},
+      {"empty file", "", true, false},
+      {"failed after writing", "\x89PNG", false, false},
   };
   for (const auto& c : cases) {
+    TempDir tmp;
     RecordingDesktop rec;
-    rec.profile = platform::joinPath({"/home", "d"});
-    rec.output = [&](const Command&) {
-      return platform::RunOutput{c.out.text,
-                                 c.out.error.empty() ? Status() : Status(failure(c.out.error))};
+    rec.profile = platform::fromPath(tmp.path / "profile");
+    std::string seen;
+    rec.screen = [&](const std::string& path) {
+      seen = path;
+      if (c.bytes) std::ofstream(platform::toPath(path), std::ios::binary) << c.bytes;
+      return c.ok ? Status() : Status(failure("encoder"));
     };
     EXPECT_EQ(runAction(rec.backend(), act("screenshot", "")),
               c.saved ? "خدت سكرين شوت وحفظتها في مجلد الصور." : "مش قادر آخد سكرين شوت.")
-        << c.out.text << " / " << c.out.error;
+        << c.name;
+    EXPECT_EQ(platform::toPath(seen).parent_path(), tmp.path / "profile" / "Pictures") << c.name;
+    // No child ran for it.
+    ASSERT_EQ(rec.started.size(), 1u) << c.name;
+    EXPECT_EQ(rec.started[0].how, "call") << c.name;
   }
 }
 
-TEST(RunAction, ScreenshotScriptIsDpiAwareStopsOnErrorsAndCarriesThePathAsBase64) {
+// The battery as the Windows back end reads the power record: minutes left from seconds, and a
+// battery whose level the system does not know is a failure rather than a made-up number.
+TEST(WindowsDevice, BatteryAndVolumeThroughTheShell) {
   struct Case {
-    std::string path, base64;
+    Result<platform::PowerState> power;
+    std::optional<BatteryState> battery;
   };
-  // The base64 of each path's UTF-16 text, worked out apart from the code under test.
   const std::vector<Case> cases = {
-      {"C:\\Users\\دابيل\\OneDrive\\Pictures\\Yaro-20250102-030405-2.png",
-       "QwA6AFwAVQBzAGUAcgBzAFwALwYnBigGSgZEBlwATwBuAGUARAByAGkAdgBlAFwAUABpAGMAdAB1AHIAZQBzAFwAWQ"
-       "BhAHIAbwAtADIAMAAyADUAMAAxADAAMgAtADAAMwAwADQAMAA1AC0AMgAuAHAAbgBnAA=="},
-      // Quotes of every kind, a subexpression and a character beyond the basic plane reach
-      // the script only as base64.
-      {"O'Brien \u2018x\u2019 $(calc) \U0001F600.png",
-       "TwAnAEIAcgBpAGUAbgAgABggeAAZICAAJAAoAGMAYQBsAGMAKQAgAD3YAN4uAHAAbgBnAA=="},
+      {platform::PowerState{true, 41, false, false, 7200},
+       BatteryState{true, 41, false, false, 120}},
+      {platform::PowerState{true, 73, true, true, -1}, BatteryState{true, 73, true, true, -1}},
+      {platform::PowerState{false, -1, false, true, -1}, BatteryState{false, -1, false, true, -1}},
+      {platform::PowerState{true, -1, false, true, -1}, std::nullopt},
+      {Result<platform::PowerState>(failure("no power information")), std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(base64Utf16(c.path), c.base64) << c.path;
-    const std::string s = screenshotScript(c.path);
-    EXPECT_EQ(screenshotCommand(c.path), (Command{kPS, psArgs(s)}));
-    // PowerShell's own command-line splitter drops double quotes: the script must have none.
-    EXPECT_EQ(s.find('"'), std::string::npos);
-    EXPECT_EQ(s.find("O'Brien"), std::string::npos);
-    EXPECT_NE(s.find("FromBase64String('" + c.base64 + "')"), std::string::npos);
+    RecordingDesktop rec;
+    rec.power = c.power;
+    const auto got = rec.backend().battery();
+    ASSERT_EQ(got.ok(), c.battery.has_value());
+    if (c.battery) EXPECT_EQ(got.value(), *c.battery);
   }
-  const std::string s = screenshotScript("C:\\p.png");
-  // In this order: errors stop the script, the process is made DPI-aware before the screen is
-  // measured, the picture is saved, and the path is written only for a file that is not empty.
-  std::size_t at = 0;
-  for (const char* part :
-       {"$ErrorActionPreference = 'Stop'; ",
-        "'[DllImport(''user32.dll'')] public static extern bool SetProcessDPIAware();'",
-        "[void][Yaro.Dpi]::SetProcessDPIAware(); ", "Add-Type -AssemblyName System.Windows.Forms",
-        "[System.Windows.Forms.Screen]::PrimaryScreen.Bounds", "CopyFromScreen(",
-        "$bmp.Save($p, [System.Drawing.Imaging.ImageFormat]::Png)", "finally { $g.Dispose()",
-        "$f = Get-Item -LiteralPath $p; ",
-        "if ($f.Length -gt 0) { Write-Output $p } else { exit 1 }"}) {
-    const std::size_t found = s.find(part, at);
-    EXPECT_NE(found, std::string::npos) << part;
-    if (found != std::string::npos) at = found;
-  }
+  RecordingDesktop rec;
+  rec.volume = 37;
+  const DesktopBackend b = rec.backend();
+  EXPECT_EQ(b.volumeLevel().value(), 37);
+  EXPECT_TRUE(b.setVolume(30).ok());
+  EXPECT_EQ(rec.started,
+            (std::vector<Started>{{"call", {"readVolume", {}}}, {"call", {"setVolume", {"30"}}}}));
 }
 
 // A desktop whose known Pictures folder is a real folder, for the screenshot's name.
@@ -196,7 +169,10 @@ TEST(RunAction, ScreenshotsOfOneSecondGetNamesOfTheirOwnInTheKnownPicturesFolder
   RecordingDesktop rec;
   rec.profile = platform::fromPath(tmp.path / "profile");
   rec.known["pictures"] = pictures;
-  rec.output = [](const Command&) { return platform::RunOutput{"C:\\x\\Yaro.png", {}}; };
+  rec.screen = [](const std::string& path) {
+    std::ofstream(platform::toPath(path), std::ios::binary) << "png";
+    return Status();
+  };
   std::tm local{};
   local.tm_year = 125;
   local.tm_mon = 0;
@@ -205,7 +181,7 @@ TEST(RunAction, ScreenshotsOfOneSecondGetNamesOfTheirOwnInTheKnownPicturesFolder
   local.tm_min = 4;
   local.tm_sec = 5;
   const auto shot = [&](const std::string& name) {
-    return Started{"runOut", screenshotCommand(platform::joinPath({pictures, name}))};
+    return Started{"call", {"saveScreenPng", {platform::joinPath({pictures, name})}}};
   };
   struct Step {
     const char* existing;  // made before the step, "" for none
@@ -226,8 +202,10 @@ TEST(RunAction, ScreenshotsOfOneSecondGetNamesOfTheirOwnInTheKnownPicturesFolder
   saveScreenshot(rec.backend(), local);
   ASSERT_EQ(rec.started.size(), 1u);
   EXPECT_EQ(
-      rec.started[0].command,
-      screenshotCommand(platform::joinPath({rec.profile, "Pictures", "Yaro-20250102-030405.png"})));
+      rec.started[0],
+      (Started{"call",
+               {"saveScreenPng",
+                {platform::joinPath({rec.profile, "Pictures", "Yaro-20250102-030405.png"})}}}));
   rec.profile.clear();
   rec.started.clear();
   EXPECT_EQ(saveScreenshot(rec.backend(), local), "مش قادر آخد سكرين شوت.");

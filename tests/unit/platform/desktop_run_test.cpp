@@ -5,11 +5,16 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
 #include "desktop/windows/commands.h"
 #include "platform/desktop.h"
+#include "platform/platform.h"
+#ifdef _WIN32
+#include "platform/windows/process.h"
+#endif
 #include "support/test_env.h"
 
 #ifdef _WIN32
@@ -35,6 +40,27 @@ std::string waitForReport(const fs::path& report) {
   return readFile(report);
 }
 
+// The report's first line (show state, error mode, inheritance) and its named lines.
+struct Report {
+  std::string first;
+  std::map<std::string, std::string> named;
+};
+
+Report parseReport(const std::string& text) {
+  Report r;
+  std::istringstream in(text);
+  std::getline(in, r.first);
+  for (std::string line; std::getline(in, line);) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) r.named[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return r;
+}
+
+std::string systemFolder(UINT (*get)(LPWSTR, UINT));
+UINT sysDir(LPWSTR b, UINT n);
+bool sameFile(const std::string& a, const std::string& b);
+
 // The assistant's own error mode, and an inheritable handle such as a client socket or
 // another child's pipe, while children start: neither reaches them.
 TEST(DesktopRun, ChildrenGetTheirShowStateButNoOtherHandleNorTheErrorMode) {
@@ -53,20 +79,73 @@ TEST(DesktopRun, ChildrenGetTheirShowStateButNoOtherHandleNorTheErrorMode) {
   ScopedEnv file("YARO_PROBE_FILE", probeName);
   const std::string child = testProgram("yaro_child_report");
 
-  // Console tools hidden, window programs in their own first show state.
+  // Console tools hidden, window programs in their own first show state; each of them in the
+  // system folder, never the assistant's own, and told not to look for programs there.
+  const std::string system = systemFolder(sysDir);
+  const auto check = [&](const std::string& text, const std::string& first) {
+    Report r = parseReport(text);
+    EXPECT_EQ(r.first, first);
+    EXPECT_TRUE(sameFile(r.named["cwd"], system)) << r.named["cwd"];
+    EXPECT_EQ(r.named["nocwd"], "1");
+  };
   EXPECT_TRUE(platform::desktopRun(child, {}).ok());
-  EXPECT_EQ(waitForReport(report), "flags=1 show=0 errormode=0 inherited=no\n");
+  check(waitForReport(report), "flags=1 show=0 errormode=0 inherited=no");
   fs::remove(report);
   EXPECT_TRUE(platform::desktopRunShown(child, {}).ok());
-  EXPECT_EQ(waitForReport(report), "flags=0 show=0 errormode=0 inherited=no\n");
+  check(waitForReport(report), "flags=0 show=0 errormode=0 inherited=no");
   fs::remove(report);
   const auto out = platform::desktopRunOut(child, {});
   EXPECT_TRUE(out.status.ok());
   EXPECT_EQ(out.text, "reported");
-  EXPECT_EQ(readFile(report), "flags=1 show=0 errormode=0 inherited=no\n");
+  check(readFile(report), "flags=1 show=0 errormode=0 inherited=no");
 
   SetErrorMode(oldMode);
   CloseHandle(probe);
+}
+
+// A program of the same name in the assistant's current folder (a download next to the .exe) is
+// never what the shell's "start" runs: the one along PATH is.
+TEST(DesktopRun, APlantedProgramInTheAssistantsFolderIsNeverStarted) {
+  TempDir planted, installed, out;
+  const fs::path report = out.path / "vlc.txt";
+  for (const auto* dir : {&planted, &installed})
+    fs::copy_file(platform::toPath(testProgram("yaro_child_report")), dir->path / "vlc.exe");
+  ScopedEnv env("YARO_STARTUP_REPORT", platform::fromPath(report));
+  ScopedEnv path("PATH", platform::fromPath(installed.path) + ";" + platform::getEnv("PATH"));
+  const fs::path before = fs::current_path();
+  fs::current_path(planted.path);
+  const Command start = shellStartCommand("vlc.exe");
+  const Status s = platform::desktopRun(start.program, start.args);
+  fs::current_path(before);
+  ASSERT_TRUE(s.ok()) << s.error();
+  Report r = parseReport(waitForReport(report));
+  EXPECT_TRUE(sameFile(r.named["exe"], platform::fromPath(installed.path / "vlc.exe")))
+      << r.named["exe"];
+}
+
+// A child that never ends, and a grandchild it left holding the pipe, are both ended at the
+// deadline, and the run fails instead of waiting for ever.
+TEST(DesktopRun, AReadChildAndWhatItStartedEndAtTheDeadline) {
+  const auto run =
+      platform::runOutWithin(testProgram("yaro_hang"), {}, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(run.status.ok());
+  const std::string mark = "grandchild ";
+  ASSERT_EQ(run.text.rfind(mark, 0), 0u) << run.text;
+  const DWORD pid = static_cast<DWORD>(std::stoul(run.text.substr(mark.size())));
+  const HANDLE grandchild = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (grandchild) {  // already gone and reaped is fine too
+    EXPECT_EQ(WaitForSingleObject(grandchild, 60000), WAIT_OBJECT_0);
+    CloseHandle(grandchild);
+  }
+}
+
+// The assistant's own error mode keeps critical-error boxes away but leaves crash reporting
+// on, so a program the shell opens (which inherits it) still reaches Windows Error Reporting.
+TEST(DesktopRun, TheAssistantsErrorModeLeavesCrashReportingOn) {
+  const UINT old = GetErrorMode();
+  platform::installCrashHandler();
+  EXPECT_EQ(GetErrorMode(), static_cast<UINT>(SEM_FAILCRITICALERRORS));
+  SetErrorMode(old);
 }
 
 std::string systemFolder(UINT (*get)(LPWSTR, UINT)) {
@@ -102,7 +181,7 @@ TEST(DesktopRun, SystemToolsComeFromTheSystemFoldersBeforePath) {
 
   // The real cmd takes the target written for it literally.
   const auto echoed = platform::desktopRunOut(
-      "cmd", {"/d", "/v:off", "/c", "echo", cmdQuote("R&D|(v2)^ 100%PATH%!x!")});
+      "cmd", {"/d", "/e:on", "/v:off", "/c", "echo", cmdQuote("R&D|(v2)^ 100%PATH%!x!")});
   EXPECT_TRUE(echoed.status.ok());
   EXPECT_EQ(echoed.text, "\"R&D|(v2)^ 100%PATH%!x!\"");
 }

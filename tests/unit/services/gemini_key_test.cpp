@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/platform.h"
 #include "platform/secret_store.h"
@@ -12,6 +13,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// wincrypt.h needs windows.h before it.
+#include <wincrypt.h>
 #else
 #include <sys/stat.h>
 #endif
@@ -160,6 +163,77 @@ TEST(SecretStore, KeyFileReadsWhileAnotherHandleMayReplaceIt) {
   fs::create_directories(dir.path / "folder");
   EXPECT_EQ(platform::readSecretFile(platform::fromPath(dir.path / "folder")), std::nullopt);
   EXPECT_EQ(platform::readSecretFile(platform::fromPath(dir.path / "missing")), std::nullopt);
+}
+
+// A sealed key this user cannot open: here sealed with extra entropy that the reader does not
+// know, as a copied profile or a reset password leaves it. It is never taken for the key
+// itself.
+TEST(SecretStore, ASealedKeyThatCannotBeOpenedIsNoKey) {
+  KeyEnv env;
+  const std::string path = platform::fromPath(env.file());
+  fs::create_directories(env.file().parent_path());
+  const std::string key = "AIzaSecretKey0123456789";
+  char salt[] = "another user";
+  DATA_BLOB in{static_cast<DWORD>(key.size()),
+               reinterpret_cast<BYTE*>(const_cast<char*>(key.data()))};
+  DATA_BLOB entropy{sizeof salt, reinterpret_cast<BYTE*>(salt)};
+  DATA_BLOB out{};
+  ASSERT_TRUE(
+      CryptProtectData(&in, L"yaro", &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out));
+  const std::string foreign(reinterpret_cast<const char*>(out.pbData), out.cbData);
+  LocalFree(out.pbData);
+  writeAll(env.file(), foreign);
+  EXPECT_EQ(platform::loadSecret(path), std::nullopt);
+  EXPECT_TRUE(platform::secretUnreadable(path));
+  EXPECT_EQ(geminiKey(), "");
+  EXPECT_EQ(keyHint(geminiKey()), "");
+
+  ASSERT_TRUE(platform::saveSecret(path, key).ok());
+  EXPECT_FALSE(platform::secretUnreadable(path));
+
+  // A key left in plain text from earlier is still read, and is not "unreadable".
+  writeAll(env.file(), key);
+  EXPECT_EQ(platform::loadSecret(path), std::optional<std::string>(key));
+  EXPECT_FALSE(platform::secretUnreadable(path));
+}
+
+// Another program (an antivirus, an indexer) holds the key file for a moment: the write waits
+// for it instead of failing. The holder lets go once the new file is waiting to be renamed.
+TEST(SecretStore, AWriteWaitsForAFileHeldByAnotherProgram) {
+  TempDir dir;
+  const fs::path file = dir.path / "access.key";
+  writeAll(file, "old");
+  const HANDLE held = CreateFileW(file.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread holder([&] {
+    // The new content written whole into the temporary file: the rename comes next, and is
+    // refused while this handle stays open a little longer.
+    const auto waiting = [&] {
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(dir.path, ec))
+        if (e.path().filename() != "access.key" && fs::file_size(e.path(), ec) == 3) return true;
+      return false;
+    };
+    for (int i = 0; i < 2000 && !waiting(); ++i) Sleep(1);
+    Sleep(100);
+    CloseHandle(held);
+  });
+  const Status s = platform::writeFileAtomic(platform::fromPath(file), "new");
+  holder.join();
+  EXPECT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(readAll(file), "new");
+
+  // Held for good: the write gives up, the old content stays and no temporary file is left.
+  const HANDLE forever = CreateFileW(file.wstring().c_str(), GENERIC_READ, 0, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(forever, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(platform::writeFileAtomic(platform::fromPath(file), "newer").ok());
+  CloseHandle(forever);
+  EXPECT_EQ(readAll(file), "new");
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++entries;
+  EXPECT_EQ(entries, 1u);
 }
 #endif
 

@@ -12,9 +12,11 @@
 namespace yaro {
 
 struct Started {
-  std::string how;  // "run", "runOut", "open" or "later" (a delayed task, run at once here)
+  std::string how;  // "run", "runOut", "open", "later" (a delayed task, run at once here) or
+                    // "call" (an in-process control)
   Command command;  // for "open": program is the path, no arguments; for "later": the delay
-                    // in seconds as the program; "run" of runShown: shown set
+                    // in seconds as the program; "run" of runShown: shown set; for "call":
+                    // the control's name and its argument
   bool operator==(const Started&) const = default;
 };
 
@@ -36,6 +38,19 @@ struct RecordingDesktop {
   std::function<platform::RunOutput(const Command&)> output = [](const Command&) {
     return platform::RunOutput{"", failure("not started")};
   };
+
+  int volume = 45;  // what readVolume answers
+  Result<platform::PowerState> power = failure("no power information");
+  // The in-process screenshot: by default it writes nothing and fails.
+  std::function<Status(const std::string& path)> screen = [](const std::string&) {
+    return Status(failure("no screen"));
+  };
+
+  Status call(const std::string& name, std::vector<std::string> args = {}) {
+    std::lock_guard<std::mutex> lock(mu);
+    started.push_back({"call", {name, std::move(args)}});
+    return Status();
+  }
 
   WindowsShell desktop() {
     WindowsShell d;
@@ -73,6 +88,22 @@ struct RecordingDesktop {
     d.knownFolder = [this](const std::string& kind) {
       const auto it = known.find(kind);
       return it == known.end() ? std::string() : it->second;
+    };
+    d.saveScreenPng = [this](const std::string& path) {
+      (void)call("saveScreenPng", {path});
+      return screen(path);
+    };
+    d.stepVolume = [this](int delta) { return call("stepVolume", {std::to_string(delta)}); };
+    d.toggleMute = [this] { return call("toggleMute"); };
+    d.lockScreen = [this] { return call("lockScreen"); };
+    d.readVolume = [this]() -> Result<platform::VolumeLevel> {
+      (void)call("readVolume");
+      return success(platform::VolumeLevel{volume, false});
+    };
+    d.setVolume = [this](int percent) { return call("setVolume", {std::to_string(percent)}); };
+    d.readPower = [this] {
+      (void)call("readPower");
+      return power;
     };
     d.later = [this](std::chrono::seconds delay, std::function<void()> task) {
       {

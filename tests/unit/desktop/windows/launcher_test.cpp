@@ -211,9 +211,10 @@ TEST(ShellStart, TargetsAreWrittenForCmdsOwnParser) {
            {"", "\"\""},
        }) {
     EXPECT_EQ(cmdQuote(c.target), c.written) << c.target;
-    // /d: no AutoRun command first; /v:off: "!" is plain text; console program, hidden.
+    // /d: no AutoRun command first; /e:on: the escape of "%" works; /v:off: "!" is plain
+    // text; console program, hidden.
     EXPECT_EQ(shellStartCommand(c.target),
-              (Command{"cmd", {"/d", "/v:off", "/c", "start", "\"\"", c.written}, false}))
+              (Command{"cmd", {"/d", "/e:on", "/v:off", "/c", "start", "\"\"", c.written}, false}))
         << c.target;
   }
   EXPECT_EQ(packagedAppCommand("A.B_x!App"),
