@@ -48,25 +48,14 @@ cleanup() {
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
-# Create the prefix and keep its server warm, with no descriptor of ours held open.
-$wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
-wineserver -p </dev/null >/dev/null 2>&1 &
 
-# The unit tests under a display of their own when Xvfb is there, so the screenshot test copies
-# a real screen (it is skipped without one). Wine keeps the display its prefix was booted
-# with, so that run boots a prefix of its own inside the display and ends its server there.
+# The unit tests under wine run inside a display of their own (Xvfb, installed by setup.sh) so
+# the screenshot test copies a real screen; wine keeps the display its prefix was booted with,
+# so the prefix is booted inside it. (The integration suite boots a prefix of its own.)
 wine_unit_run() {
-  if command -v xvfb-run >/dev/null; then
-    local prefix
-    prefix=$(mktemp -d /tmp/yaro-wine-x.XXXXXX)
-    WINEPREFIX=$prefix xvfb-run -a bash -c \
-      '"$0" wineboot -i >/dev/null 2>&1; "$0" ./yaro_unit.exe; s=$?; wineserver -k; exit $s' \
-      "$wine64"
-    local status=$?
-    rm -rf "$prefix"
-    return $status
-  fi
-  $wine64 ./yaro_unit.exe
+  xvfb-run -a bash -c \
+    '"$0" wineboot -i >/dev/null 2>&1; "$0" ./yaro_unit.exe; s=$?; wineserver -k; exit $s' \
+    "$wine64"
 }
 
 windows_unit() {
