@@ -18,8 +18,9 @@ struct DueWatch {
   std::int64_t lastOpenMs = INT64_MIN;
 };
 
-// One look at `nowMs`: rings what fell due and, when something rang and no page is connected,
-// opens the window (at most once per kWindowPatienceMs). Returns how many rang.
+// One look at `nowMs`: rings what fell due, carries out a scheduled shutdown or restart whose
+// countdown is over (at once when no page is connected) and, when something rang and no page
+// is connected, opens the window (at most once per kWindowPatienceMs). Returns how many rang.
 std::size_t dueTick(App& app, DueWatch& watch, std::int64_t nowMs);
 
 // Runs dueTick on the reminders' own clock until the quit signal: every `period`, or at the

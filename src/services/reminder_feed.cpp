@@ -73,6 +73,7 @@ std::string dueFrame(const Reminder& item, const std::string& say) {
   ordered_json j;
   j["id"] = item.id;
   j["kind"] = reminderKindName(item.kind);
+  j["due"] = item.dueMs;  // a shutdown's countdown on the page ends a minute after it
   j["say"] = say;
   std::string data = encodeJSON(j);
   while (!data.empty() && data.back() == '\n') data.pop_back();  // one line of data

@@ -25,6 +25,8 @@ struct ReminderClock {
 ReminderClock systemReminderClock();
 
 inline constexpr std::int64_t kSnoozeMs = 5LL * 60 * 1000;
+// A scheduled shutdown or restart that rang on a page waits this long for «الغي».
+inline constexpr std::int64_t kPowerCountdownMs = 60LL * 1000;
 
 class ReminderStore {
  public:
@@ -37,7 +39,8 @@ class ReminderStore {
   // ("" when there is nothing to say). Items due before this moment count as missed.
   std::string load();
 
-  // The sentence answering one reminder utterance (set, list or cancel).
+  // The sentence answering one reminder utterance (set, list, cancel, a timer's status or a
+  // change of the soonest running item of the kind).
   std::string answer(const ReminderIntent& intent);
 
   // Every pending item, soonest first.
@@ -50,6 +53,9 @@ class ReminderStore {
   // Every item due at `nowMs` and not acknowledged, rung or not (what a page that connects
   // must ring).
   std::vector<Reminder> dueAt(std::int64_t nowMs) const;
+  // The scheduled shutdowns and restarts to carry out now, taken off the list: rung ones whose
+  // countdown on the page is over, or every rung one when no page shows it (`pageOpen` false).
+  std::vector<Reminder> takePowerDue(std::int64_t nowMs, bool pageOpen);
   // Whether it fell due while the assistant was not running (before load()).
   bool missed(const Reminder& item) const;
 
@@ -68,6 +74,7 @@ class ReminderStore {
   bool removeById(const std::string& id);
   std::string setLocked(const ReminderIntent& intent, bool& changed);
   std::string cancelLocked(const ReminderIntent& intent, bool& changed);
+  std::string changeLocked(const ReminderIntent& intent, bool& changed);
 
   const std::string path_;
   const ReminderClock clock_;

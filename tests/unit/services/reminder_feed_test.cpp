@@ -58,9 +58,10 @@ TEST(ReminderFeed, FramesAreServerSentEventsWithOneLineOfData) {
   Reminder item;
   item.id = "ab12";
   item.kind = ReminderKind::alarm;
-  EXPECT_EQ(dueFrame(item, "المنبه يا دابيل! \"7\"\nx"),
-            "event: due\ndata: {\"id\":\"ab12\",\"kind\":\"alarm\",\"say\":\"المنبه يا دابيل! "
-            "\\\"7\\\"\\nx\"}\n\n");
+  EXPECT_EQ(
+      dueFrame(item, "المنبه يا دابيل! \"7\"\nx"),
+      "event: due\ndata: {\"id\":\"ab12\",\"kind\":\"alarm\",\"due\":0,\"say\":\"المنبه يا دابيل! "
+      "\\\"7\\\"\\nx\"}\n\n");
   EXPECT_EQ(eventFrame("changed", "{}"), "event: changed\ndata: {}\n\n");
 }
 
