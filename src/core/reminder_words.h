@@ -49,5 +49,6 @@ inline constexpr const char* kReminderTooFar = "أقصى حاجة شهر يا د
 inline constexpr const char* kReminderTooMany = "عندك تذكيرات كتير، امسح شوية الأول.";
 inline constexpr const char* kReminderNothingToCancel = "مفيش حاجة ألغيها.";
 inline constexpr const char* kNoTimerRunning = "مفيش تايمر شغال دلوقتي.";
+inline constexpr const char* kNoAlarmSet = "مفيش منبه متظبط دلوقتي.";
 
 }  // namespace yaro

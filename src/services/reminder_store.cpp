@@ -225,7 +225,8 @@ std::string ReminderStore::changeLocked(const ReminderIntent& intent, bool& chan
     return r.kind == intent.kind && !r.rung;  // the soonest still running
   });
   if (it == items_.end()) {
-    return intent.kind == ReminderKind::timer ? kNoTimerRunning : kReminderNothingToCancel;
+    if (intent.kind == ReminderKind::timer) return kNoTimerRunning;
+    return intent.kind == ReminderKind::alarm ? kNoAlarmSet : kReminderNothingToCancel;
   }
   const std::int64_t left = it->dueMs - now;
   if (left + intent.changeMs <= 0) return timerTooShortReply(left);

@@ -208,6 +208,7 @@ TEST_F(StoreFixture, StatusAndChangeWorkOnTheRunningTimerWithoutAddingOne) {
   auto store = open();
   EXPECT_EQ(store->answer(statusOfTimers()), kNoTimerRunning);
   EXPECT_EQ(store->answer(changeOf(ReminderKind::timer, 5 * kMinute)), kNoTimerRunning);
+  EXPECT_EQ(store->answer(changeOf(ReminderKind::alarm, -5 * kMinute)), "مفيش منبه متظبط دلوقتي.");
   EXPECT_TRUE(store->items().empty());
   EXPECT_EQ(changes, 0);
 
