@@ -11,6 +11,8 @@
   const CHIME_EVERY_MS = 4000; // a ring repeats its chime this often…
   const CHIME_TIMES = 15; // …this many times at most, then the card waits quietly
   const STOP_WORDS = new Set(['خلاص', 'وقف', 'stop']);
+  const POWER_KINDS = new Set(['shutdown', 'restart']); // scheduled: a countdown with «الغي»
+  const POWER_COUNTDOWN_MS = 60000; // the server carries it out this long after it fell due
 
   // Drawn rather than taken from an emoji font, which some machines lack.
   const CLOCK = '<svg viewBox="0 0 24 24" width="14" height="14" focusable="false"><circle cx="12" cy="13" r="8" fill="none" ' +
@@ -36,11 +38,17 @@
     '<div class="glass card due-card" role="alertdialog" aria-labelledby="dueText">' +
     '<div class="card-ico due-ico" aria-hidden="true">' + BELL + '</div>' +
     '<div class="card-text" id="dueText"></div>' +
+    '<div class="due-countdown" id="dueCountdown" hidden></div>' +
     '<div class="row"><button class="btn primary" id="dueAck" type="button">تمام</button>' +
-    '<button class="btn" id="dueSnooze" type="button">كمان 5 دقايق</button></div>' +
+    '<button class="btn" id="dueSnooze" type="button">كمان 5 دقايق</button>' +
+    '<button class="btn primary" id="dueCancel" type="button" hidden>الغي</button></div>' +
     '</div>';
   document.body.insertBefore(dueModal, document.querySelector('body > script'));
   const dueText = dueModal.querySelector('#dueText');
+  const dueCountdown = dueModal.querySelector('#dueCountdown');
+  const dueAck = dueModal.querySelector('#dueAck');
+  const dueSnooze = dueModal.querySelector('#dueSnooze');
+  const dueCancel = dueModal.querySelector('#dueCancel');
 
   // ---------- timer chips ----------
   let clockSkew = 0; // server time minus page time, from the last list
@@ -204,14 +212,34 @@
     hushChime();
   }
 
+  // A scheduled shutdown or restart counts down to the moment the server carries it out; its
+  // card offers only «الغي».
+  let countdownTimer = null;
+  function renderCountdown() {
+    clearTimeout(countdownTimer);
+    countdownTimer = null;
+    const top = queue[0];
+    if (!top || !top.power) return;
+    const left = top.until - serverNow();
+    dueCountdown.textContent = formatLeft(left);
+    if (left > 0) countdownTimer = setTimeout(renderCountdown, (left % 1000 || 1000) + 5);
+  }
+
   function showCard() {
     const top = queue[0];
     if (!top) {
+      clearTimeout(countdownTimer);
       dueModal.classList.remove('on');
       return;
     }
     dueText.textContent = top.say;
+    dueAck.hidden = top.power;
+    dueSnooze.hidden = top.power;
+    dueCancel.hidden = !top.power;
+    dueCountdown.hidden = !top.power;
+    dueModal.classList.toggle('power', top.power);
     dueModal.classList.add('on');
+    renderCountdown();
   }
 
   function onDue(d) {
@@ -224,7 +252,10 @@
     if (held && held.ring === ring) return; // already on the card or waiting (a reconnect)
     if (held) drop(id); // an earlier ring of a snoozed item
     const loud = d.sound === true;
-    queue.push({ id, ring, kind: textOf(d.kind), say, loud });
+    const kind = textOf(d.kind);
+    const power = POWER_KINDS.has(kind);
+    // A shutdown's minute on the card counts from its ring.
+    queue.push({ id, ring, kind, say, loud, power, until: (ring || serverNow()) + POWER_COUNTDOWN_MS });
     showCard();
     if (queue.length === 1) startRing();
     if (loud && say) {
@@ -264,8 +295,9 @@
     return true;
   }
 
-  dueModal.querySelector('#dueAck').addEventListener('click', () => answer('/api/reminders/ack'));
-  dueModal.querySelector('#dueSnooze').addEventListener('click', () => answer('/api/reminders/snooze'));
+  dueAck.addEventListener('click', () => answer('/api/reminders/ack'));
+  dueSnooze.addEventListener('click', () => answer('/api/reminders/snooze'));
+  dueCancel.addEventListener('click', () => answer('/api/reminders/cancel'));
   document.addEventListener('keydown', (e) => {
     if (e.key === 'Escape' && queue.length) {
       e.preventDefault();

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "app/log.h"
+#include "core/power_schedule.h"
+#include "core/reminder_words.h"
 #include "services/reminder_feed.h"
 #include "services/reminder_ring.h"
 #include "services/reminder_store.h"
@@ -14,6 +16,13 @@ std::size_t dueTick(App& app, DueWatch& watch, std::int64_t nowMs) {
   if (!app.reminders || !app.reminderFeed) return 0;
   const std::string line = app.ops.timeLine ? app.ops.timeLine() : "";
   const std::size_t rang = ringDue(*app.reminders, *app.reminderFeed, nowMs, line);
+  // A scheduled shutdown or restart runs once its page countdown is over, or at once with no
+  // page to show it, as a confirmed one always has.
+  const bool pageOpen = app.reminderFeed->streams() > 0;
+  for (const auto& item : app.reminders->takePowerDue(nowMs, pageOpen)) {
+    logLine(std::string("reminders: scheduled ") + reminderKindName(item.kind) + " now");
+    if (app.ops.runAction) app.ops.runAction(Action{powerActionKind(item.kind), "", {}});
+  }
   if (rang == 0) return 0;
   const Status written = app.reminders->lastWrite();
   if (!written.ok()) logLine("reminders: " + written.error());

@@ -19,8 +19,9 @@ struct DueWatch {
   std::int64_t lastOpenMs = INT64_MIN;
 };
 
-// One look at `nowMs`: rings what fell due and, when something rang and no page is connected,
-// opens the window (at most once per kWindowPatienceMs). Returns how many rang.
+// One look at `nowMs`: rings what fell due, carries out a scheduled shutdown or restart whose
+// countdown is over (at once when no page is connected) and, when something rang and no page
+// is connected, opens the window (at most once per kWindowPatienceMs). Returns how many rang.
 std::size_t dueTick(App& app, DueWatch& watch, std::int64_t nowMs);
 
 // How long the watcher sleeps after a look at `nowMs`: the period, or until just past the next

@@ -9,8 +9,8 @@ const std::vector<std::string> kPause = {"وقف الاغنيه شويه", "وق
 const std::vector<std::string> kResume = {"كمل الاغنيه", "كمل", "resume"};
 const std::vector<std::string> kNext = {"الاغنيه اللي بعدها", "اللي بعدها", "next"};
 const std::vector<std::string> kPrevious = {"اللي قبلها", "previous"};
-const char* const kSayPaused = "وقفت الأغنية مؤقتاً.";
-const char* const kSayResumed = "كملت الأغنية.";
+const char* const kSayPaused = "وقفتلك الأغنية شوية.";
+const char* const kSayResumed = "كمّلتلك الأغنية.";
 const char* const kSayQueueEnd = "مفيش أغاني تانية في القايمة.";
 }  // namespace phrases
 

@@ -89,6 +89,10 @@ const std::vector<std::pair<Words, Part>>& partsOfDay() {
       {{"in", "the", "evening"}, Part::evening},
       {{"at", "night"}, Part::night},
       {{"الصبح"}, Part::morning},
+      {{"الفجر"}, Part::morning},
+      {{"بدري"}, Part::morning},
+      {{"المسا"}, Part::evening},
+      {{"بالليل"}, Part::night},
       {{"صباحا"}, Part::morning},
       {{"الصباح"}, Part::morning},
       {{"am"}, Part::morning},
@@ -99,7 +103,6 @@ const std::vector<std::pair<Words, Part>>& partsOfDay() {
       {{"مساء"}, Part::evening},
       {{"مساءا"}, Part::evening},
       {{"بليل"}, Part::night},
-      {{"بالليل"}, Part::night},
       {{"الليل"}, Part::night},
       {{"pm"}, Part::evening},
   };
@@ -127,15 +130,32 @@ const std::vector<std::pair<Words, int>>& dayWords() {
 struct Verb {
   Words words;
   ReminderKind kind;
+  bool wake = false;  // a bare hour from 1 to 11 after it is in the morning
 };
 
 // The verbs a reminder utterance may start with.
 const std::vector<Verb>& leadingVerbs() {
   static const std::vector<Verb> v = {
-      {{"فكرني"}, ReminderKind::reminder},        {{"ذكرني"}, ReminderKind::reminder},
-      {{"نبهني"}, ReminderKind::reminder},        {{"صحيني"}, ReminderKind::alarm},
-      {{"remind", "me"}, ReminderKind::reminder}, {{"wake", "me", "up"}, ReminderKind::alarm},
-      {{"wake", "me"}, ReminderKind::alarm},
+      {{"فكرني"}, ReminderKind::reminder},
+      {{"تفكرني"}, ReminderKind::reminder},
+      {{"ذكرني"}, ReminderKind::reminder},
+      {{"تذكرني"}, ReminderKind::reminder},
+      {{"نبهني"}, ReminderKind::reminder},
+      {{"تنبهني"}, ReminderKind::reminder},
+      {{"صحيني"}, ReminderKind::alarm, true},
+      {{"تصحيني"}, ReminderKind::alarm, true},
+      {{"remind", "me"}, ReminderKind::reminder},
+      {{"wake", "me", "up"}, ReminderKind::alarm, true},
+      {{"wake", "me"}, ReminderKind::alarm, true},
+  };
+  return v;
+}
+
+// Polite and addressing words said before the verb ("يا يارو ممكن تفكرني ...").
+const std::vector<Words>& politeWords() {
+  static const std::vector<Words> v = {
+      {"يا", "يارو"}, {"يارو"},  {"ممكن"},   {"لو", "سمحت"}, {"لو", "سمحتي"}, {"من", "فضلك"},
+      {"عايزك"},      {"عاوزك"}, {"please"}, {"hey"},        {"yaro"},        {"can", "you"},
   };
   return v;
 }
@@ -160,8 +180,33 @@ const std::map<std::string, Noun>& nouns() {
       {"timer", {ReminderKind::timer, false}},       {"timers", {ReminderKind::timer, true}},
       {"alarm", {ReminderKind::alarm, false}},       {"alarms", {ReminderKind::alarm, true}},
       {"reminder", {ReminderKind::reminder, false}}, {"reminders", {ReminderKind::reminder, true}},
+      {"الاطفاء", {ReminderKind::shutdown, false}},  {"اطفاء", {ReminderKind::shutdown, false}},
+      {"shutdown", {ReminderKind::shutdown, false}}, {"الريستارت", {ReminderKind::restart, false}},
+      {"ريستارت", {ReminderKind::restart, false}},   {"restart", {ReminderKind::restart, false}},
   };
   return m;
+}
+
+// "اقفل الجهاز", "اطفي اللابتوب", "shut down": the computer's shutdown named by a verb and the
+// machine. «قفل الجهاز» alone locks the screen; it names the shutdown only after a cancel word
+// ("الغي قفل الجهاز").
+const std::set<std::string>& machineWords() {
+  static const std::set<std::string> s = {"الجهاز",   "الكمبيوتر", "اللابتوب",
+                                          "computer", "pc",        "laptop"};
+  return s;
+}
+
+const std::set<std::string>& shutdownVerbs() {
+  static const std::set<std::string> s = {"اقفل", "اقفلي", "تقفل",  "اطفي", "اطفيلي",
+                                          "تطفي", "طفي",   "اطفاء", "shut"};
+  return s;
+}
+
+// Words a quick look finds in a power action with a time.
+const std::vector<std::string>& powerMentions() {
+  static const std::vector<std::string> v = {"اطفاء",     "ريستارت", "shutdown",  "restart",
+                                             "shut down", "الجهاز",  "الكمبيوتر", "اللابتوب"};
+  return v;
 }
 
 const std::set<std::string>& cancelWords() {
@@ -174,27 +219,51 @@ const std::set<std::string>& cancelWords() {
 // Words that ask what is pending.
 const std::set<std::string>& listWords() {
   static const std::set<std::string> s = {
-      "ايه",  "قد",   "كام",  "فاضل",      "فاضلين",  "باقي",   "عندي",  "وريني",
-      "اعرض", "قولي", "my",   "list",      "show",    "what",   "which", "how",
-      "much", "long", "left", "remaining", "pending", "active", "any"};
+      "ايه",    "قد",   "كام",  "فاضل", "فاضلين",    "باقي",    "عندي",   "وريني", "فاضله",
+      "فاضلها", "حاله", "اعرض", "قولي", "my",        "list",    "show",   "what",  "which",
+      "how",    "much", "long", "left", "remaining", "pending", "active", "any"};
   return s;
+}
+
+// Words that ask how long a timer has left ("فاضل قد ايه", "ما حالة المؤقت").
+const std::set<std::string>& statusWords() {
+  static const std::set<std::string> s = {"فاضل",   "فاضله", "فاضلها", "فاضلين",    "باقي",
+                                          "باقيله", "حاله",  "left",   "remaining", "status"};
+  return s;
+}
+
+// Verbs that lengthen (+1) or shorten (-1) a running timer or a set alarm. «ضيف» and "add"
+// also add a new one: they change only with the time before the noun ("add 5 minutes to").
+struct Change {
+  int sign;
+  bool alsoSets;
+};
+
+const std::map<std::string, Change>& changeWords() {
+  static const std::map<std::string, Change> m = {
+      {"زود", {1, false}},    {"زودلي", {1, false}}, {"زيد", {1, false}},
+      {"extend", {1, false}}, {"ضيف", {1, true}},    {"ضيفلي", {1, true}},
+      {"add", {1, true}},     {"نقص", {-1, false}},  {"نقصلي", {-1, false}},
+      {"قلل", {-1, false}},   {"اطرح", {-1, false}}, {"subtract", {-1, false}},
+  };
+  return m;
 }
 
 // Words a list question may hold besides its noun and list words.
 const std::set<std::string>& listFillers() {
-  static const std::set<std::string> s = {"فيه", "في",     "هل",   "يا", "يارو", "انا",    "لسه",
-                                          "كده", "دلوقتي", "علي",  "كل", "بتوع", "بتاعتي", "is",
-                                          "are", "the",    "do",   "i",  "have", "me",     "there",
-                                          "all", "on",     "time", "of", "set"};
+  static const std::set<std::string> s = {
+      "فيه",    "في",   "هل",     "يا",    "يارو", "انا",  "لسه",    "ما", "علي", "ع",   "عليه",
+      "status", "كده",  "دلوقتي", "علي",   "كل",   "بتوع", "بتاعتي", "is", "are", "the", "do",
+      "i",      "have", "me",     "there", "all",  "on",   "time",   "of", "set"};
   return s;
 }
 
 // Words that set an item when a noun leads ("اعمل تايمر ...").
 const std::set<std::string>& setWords() {
-  static const std::set<std::string> s = {"اعمل", "اعملي", "اعملي", "اعملّي",  "ظبط",   "ظبطلي",
-                                          "اظبط", "حط",    "حطلي",  "شغل",    "شغلي",  "جديد",
-                                          "لي",   "set",   "start", "create", "add",   "make",
-                                          "new",  "a",     "an",    "me",     "please"};
+  static const std::set<std::string> s = {
+      "اعمل", "اعملي", "اعملي", "اعملّي", "ظبط", "ظبطلي", "اظبط",  "حط",    "حطلي",
+      "شغل",  "شغلي",  "جديد",  "لي",    "ضيف", "ضيفلي", "set",   "start", "create",
+      "add",  "make",  "new",   "a",     "an",  "me",    "please"};
   return s;
 }
 
@@ -205,8 +274,9 @@ const std::set<std::string>& durationLeads() {
 }
 
 // Words before a clock time that go with it ("في الساعه 5", "at 7").
+// «على» and «ل» link a time to the verb ("ظبط المنبه على 6", "فكرني على الساعه 5").
 const std::set<std::string>& clockLeads() {
-  static const std::set<std::string> s = {"في", "on", "for", "by"};
+  static const std::set<std::string> s = {"في", "on", "for", "by", "علي", "ع", "ل", "لحد"};
   return s;
 }
 
@@ -305,7 +375,8 @@ std::vector<Piece> piecesOf(const std::vector<std::string>& said) {
       start = end + 1;
       if (w.empty()) continue;
       const std::string rest = startsWith(w, kWaw) ? w.substr(std::string(kWaw).size()) : "";
-      if (!rest.empty() && (numberWord(rest) || fractionWords().count(rest) || colonTime(rest))) {
+      if (!rest.empty() && (numberWord(rest) || fractionWords().count(rest) || colonTime(rest) ||
+                            unitWords().count(rest))) {
         out.push_back({kWaw, i});
         out.push_back({rest, i});
         continue;
@@ -629,12 +700,29 @@ bool mentionsReminder(std::string_view normalized) {
                      [&](const std::string& w) { return normalized.find(w) != std::string::npos; });
 }
 
-// The kind the leading verb names ("فكرني", "صحيني"), if one leads; its words are used.
-std::optional<ReminderKind> leadingVerb(Reader& r) {
+// The polite and addressing words at the start, used; returns the first word after them.
+std::size_t skipPolite(Reader& r) {
+  std::size_t i = 0;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& p : politeWords()) {
+      if (r.matches(i, p)) {
+        r.use(i, i + p.size());
+        i += p.size();
+        more = true;
+        break;
+      }
+    }
+  }
+  return i;
+}
+
+// The verb leading at `from` ("فكرني", "صحيني"), if one does; its words are used.
+std::optional<Verb> leadingVerb(Reader& r, std::size_t from) {
   for (const auto& v : leadingVerbs()) {
-    if (r.matches(0, v.words)) {
-      r.use(0, v.words.size());
-      return v.kind;
+    if (r.matches(from, v.words)) {
+      r.use(from, from + v.words.size());
+      return v;
     }
   }
   return std::nullopt;
@@ -646,6 +734,10 @@ struct Survey {
   std::optional<Noun> noun;
   std::size_t nounAt = 0;
   bool cancel = false;
+  bool status = false;
+  std::optional<Change> change;  // a word that lengthens or shortens
+  std::size_t changeAt = 0;
+  bool numberBeforeNoun = false;
   bool listWord = false;
   bool onlyListWords = true;
   bool anyNumber = false;
@@ -656,6 +748,13 @@ Survey surveyOf(const Reader& r) {
   Survey s;
   for (std::size_t i = 0; i < r.size(); ++i) {
     const std::string& w = r.at(i);
+    const std::string& next = r.at(i + 1);
+    const bool machine = machineWords().count(next) > 0 || (w == "shut" && next == "down");
+    if (machine && (shutdownVerbs().count(w) || (w == "قفل" && s.cancel))) {
+      if (!s.noun) s.noun = Noun{ReminderKind::shutdown, false}, s.nounAt = i + 1;
+      ++i;  // the verb is the shutdown's, not a cancel
+      continue;
+    }
     const auto n = nouns().find(w);
     if (n != nouns().end()) {
       if (!s.noun || (s.noun->needsTime && !n->second.needsTime)) s.noun = n->second, s.nounAt = i;
@@ -663,6 +762,10 @@ Survey surveyOf(const Reader& r) {
       continue;
     }
     if (cancelWords().count(w)) s.cancel = true;
+    if (statusWords().count(w)) s.status = true;
+    if (const auto c = changeWords().find(w); c != changeWords().end() && !s.change)
+      s.change = c->second, s.changeAt = i;
+    if (!s.noun && (numberWord(w) || unitWords().count(w))) s.numberBeforeNoun = true;
     if (listWords().count(w)) {
       s.listWord = true;
       continue;
@@ -677,9 +780,43 @@ Survey surveyOf(const Reader& r) {
   return s;
 }
 
-// A cancel or a list led by its noun, answered without a time; nothing when the words set one.
+// A change: a lengthening or shortening verb with the time before the noun, or none named
+// ("زود 5 دقايق على التايمر", "نقص دقيقتين"), or a cancel verb taking time "from" the noun
+// ("امسح 5 دقايق من المنبه"). Without a noun it is the timer's.
+std::optional<ReminderIntent> changeAsked(const Reader& r, const Survey& s) {
+  int sign = s.change ? s.change->sign : 0;
+  bool alsoSets = s.change && s.change->alsoSets;
+  std::size_t from = s.changeAt + 1;
+  if (sign == 0 && s.cancel && s.noun && s.nounAt > 0 &&
+      (r.at(s.nounAt - 1) == "من" || r.at(s.nounAt - 1) == "from")) {
+    sign = -1;
+    alsoSets = false;
+    from = 0;
+  }
+  if (sign == 0) return std::nullopt;
+  std::optional<std::pair<std::int64_t, std::size_t>> d;
+  for (std::size_t i = from; i < r.size() && !d; ++i) {
+    if (s.noun && i == s.nounAt && alsoSets) break;  // "ضيف تذكير بكره ..." sets one
+    if (s.noun && i == s.nounAt) continue;
+    d = r.duration(i);
+  }
+  if (!d && (!s.noun || alsoSets)) return std::nullopt;
+  ReminderIntent intent;
+  intent.verb = ReminderVerb::change;
+  intent.kind = s.noun ? s.noun->kind : ReminderKind::timer;
+  intent.kindNamed = s.noun.has_value();
+  intent.changeMs = d ? sign * d->first : 0;
+  return intent;
+}
+
+// A cancel, a timer's status or a list led by its noun, answered without a time; nothing when
+// the words set one.
 std::optional<ReminderIntent> listOrCancel(const Reader& r, const Survey& s,
                                            ReminderIntent intent) {
+  if (s.status && intent.kind == ReminderKind::timer && !s.noun->needsTime) {
+    intent.verb = ReminderVerb::status;
+    return intent;
+  }
   if (s.cancel && !s.noun->needsTime) {
     intent.verb = ReminderVerb::cancel;
     for (std::size_t i = 0; i < r.size(); ++i)
@@ -691,6 +828,13 @@ std::optional<ReminderIntent> listOrCancel(const Reader& r, const Survey& s,
     return intent;
   }
   return std::nullopt;
+}
+
+// Whether a word that leads a time ("بعد", "الساعه", "at") follows word `from`.
+bool timeLeadAfter(const Reader& r, std::size_t from) {
+  for (std::size_t i = from + 1; i < r.size(); ++i)
+    if (durationLeads().count(r.at(i)) || r.at(i) == "الساعه" || r.at(i) == "at") return true;
+  return false;
 }
 
 // A set led by its noun: the noun and the words that set it are not the reminder's words.
@@ -754,7 +898,9 @@ TimeSaid timeAt(const Reader& r, std::size_t i, bool verbLed, std::size_t firstF
 // The first duration or clock time among the words not used and not the day's.
 TimeSaid findTime(const Reader& r, const DayNamed& day, bool verbLed) {
   std::size_t firstFree = 0;
-  while (firstFree < r.size() && (r.used(firstFree) || inDay(day, firstFree))) ++firstFree;
+  while (firstFree < r.size() &&
+         (r.used(firstFree) || inDay(day, firstFree) || clockLeads().count(r.at(firstFree))))
+    ++firstFree;
   for (std::size_t i = 0; i < r.size(); ++i) {
     if (r.used(i) || inDay(day, i)) continue;
     TimeSaid t = timeAt(r, i, verbLed, firstFree);
@@ -788,9 +934,11 @@ PartSaid partOfDayNear(Reader& r, std::size_t clockFrom, std::size_t clockEnd) {
 }
 
 // The clock time with its part of the day, on the day named or the next time it comes.
+// `wake`: a wake-up verb led, so a bare hour from 1 to 11 is in the morning.
 void setClockTime(Reader& r, const Reader::Clock& clock, std::size_t clockFrom, const DayNamed& day,
-                  const LocalDateTime& now, ReminderIntent& intent) {
-  const PartSaid part = partOfDayNear(r, clockFrom, clock.end);
+                  const LocalDateTime& now, bool wake, ReminderIntent& intent) {
+  PartSaid part = partOfDayNear(r, clockFrom, clock.end);
+  if (!part.part && wake && clock.hour >= 1 && clock.hour <= 11) part.part = Part::morning;
   std::size_t from = clockFrom;
   if (from > 0 && !r.used(from - 1) && clockLeads().count(r.at(from - 1))) --from;
   r.use(from, part.end);
@@ -804,31 +952,48 @@ void setClockTime(Reader& r, const Reader::Clock& clock, std::size_t clockFrom, 
 
 std::optional<ReminderIntent> readReminderIntent(std::string_view said, std::string_view normalized,
                                                  const LocalDateTime& now) {
-  if (!mentionsReminder(normalized)) return std::nullopt;
+  // "نقص دقيقتين" names no timer: a change verb leading is enough to look closer.
+  const bool changeLeads =
+      changeWords().count(std::string(normalized.substr(0, normalized.find(' ')))) > 0;
+  const bool power =
+      std::any_of(powerMentions().begin(), powerMentions().end(),
+                  [&](const auto& w) { return normalized.find(w) != std::string_view::npos; });
+  if (!mentionsReminder(normalized) && !changeLeads && !power) return std::nullopt;
   const std::vector<std::string> saidWords = splitSaid(said);
   Reader r(piecesOf(saidWords), saidWords.size());
   if (r.size() == 0) return std::nullopt;
 
   ReminderIntent intent;
-  const std::optional<ReminderKind> verbKind = leadingVerb(r);
-  if (verbKind) intent.kind = *verbKind;
+  const std::size_t first = skipPolite(r);
+  const std::optional<Verb> verb = leadingVerb(r, first);
+  if (verb) intent.kind = verb->kind;
   const Survey survey = surveyOf(r);
-  if (!verbKind) {
+  if (!verb) {
+    if (auto change = changeAsked(r, survey)) return change;
     if (!survey.noun) return std::nullopt;
     intent.kind = survey.noun->kind;
     intent.kindNamed = true;
+    // "امسح 5 دقايق ..." before the noun is no cancel anyone can read: leave it.
+    if (survey.cancel && survey.numberBeforeNoun) return std::nullopt;
     if (auto answered = listOrCancel(r, survey, intent)) return answered;
-    if (!survey.anyNumber && !survey.anyUnit) return std::nullopt;
+    if (!survey.anyNumber && !survey.anyUnit) {
+      // "اقفل الجهاز بعد شويه": a time was meant; it must never shut down now.
+      if (isPowerAction(intent.kind) && timeLeadAfter(r, survey.nounAt)) {
+        intent.unparsed = true;
+        return intent;
+      }
+      return std::nullopt;
+    }
     useNounAndSetWords(r, survey.nounAt);
   }
   intent.verb = ReminderVerb::set;
 
   const DayNamed day = dayNamed(r);
-  const TimeSaid when = findTime(r, day, verbKind.has_value());
+  const TimeSaid when = findTime(r, day, verb.has_value());
   if (when.duration)
     setDuration(r, when, intent);
   else if (when.clock)
-    setClockTime(r, *when.clock, when.clockFrom, day, now, intent);
+    setClockTime(r, *when.clock, when.clockFrom, day, now, verb && verb->wake, intent);
   else
     intent.unparsed = true;
   if (intent.kind == ReminderKind::reminder && !intent.unparsed)

@@ -8,7 +8,12 @@
 
 namespace yaro {
 
-enum class ReminderKind { timer, reminder, alarm };
+// shutdown and restart: the computer's power action at a time the user confirmed.
+enum class ReminderKind { timer, reminder, alarm, shutdown, restart };
+
+inline bool isPowerAction(ReminderKind kind) {
+  return kind == ReminderKind::shutdown || kind == ReminderKind::restart;
+}
 
 // A local wall-clock time (the time line's zone). Months 1-12, days 1-31, hours 0-23.
 struct LocalDateTime {
@@ -33,7 +38,9 @@ struct Reminder {
 };
 
 // What one utterance asks of the reminder list.
-enum class ReminderVerb { set, list, cancel };
+// status: the time left on the running timers; change: a running timer (or a set alarm)
+// lengthened or shortened by `changeMs`.
+enum class ReminderVerb { set, list, cancel, status, change };
 
 struct ReminderIntent {
   ReminderVerb verb = ReminderVerb::set;
@@ -48,6 +55,8 @@ struct ReminderIntent {
   // cancel: «كل» (all of that kind); list and cancel: whether a kind was named at all.
   bool all = false;
   bool kindNamed = false;
+  // change: how much later (> 0) or sooner (< 0); 0 when no time could be read.
+  std::int64_t changeMs = 0;
 };
 
 }  // namespace yaro

@@ -1,6 +1,7 @@
 #include "core/reminder_words.h"
 
 #include "core/reminder_calendar.h"
+#include "core/reminder_person.h"
 
 namespace yaro {
 
@@ -10,6 +11,10 @@ const char* reminderKindName(ReminderKind kind) {
       return "timer";
     case ReminderKind::alarm:
       return "alarm";
+    case ReminderKind::shutdown:
+      return "shutdown";
+    case ReminderKind::restart:
+      return "restart";
     case ReminderKind::reminder:
       break;
   }
@@ -21,7 +26,6 @@ namespace {
 constexpr std::int64_t kSecond = 1000;
 constexpr std::int64_t kMinute = 60 * kSecond;
 constexpr std::int64_t kHour = 60 * kMinute;
-constexpr std::int64_t kQuarterHour = 15 * kMinute;
 constexpr std::int64_t kDay = 24 * kHour;
 constexpr std::size_t kListed = 5;
 
@@ -32,10 +36,43 @@ struct UnitNames {
   const char* many;  // 11 and up
 };
 
+const UnitNames kDays{"يوم", "يومين", "أيام", "يوم"};
+const UnitNames kHours{"ساعة", "ساعتين", "ساعات", "ساعة"};
+const UnitNames kMinutes{"دقيقة", "دقيقتين", "دقايق", "دقيقة"};
+const UnitNames kSeconds{"ثانية", "ثانيتين", "ثواني", "ثانية"};
+
 std::string count(std::int64_t n, const UnitNames& u) {
   if (n == 1) return u.one;
   if (n == 2) return u.two;
   return std::to_string(n) + " " + (n >= 3 && n <= 10 ? u.few : u.many);
+}
+
+// How many items of one kind (or of several: «حاجات») are counted.
+const UnitNames& itemNames(std::optional<ReminderKind> kind) {
+  static const UnitNames kTimers{"تايمر واحد", "تايمرين", "تايمرات", "تايمر"};
+  static const UnitNames kAlarms{"منبه واحد", "منبهين", "منبهات", "منبه"};
+  static const UnitNames kReminders{"تذكير واحد", "تذكيرين", "تذكيرات", "تذكير"};
+  static const UnitNames kThings{"حاجة واحدة", "حاجتين", "حاجات", "حاجة"};
+  if (!kind) return kThings;
+  switch (*kind) {
+    case ReminderKind::timer:
+      return kTimers;
+    case ReminderKind::alarm:
+      return kAlarms;
+    case ReminderKind::shutdown:
+    case ReminderKind::restart:
+      return kThings;
+    case ReminderKind::reminder:
+      break;
+  }
+  return kReminders;
+}
+
+// The kind all `items` share, or nothing when they differ.
+std::optional<ReminderKind> sharedKind(const std::vector<Reminder>& items) {
+  for (const auto& r : items)
+    if (r.kind != items.front().kind) return std::nullopt;
+  return items.front().kind;
 }
 
 // The time left, rounded up: to the second under an hour, the minute under a day, else the hour.
@@ -45,18 +82,46 @@ std::int64_t roundedLeft(std::int64_t ms) {
   return (ms + step - 1) / step * step;
 }
 
-// "الساعة 7 و30 دقيقة مساءً", with "بكرة " or "بعد بكرة " before it when not today; hours and
-// the part of the day as the time line writes them.
-std::string clockWords(const LocalDateTime& at, const LocalDateTime& now) {
-  const int spoken = at.hour % 12 == 0 ? 12 : at.hour % 12;
-  std::string s = "الساعة " + std::to_string(spoken);
-  if (at.minute != 0) s += " و" + std::to_string(at.minute) + " دقيقة";
-  s += at.hour < 12 ? " صباحاً" : " مساءً";
-  const std::int64_t ahead = dayNumber(at) - dayNumber(now);
-  if (ahead == 1) return "بكرة " + s;
-  if (ahead == 2) return "بعد بكرة " + s;
-  return s;
+// The part of the day an hour (0-23) is spoken with.
+const char* dayPart(int hour) {
+  if (hour == 4) return "الفجر";
+  if (hour >= 5 && hour < 12) return "الصبح";
+  if (hour >= 12 && hour < 15) return "الضهر";
+  if (hour >= 15 && hour < 18) return "العصر";
+  return "بالليل";
 }
+
+int twelveHour(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
+
+// "7", "7 ونص", "7 وربع", "8 إلا ربع", "7 و5 دقايق", "7 و20 دقيقة", with the part of the day
+// of the hour said ("12 إلا ربع الضهر" for 11:45).
+std::string clockTime(int hour, int minute) {
+  if (minute == 45) {
+    const int next = (hour + 1) % 24;
+    return std::to_string(twelveHour(next)) + " إلا ربع " + dayPart(next);
+  }
+  std::string s = std::to_string(twelveHour(hour));
+  if (minute == 30)
+    s += " ونص";
+  else if (minute == 15)
+    s += " وربع";
+  else if (minute != 0)
+    s += " و" + count(minute, kMinutes);
+  return s + " " + dayPart(hour);
+}
+
+// "الساعة 8 بالليل" today, "بكرة 7 الصبح", "بعد بكرة 5 العصر". The small hours after a
+// late-day "now" are tonight's, not tomorrow's.
+std::string clockWords(const LocalDateTime& at, const LocalDateTime& now) {
+  std::int64_t ahead = dayNumber(at) - dayNumber(now);
+  if (ahead == 1 && at.hour < 5 && now.hour >= 12) ahead = 0;
+  const std::string t = clockTime(at.hour, at.minute);
+  if (ahead == 1) return "بكرة " + t;
+  if (ahead == 2) return "بعد بكرة " + t;
+  return "الساعة " + t;
+}
+
+std::string remindText(const Reminder& item) { return secondPerson(item.text); }
 
 std::string listItem(const Reminder& item, std::int64_t nowMs, const LocalDateTime& now) {
   const std::string left = durationWords(roundedLeft(item.dueMs - nowMs));
@@ -64,19 +129,33 @@ std::string listItem(const Reminder& item, std::int64_t nowMs, const LocalDateTi
   // An item set by a duration says how long is left, not what was asked for when set.
   const std::string when = item.durationMs > 0 ? "بعد " + left : clockWords(item.dueLocal, now);
   if (item.kind == ReminderKind::alarm) return "منبه " + when;
-  return "تذكير " + when + (item.text.empty() ? "" : ": " + item.text);
+  if (item.kind == ReminderKind::shutdown) return "قفل الجهاز " + when;
+  if (item.kind == ReminderKind::restart) return "ريستارت " + when;
+  return "تذكير " + when + (item.text.empty() ? "" : " " + remindText(item));
 }
+
+// Under a day: the halves and quarters said as people say them ("ساعة ونص", "ساعتين إلا ربع",
+// "دقيقة ونص"); nothing when the time is not one of those.
+std::optional<std::string> roundDuration(std::int64_t seconds) {
+  if (seconds == 900) return "ربع ساعة";
+  if (seconds == 1800) return "نص ساعة";
+  if (seconds >= 86400) return std::nullopt;
+  const std::int64_t hours = seconds / 3600, rest = seconds % 3600;
+  if (hours >= 1 && rest == 1800) return count(hours, kHours) + " ونص";
+  if (hours >= 1 && rest == 900) return count(hours, kHours) + " وربع";
+  if (hours >= 1 && rest == 2700) return count(hours + 1, kHours) + " إلا ربع";
+  if (hours == 0 && seconds >= 60 && seconds % 60 == 30)
+    return count(seconds / 60, kMinutes) + " ونص";
+  return std::nullopt;
+}
+
+constexpr const char* kOrdinals[] = {"الأول", "التاني", "التالت", "الرابع", "الخامس"};
 
 }  // namespace
 
 std::string durationWords(std::int64_t ms) {
-  static const UnitNames kDays{"يوم", "يومين", "أيام", "يوم"};
-  static const UnitNames kHours{"ساعة", "ساعتين", "ساعات", "ساعة"};
-  static const UnitNames kMinutes{"دقيقة", "دقيقتين", "دقايق", "دقيقة"};
-  static const UnitNames kSeconds{"ثانية", "ثانيتين", "ثواني", "ثانية"};
   const std::int64_t seconds = ms <= 0 ? 0 : (ms + kSecond - 1) / kSecond;
-  if (seconds * kSecond == kQuarterHour) return "ربع ساعة";
-  if (seconds * kSecond == 2 * kQuarterHour) return "نص ساعة";
+  if (const auto round = roundDuration(seconds)) return *round;
   if (seconds == 0) return count(0, kSeconds);
   const std::int64_t parts[] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60,
                                 seconds % 60};
@@ -100,50 +179,109 @@ std::string reminderSetReply(const Reminder& item, const LocalDateTime& now) {
     case ReminderKind::timer:
       return "تمام يا دابيل، تايمر " + durationWords(item.durationMs) + " بدأ.";
     case ReminderKind::alarm:
-      return "تمام، المنبه على " + whenWords(item, now) + ".";
+      return "هصحيك " + whenWords(item, now) + ".";
+    case ReminderKind::shutdown:
+      return "تمام، هقفل الجهاز " + whenWords(item, now) + ".";
+    case ReminderKind::restart:
+      return "تمام، هعمل ريستارت " + whenWords(item, now) + ".";
     case ReminderKind::reminder:
       break;
   }
   if (item.text.empty()) return "حاضر، هفكرك " + whenWords(item, now) + ".";
-  return "حاضر، هفكرك " + whenWords(item, now) + ": " + item.text + ".";
+  return "حاضر، هفكرك " + whenWords(item, now) + " " + remindText(item) + ".";
 }
 
 std::string reminderDueSentence(const Reminder& item, const std::string& timeLine, bool missed) {
-  std::string s;
   switch (item.kind) {
-    case ReminderKind::timer:
-      s = "التايمر بتاع " + durationWords(item.durationMs) + " خلص يا دابيل.";
-      break;
-    case ReminderKind::alarm:
-      s = "المنبه يا دابيل! " + timeLine;
-      break;
+    case ReminderKind::timer: {
+      const std::string s = "التايمر بتاع " + durationWords(item.durationMs) + " خلص يا دابيل.";
+      return missed ? "فاتك: " + s : s;
+    }
+    case ReminderKind::alarm: {
+      const std::string s = "المنبه يا دابيل! " + timeLine;
+      return missed ? "فاتك: " + s : s;
+    }
+    case ReminderKind::shutdown:
+      return "الجهاز هيقفل كمان دقيقة يا دابيل.";
+    case ReminderKind::restart:
+      return "الجهاز هيعمل ريستارت كمان دقيقة يا دابيل.";
     case ReminderKind::reminder:
-      s = item.text.empty() ? "بفكرك يا دابيل!" : "بفكرك يا دابيل: " + item.text + ".";
       break;
   }
-  return missed ? "فاتك: " + s : s;
+  const std::string lead = missed ? "فاتك تذكير يا دابيل" : "بفكرك يا دابيل";
+  return item.text.empty() ? lead + "!" : lead + ": " + remindText(item) + ".";
 }
 
 std::string reminderListReply(const std::vector<Reminder>& items, std::int64_t nowMs,
                               const LocalDateTime& now) {
   if (items.empty()) return "مفيش تايمر ولا تذكير دلوقتي.";
-  std::string s = "عندك " + std::to_string(items.size()) + ": ";
+  if (items.size() == 1) return "عندك " + listItem(items.front(), nowMs, now) + ".";
+  const UnitNames& names = itemNames(sharedKind(items));
+  std::string s = "عندك " + count(static_cast<std::int64_t>(items.size()), names) + ": ";
   for (std::size_t i = 0; i < items.size() && i < kListed; ++i) {
     if (i > 0) s += "، ";
     s += listItem(items[i], nowMs, now);
   }
-  if (items.size() > kListed) return s + "، و" + std::to_string(items.size() - kListed) + " كمان.";
+  if (items.size() > kListed)
+    return s + "، وكمان " + count(static_cast<std::int64_t>(items.size() - kListed), names) + ".";
   return s + ".";
 }
 
-std::string reminderCancelReply(ReminderKind kind, std::size_t count, bool /*all*/) {
-  if (count == 0) return kReminderNothingToCancel;
-  if (count > 1) return "لغيت " + std::to_string(count) + " تذكيرات.";
-  switch (kind) {
+std::string timerStatusReply(const std::vector<Reminder>& timers, std::int64_t nowMs) {
+  if (timers.empty()) return kNoTimerRunning;
+  const auto left = [nowMs](const Reminder& r) {
+    return durationWords(roundedLeft(r.dueMs - nowMs));
+  };
+  if (timers.size() == 1) return "فاضل على التايمر " + left(timers.front()) + ".";
+  std::string s = "عندك " +
+                  count(static_cast<std::int64_t>(timers.size()), itemNames(ReminderKind::timer)) +
+                  ": ";
+  for (std::size_t i = 0; i < timers.size() && i < kListed; ++i) {
+    s += i == 0 ? "فاضل على " : "، وعلى ";
+    s += std::string(kOrdinals[i]) + " " + left(timers[i]);
+  }
+  if (timers.size() > kListed)
+    s += "، وكمان " +
+         count(static_cast<std::int64_t>(timers.size() - kListed), itemNames(ReminderKind::timer));
+  return s + ".";
+}
+
+std::string timerChangeReply(std::int64_t changeMs, std::int64_t leftMs) {
+  const std::string by = durationWords(changeMs < 0 ? -changeMs : changeMs);
+  return std::string("تمام، ") + (changeMs < 0 ? "نقصت " : "زودت ") + by + ". فاضل " +
+         durationWords(roundedLeft(leftMs)) + ".";
+}
+
+std::string timerTooShortReply(std::int64_t leftMs) {
+  return "فاضل على التايمر " + durationWords(roundedLeft(leftMs)) + " بس.";
+}
+
+std::string reminderCancelReply(std::optional<ReminderKind> kind, std::size_t n, bool /*all*/) {
+  if (n == 0) return kReminderNothingToCancel;
+  if (n == 2) {
+    if (!kind) return "لغيت الحاجتين.";
+    switch (*kind) {
+      case ReminderKind::timer:
+        return "لغيت التايمرين.";
+      case ReminderKind::alarm:
+        return "لغيت المنبهين.";
+      case ReminderKind::reminder:
+        return "لغيت التذكيرين.";
+      case ReminderKind::shutdown:
+      case ReminderKind::restart:
+        return "لغيت الحاجتين.";
+    }
+  }
+  if (n > 1) return "لغيت " + count(static_cast<std::int64_t>(n), itemNames(kind)) + ".";
+  switch (kind.value_or(ReminderKind::reminder)) {
     case ReminderKind::timer:
       return "لغيت التايمر.";
     case ReminderKind::alarm:
       return "لغيت المنبه.";
+    case ReminderKind::shutdown:
+      return "لغيت قفل الجهاز.";
+    case ReminderKind::restart:
+      return "لغيت الريستارت.";
     case ReminderKind::reminder:
       break;
   }

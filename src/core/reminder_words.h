@@ -22,7 +22,7 @@ const char* reminderKindName(ReminderKind kind);
 std::optional<ReminderIntent> readReminderIntent(std::string_view said, std::string_view normalized,
                                                  const LocalDateTime& now);
 
-// {D}: "ربع ساعة", "ساعة و10 دقايق", ...
+// {D}: "ربع ساعة", "ساعة ونص", "ساعة و10 دقايق", ...
 std::string durationWords(std::int64_t ms);
 // {W}: "بعد {D}" for items set by a duration, else the clock time with its day.
 std::string whenWords(const Reminder& item, const LocalDateTime& now);
@@ -34,12 +34,21 @@ std::string reminderDueSentence(const Reminder& item, const std::string& timeLin
 // `items` pending, soonest first.
 std::string reminderListReply(const std::vector<Reminder>& items, std::int64_t nowMs,
                               const LocalDateTime& now);
-std::string reminderCancelReply(ReminderKind kind, std::size_t count, bool all);
+// `kind` is nothing when the items cancelled were of several kinds.
+std::string reminderCancelReply(std::optional<ReminderKind> kind, std::size_t count, bool all);
+// The time left on each running timer (`timers` soonest first).
+std::string timerStatusReply(const std::vector<Reminder>& timers, std::int64_t nowMs);
+// A running timer lengthened (`changeMs` > 0) or shortened, and the time now left.
+std::string timerChangeReply(std::int64_t changeMs, std::int64_t leftMs);
+// A shortening by more than is left: the time left, unchanged.
+std::string timerTooShortReply(std::int64_t leftMs);
 
 inline constexpr const char* kReminderUnparsed =
     "مفهمتش الوقت يا دابيل. قول مثلاً: فكرني بعد ربع ساعة.";
 inline constexpr const char* kReminderTooFar = "أقصى حاجة شهر يا دابيل.";
 inline constexpr const char* kReminderTooMany = "عندك تذكيرات كتير، امسح شوية الأول.";
 inline constexpr const char* kReminderNothingToCancel = "مفيش حاجة ألغيها.";
+inline constexpr const char* kNoTimerRunning = "مفيش تايمر شغال دلوقتي.";
+inline constexpr const char* kNoAlarmSet = "مفيش منبه متظبط دلوقتي.";
 
 }  // namespace yaro

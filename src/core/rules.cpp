@@ -8,6 +8,7 @@
 #include "core/normalize.h"
 #include "core/phrases.h"
 #include "core/player.h"
+#include "core/power_schedule.h"
 #include "core/reminder_words.h"
 #include "core/replies.h"
 
@@ -29,7 +30,7 @@ AskResponse done(std::string say) {
 
 // A grave action waits for the user's yes.
 AskResponse askFirst(const CascadeOps& ops, ActionKind kind, const std::string& arg,
-                     const char* question) {
+                     const std::string& question) {
   AskResponse r;
   r.Say = question;
   r.Pending = ops.addPending(kind, arg, question);
@@ -81,14 +82,22 @@ bool canOpen(const CascadeOps& ops) {
 }
 
 // The answers, in rank order.
-// Before quit, so «فكرني اقفل يارو الساعه 11» files a reminder. What needs no store (a time
-// not understood, more than thirty days ahead) is answered here.
+// Before quit, so «فكرني اقفل يارو الساعه 11» files a reminder, and before shutdown, so
+// «اقفل الجهاز بعد ساعة» asks about that time and never shuts down now. What needs no store (a
+// time not understood, more than thirty days ahead, the question before a power action) is
+// answered here.
 Answer reminders(const CascadeOps& ops, const Turn& t) {
-  const auto intent = readReminderIntent(t.text, t.normalized, ops.localDateTime());
+  const LocalDateTime now = ops.localDateTime();
+  const auto intent = readReminderIntent(t.text, t.normalized, now);
   if (!intent) return std::nullopt;
   if (intent->verb == ReminderVerb::set) {
     if (intent->unparsed) return done(kReminderUnparsed);
     if (intent->durationMs > kMaxReminderAheadMs) return done(kReminderTooFar);
+    if (isPowerAction(intent->kind)) {
+      if (!ops.addPending) return done(kReminderUnparsed);
+      return askFirst(ops, powerActionKind(intent->kind), powerScheduleArg(*intent),
+                      powerQuestion(*intent, now));
+    }
   }
   return done(ops.reminders(*intent));
 }

@@ -119,6 +119,8 @@ std::string dueFrame(const Reminder& item, const std::string& say, bool sound) {
   j["id"] = item.id;
   j["kind"] = reminderKindName(item.kind);
   j["say"] = say;
+  // Which ring this is (a snoozed item rings again under a new one); a shutdown's countdown on
+  // the page ends a minute after it.
   j["ring"] = item.dueMs;
   j["sound"] = sound;
   std::string data = encodeJSON(j);

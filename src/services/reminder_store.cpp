@@ -36,7 +36,8 @@ std::tm toTm(const LocalDateTime& t) {
 }
 
 std::optional<ReminderKind> kindNamed(const std::string& name) {
-  for (const auto kind : {ReminderKind::timer, ReminderKind::reminder, ReminderKind::alarm})
+  for (const auto kind : {ReminderKind::timer, ReminderKind::reminder, ReminderKind::alarm,
+                          ReminderKind::shutdown, ReminderKind::restart})
     if (name == reminderKindName(kind)) return kind;
   return std::nullopt;
 }
@@ -209,7 +210,20 @@ std::string ReminderStore::load() {
       leftOut += items_.size() - kMaxPendingReminders;
       items_.resize(kMaxPendingReminders);
     }
-    if (leftOut == 0) return "";
+    // A shutdown or restart whose time passed while the assistant was not running is dropped:
+    // nobody is there to stop it, and the moment it was meant for is gone.
+    const auto stale = std::remove_if(items_.begin(), items_.end(), [this](const Reminder& r) {
+      return isPowerAction(r.kind) && r.dueMs < startedMs_;
+    });
+    const std::size_t dropped = static_cast<std::size_t>(items_.end() - stale);
+    items_.erase(stale, items_.end());
+    if (leftOut == 0) {
+      if (dropped == 0) return "";
+      std::string note = "reminders: dropped " + std::to_string(dropped) +
+                         " scheduled shutdown/restart whose time passed while not running";
+      if (const Status written = saveLocked(); !written.ok()) note += "; " + written.error();
+      return note;
+    }
   }
   // Never silently lost: the file as it was stays beside the new one.
   const std::string aside = path_ + ".bad-" + std::to_string(startedMs_);
@@ -287,10 +301,12 @@ std::string ReminderStore::setLocked(const ReminderIntent& intent, bool& changed
 std::string ReminderStore::cancelLocked(const ReminderIntent& intent, bool& changed) {
   std::vector<std::string> chosen;
   std::optional<ReminderKind> kind;
+  bool mixed = false;
   for (const auto& r : items_) {  // soonest first
     if (intent.kindNamed && r.kind != intent.kind) continue;
-    if (!kind) kind = r.kind;
     if (!intent.all && !chosen.empty()) break;
+    if (kind && *kind != r.kind) mixed = true;
+    if (!kind) kind = r.kind;
     chosen.push_back(r.id);
   }
   if (chosen.empty()) return kReminderNothingToCancel;
@@ -301,7 +317,41 @@ std::string ReminderStore::cancelLocked(const ReminderIntent& intent, bool& chan
     return kReminderNotSaved;
   }
   changed = true;
-  return reminderCancelReply(intent.kindNamed ? intent.kind : *kind, chosen.size(), intent.all);
+  if (mixed) kind.reset();
+  return reminderCancelReply(intent.kindNamed ? intent.kind : kind, chosen.size(), intent.all);
+}
+
+std::string ReminderStore::changeLocked(const ReminderIntent& intent, bool& changed) {
+  if (intent.changeMs == 0) return kReminderUnparsed;
+  const std::int64_t now = clock_.nowMs();
+  const auto it = std::find_if(items_.begin(), items_.end(), [&](const Reminder& r) {
+    return r.kind == intent.kind && !r.rung;  // the soonest still running
+  });
+  if (it == items_.end()) {
+    if (intent.kind == ReminderKind::timer) return kNoTimerRunning;
+    return intent.kind == ReminderKind::alarm ? kNoAlarmSet : kReminderNothingToCancel;
+  }
+  const std::int64_t left = it->dueMs - now;
+  if (left + intent.changeMs <= 0) return timerTooShortReply(left);
+  if (left + intent.changeMs > kMaxReminderAheadMs) return kReminderTooFar;
+  std::vector<Reminder> before = items_;
+  it->dueMs += intent.changeMs;
+  it->dueLocal = clock_.toLocal(it->dueMs);
+  // A timer keeps saying what it runs for; an alarm or reminder moved says its new clock time.
+  if (it->kind == ReminderKind::timer)
+    it->durationMs += intent.changeMs;
+  else
+    it->durationMs = 0;
+  Reminder moved = *it;
+  sortLocked();
+  if (!saveLocked().ok()) {  // logged through lastWrite(); the file still has the old time
+    items_ = std::move(before);
+    return kReminderNotSaved;
+  }
+  changed = true;
+  if (moved.kind == ReminderKind::timer)
+    return timerChangeReply(intent.changeMs, moved.dueMs - now);
+  return reminderSetReply(moved, clock_.toLocal(now));
 }
 
 std::string ReminderStore::answer(const ReminderIntent& intent) {
@@ -316,6 +366,16 @@ std::string ReminderStore::answer(const ReminderIntent& intent) {
       case ReminderVerb::cancel:
         reply = cancelLocked(intent, changed);
         break;
+      case ReminderVerb::change:
+        reply = changeLocked(intent, changed);
+        break;
+      case ReminderVerb::status: {
+        std::vector<Reminder> timers;
+        for (const auto& r : items_)
+          if (r.kind == ReminderKind::timer) timers.push_back(r);
+        reply = timerStatusReply(timers, clock_.nowMs());
+        break;
+      }
       case ReminderVerb::list: {
         // Timers or alarms named alone list only those; the reminders word lists everything.
         const bool only = intent.kindNamed && intent.kind != ReminderKind::reminder;
@@ -355,6 +415,11 @@ std::vector<Reminder> ReminderStore::takeDue(std::int64_t nowMs) {
   for (auto& r : items_) {
     if (r.rung || r.dueMs > nowMs) continue;
     r.rung = true;
+    // A shutdown's minute on the page starts when it rings (late after a sleep), not before.
+    if (isPowerAction(r.kind) && r.dueMs < nowMs) {
+      r.dueMs = nowMs;
+      r.dueLocal = clock_.toLocal(nowMs);
+    }
     due.push_back(r);
   }
   // A failed write (logged through lastWrite()) keeps the marks anyway: undoing them would ring
@@ -369,6 +434,23 @@ std::vector<Reminder> ReminderStore::dueAt(std::int64_t nowMs) const {
   for (const auto& r : items_)
     if (r.dueMs <= nowMs) due.push_back(r);
   return due;
+}
+
+std::vector<Reminder> ReminderStore::takePowerDue(std::int64_t nowMs, bool pageOpen) {
+  std::vector<Reminder> run;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    const auto last = std::stable_partition(items_.begin(), items_.end(), [&](const Reminder& r) {
+      const bool go =
+          isPowerAction(r.kind) && r.rung && (!pageOpen || nowMs - r.dueMs >= kPowerCountdownMs);
+      return !go;
+    });
+    run.assign(last, items_.end());
+    items_.erase(last, items_.end());
+    if (!run.empty()) (void)saveLocked();
+  }
+  if (!run.empty() && changed_) changed_();
+  return run;
 }
 
 bool ReminderStore::missed(const Reminder& item) const {

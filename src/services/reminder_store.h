@@ -33,6 +33,8 @@ inline constexpr std::size_t kMaxReminderTextChars = 300;
 inline constexpr std::size_t kMaxReminderFileBytes = 256 * 1024;
 // The answer when a change could not be written (the change is not kept either).
 inline constexpr const char* kReminderNotSaved = "مش قادر أحفظ ده دلوقتي يا دابيل، المساحة مليانة.";
+// A scheduled shutdown or restart that rang on a page waits this long for «الغي».
+inline constexpr std::int64_t kPowerCountdownMs = 60LL * 1000;
 
 class ReminderStore {
  public:
@@ -49,8 +51,9 @@ class ReminderStore {
   // missed.
   std::string load();
 
-  // The sentence answering one reminder utterance (set, list or cancel). A change that cannot
-  // be written is undone and answered with kReminderNotSaved.
+  // The sentence answering one reminder utterance (set, list, cancel, a timer's status or a
+  // change of the soonest running item of the kind). A change that cannot be written is undone
+  // and answered with kReminderNotSaved.
   std::string answer(const ReminderIntent& intent);
 
   // Every pending item, soonest first.
@@ -63,6 +66,9 @@ class ReminderStore {
   // Every item due at `nowMs` and not acknowledged, rung or not (what a page that connects
   // must ring).
   std::vector<Reminder> dueAt(std::int64_t nowMs) const;
+  // The scheduled shutdowns and restarts to carry out now, taken off the list: rung ones whose
+  // countdown on the page is over, or every rung one when no page shows it (`pageOpen` false).
+  std::vector<Reminder> takePowerDue(std::int64_t nowMs, bool pageOpen);
   // Whether it fell due while the assistant was not running (before load()).
   bool missed(const Reminder& item) const;
 
@@ -84,6 +90,7 @@ class ReminderStore {
   bool removeById(const std::string& id);
   std::string setLocked(const ReminderIntent& intent, bool& changed);
   std::string cancelLocked(const ReminderIntent& intent, bool& changed);
+  std::string changeLocked(const ReminderIntent& intent, bool& changed);
 
   const std::string path_;
   const ReminderClock clock_;

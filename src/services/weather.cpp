@@ -151,16 +151,42 @@ long long roundTemperature(double t) {
   return static_cast<long long>(std::fmax(-kLimit, std::fmin(kLimit, r)));
 }
 
-std::string weatherSentence(const WeatherReading& w) { return weatherSentence(w, "إسكندرية"); }
+namespace {
 
-std::string weatherSentence(const WeatherReading& w, const std::string& place) {
-  std::string s = "دلوقتي في " + place + " الحرارة " + std::to_string(roundTemperature(w.current)) +
-                  " درجة، والجو " + skyPhrase(w.code);
+// The sky of a day to come, in the future: "هيبقى غايم", "هتمطر".
+std::string futureSky(long long code) {
+  if (code >= 61 && code <= 67) return "هتمطر";
+  if (code >= 71 && code <= 77) return "هينزل تلج";
+  if (code >= 80 && code <= 82) return "هتمطر بغزارة";
+  return std::string("هيبقى ") + skyPhrase(code);
+}
+
+// One temperature: "درجة واحدة", "درجتين", else the number and "درجة".
+std::string degrees(long long t) {
+  if (t == 1) return "درجة واحدة";
+  if (t == 2) return "درجتين";
+  return std::to_string(t) + " درجة";
+}
+
+// `home`: the home forecast's sentence, whose wording is fixed ("الحرارة 1 درجة" included).
+std::string todaySentence(const WeatherReading& w, const std::string& place, bool home) {
+  const long long now = roundTemperature(w.current);
+  std::string s = "دلوقتي في " + place + " الحرارة " +
+                  (home ? std::to_string(now) + " درجة" : degrees(now)) + "، والجو " +
+                  skyPhrase(w.code);
   if (!w.dailyMin.empty() && !w.dailyMax.empty()) {
     s += "، والنهاردة من " + std::to_string(roundTemperature(w.dailyMin.front())) + " لـ " +
          std::to_string(roundTemperature(w.dailyMax.front())) + " درجة";
   }
   return s + ".";
+}
+
+}  // namespace
+
+std::string weatherSentence(const WeatherReading& w) { return todaySentence(w, "إسكندرية", true); }
+
+std::string weatherSentence(const WeatherReading& w, const std::string& place) {
+  return todaySentence(w, place, false);
 }
 
 Result<std::string> forecastSentence(const WeatherReading& w, const std::string& place,
@@ -170,7 +196,7 @@ Result<std::string> forecastSentence(const WeatherReading& w, const std::string&
   if (w.dailyCode.size() <= i || w.dailyMin.size() <= i || w.dailyMax.size() <= i)
     return failure("weather: the forecast does not reach that day");
   return success(std::string(day == ForecastDay::tomorrow ? "بكرة" : "بعد بكرة") + " في " + place +
-                 " الجو " + skyPhrase(w.dailyCode[i]) + "، من " +
+                 " " + futureSky(w.dailyCode[i]) + "، من " +
                  std::to_string(roundTemperature(w.dailyMin[i])) + " لـ " +
                  std::to_string(roundTemperature(w.dailyMax[i])) + " درجة.");
 }

@@ -7,8 +7,8 @@ import { sharedServerAndBrowser } from './lib/suite.mjs';
 
 const live = sharedServerAndBrowser();
 
-const PAUSED = 'وقفت الأغنية مؤقتاً.';
-const RESUMED = 'كملت الأغنية.';
+const PAUSED = 'وقفتلك الأغنية شوية.';
+const RESUMED = 'كمّلتلك الأغنية.';
 const STOPPED = 'وقفت الأغنية يا دابيل.';
 const command = (func) => JSON.stringify({ event: 'command', func, args: [], id: 'yaro', channel: 'widget' });
 

@@ -73,7 +73,7 @@ const cardOn = () => document.getElementById('dueModal').classList.contains('on'
 const card = (h) => h.fake(() => ({
   on: document.getElementById('dueModal').classList.contains('on'),
   text: document.getElementById('dueText').textContent,
-  buttons: [...document.querySelectorAll('#dueModal button')].map((b) => b.textContent),
+  buttons: [...document.querySelectorAll('#dueModal button')].filter((b) => !b.hidden).map((b) => b.textContent),
 }));
 const chips = (h) => h.page.$$eval('#timerTray .timer-chip', (cs) => cs.map((c) => [c.dataset.id, c.querySelector('.timer-left').textContent]));
 const posted = (h, path) => h.sent(path).map((r) => JSON.parse(r.body));
@@ -166,6 +166,34 @@ describe('a due timer', () => {
     await assertQuiet(h);
     await h2.until(() => window.__rem.sounding === 0);
     await h2.done();
+    await h.done();
+  });
+});
+
+describe('a scheduled restart', () => {
+  test('when due the card counts down its minute and offers only «الغي», which cancels it', async () => {
+    const h = await openPage(live.browser, live.server, withInstruments());
+    const asked = await ask('اعمل ريستارت بعد ثانيتين');
+    assert.equal(asked.say, 'متأكد إنك عايز تعمل ريستارت بعد ثانيتين؟');
+    assert.deepEqual(await api('POST', '/api/confirm', { id: asked.pending, yes: true }), {
+      done: true,
+      say: 'تمام، هعمل ريستارت بعد ثانيتين.',
+    });
+    const id = await waitRing(h);
+    assert.deepEqual(await card(h), { on: true, text: 'الجهاز هيعمل ريستارت كمان دقيقة يا دابيل.', buttons: ['الغي'] });
+    const countdown = () => document.getElementById('dueCountdown').textContent;
+    const first = await h.fake(countdown);
+    assert.match(first, /^(0:[0-5]\d|1:00)$/);
+    await h.until((x) => document.getElementById('dueCountdown').textContent !== x, first);
+    assert.ok(seconds(await h.fake(countdown)) < seconds(first), 'it counts down');
+
+    await h.page.click('#dueCancel');
+    assert.equal((await card(h)).on, false);
+    await eventually(() => posted(h, '/api/reminders/cancel').length === 1);
+    assert.deepEqual(posted(h, '/api/reminders/cancel'), [{ id }]);
+    assert.deepEqual(posted(h, '/api/reminders/ack'), []);
+    assert.deepEqual((await list()).items, []);
+    await assertQuiet(h);
     await h.done();
   });
 });

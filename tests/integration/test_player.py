@@ -7,8 +7,8 @@ import pytest
 
 from test_music_weather import THUMBS, Answer, VideoSite, q, results_page, video_json
 
-PAUSED = "وقفت الأغنية مؤقتاً."
-RESUMED = "كملت الأغنية."
+PAUSED = "وقفتلك الأغنية شوية."
+RESUMED = "كمّلتلك الأغنية."
 QUEUE_END = "مفيش أغاني تانية في القايمة."
 STOPPED = "وقفت الأغنية يا دابيل."
 FAILED = ("مش قادر أوصل للمخ دلوقتي يا دابيل، بس الأوامر شغالة عادي. "

@@ -14,6 +14,7 @@ import pytest
 
 from conftest import fill_disk, wait_for
 from test_access import fake_browser  # noqa: F401  (the fixture)
+from test_actions_confirm import guarded_server
 
 MISSED = "فاتك: "
 NOT_SAVED = "مش قادر أحفظ ده دلوقتي يا دابيل، المساحة مليانة."
@@ -257,7 +258,8 @@ def test_list_and_cancel_by_voice(yaro):
 
 def test_a_reminder_to_close_the_assistant_is_filed_never_obeyed(yaro):
     said = yaro.ask("فكرني اقفل يارو الساعه 11")["say"]
-    assert said.startswith("حاضر، هفكرك ") and said.endswith(": اقفل يارو.")
+    # Said back in the second person: the assistant will remind, the user will close it.
+    assert said.startswith("حاضر، هفكرك الساعة 11 ") and said.endswith(" تقفل يارو.")
     time.sleep(1)
     assert yaro.proc.poll() is None
     assert [i["text"] for i in listed(yaro)["items"]] == ["اقفل يارو"]
@@ -266,7 +268,7 @@ def test_a_reminder_to_close_the_assistant_is_filed_never_obeyed(yaro):
 def test_kill_right_after_a_set_keeps_it(start_yaro, wine, data_dir):
     y = start_yaro(data_dir=data_dir)
     said = y.ask("remind me in 20 minutes to check the oven")["say"]
-    assert said == "حاضر، هفكرك بعد 20 دقيقة: check the oven."
+    assert said == "حاضر، هفكرك بعد 20 دقيقة check the oven."
     # In the per-user folder (under wine, the prefix's LOCALAPPDATA), beside access.key.
     assert (yaro_folder(wine, data_dir) / "reminders.json").is_file()
     assert y.key_path.parent == yaro_folder(wine, data_dir)
@@ -370,3 +372,93 @@ def test_temporary_files_left_by_a_crash_are_removed_at_start(start_yaro, wine, 
     assert [i["id"] for i in listed(y)["items"]] == ["t1"]
     assert not (folder / stale).exists()
     assert (folder / "notes.txt").read_text() == "mine"
+
+
+def test_status_and_change_never_add_a_timer(yaro):
+    # Nothing running: the questions and changes say so and add nothing.
+    for said in ("فاضل قد ايه على التايمر", "زود 5 دقايق على التايمر", "نقص دقيقتين"):
+        assert yaro.ask(said)["say"] == "مفيش تايمر شغال دلوقتي.", said
+    assert listed(yaro)["items"] == []
+    # Nothing read as a reminder: the alarm stays.
+    assert yaro.ask("صحيني بكره 7")["say"] == "هصحيك بكرة 7 الصبح."
+    alarm = listed(yaro)["items"]
+    yaro.ask("امسح 5 دقايق المنبه")
+    assert listed(yaro)["items"] == alarm
+
+    assert yaro.ask("يا يارو ممكن تعمل تايمر ساعه ودقيقتين")["say"] == \
+        "تمام يا دابيل، تايمر ساعة ودقيقتين بدأ."
+    before = [i for i in listed(yaro)["items"] if i["kind"] == "timer"]
+    assert len(before) == 1 and before[0]["duration"] == 62 * 60_000
+    assert yaro.ask("التايمر فاضله كام")["say"].startswith("فاضل على التايمر ")
+    said = yaro.ask("زود 5 دقايق على التايمر")["say"]
+    assert said.startswith("تمام، زودت 5 دقايق. فاضل ساعة و"), said
+    said = yaro.ask("نقص دقيقتين من التايمر")["say"]
+    assert said.startswith("تمام، نقصت دقيقتين. فاضل ساعة و"), said
+    after = [i for i in listed(yaro)["items"] if i["kind"] == "timer"]
+    assert [(i["id"], i["due"] - before[0]["due"]) for i in after] == [(before[0]["id"], 180_000)]
+    assert yaro.ask("الغي كل التايمرات")["say"] == "لغيت التايمر."
+
+
+def scheduled_shutdown_server(start_yaro, fake_tools, target):
+    tools = ("shutdown", "powershell", "systemd-run", "setsid")
+    return guarded_server(start_yaro, fake_tools, target, tools)
+
+
+def power_calls(fake_tools):
+    return fake_tools.calls("shutdown") + fake_tools.calls("systemd-run") + \
+        fake_tools.calls("setsid")
+
+
+def test_a_shutdown_with_a_time_is_filed_listed_and_cancelled(start_yaro, fake_tools, target):
+    y = scheduled_shutdown_server(start_yaro, fake_tools, target)
+    asked = y.ask("اقفل الجهاز بعد ساعة")
+    assert asked == {"say": "متأكد إنك عايز تقفل الجهاز بعد ساعة؟", "pending": asked["pending"]}
+    status, _, body = y.request("POST", "/api/confirm", {"id": asked["pending"], "yes": False})
+    assert json.loads(body) == {"say": "تمام، لغيت الموضوع."}
+    assert listed(y)["items"] == []
+
+    before = now_ms()
+    asked = y.ask("اقفل الجهاز بعد ساعة")
+    status, _, body = y.request("POST", "/api/confirm", {"id": asked["pending"], "yes": True})
+    assert json.loads(body) == {"done": True, "say": "تمام، هقفل الجهاز بعد ساعة."}
+    items = listed(y)["items"]
+    assert [i["kind"] for i in items] == ["shutdown"]
+    assert before + 3_600_000 <= items[0]["due"] <= now_ms() + 3_600_000
+    assert y.ask("عندي تذكيرات ايه")["say"] == "عندك قفل الجهاز بعد ساعة."
+
+    restart = y.ask("اعمل ريستارت الساعه 12")
+    assert restart["say"].startswith("متأكد إنك عايز تعمل ريستارت الساعة 12 ")
+    assert y.ask("الغي الاطفاء")["say"] == "لغيت قفل الجهاز."
+    assert listed(y)["items"] == []
+    assert power_calls(fake_tools) == []
+
+
+def test_a_due_shutdown_shows_on_the_page_and_runs_without_one(start_yaro, fake_tools, target):
+    y = scheduled_shutdown_server(start_yaro, fake_tools, target)
+    # A page is connected: it is told, with the moment the minute counts from; «الغي» ends it.
+    events = Events(y)
+    try:
+        asked = y.ask("اعمل ريستارت بعد ثانيتين")
+        assert asked["say"] == "متأكد إنك عايز تعمل ريستارت بعد ثانيتين؟"
+        y.request("POST", "/api/confirm", {"id": asked["pending"], "yes": True})
+        due = events.until("due")
+        assert due["kind"] == "restart"
+        assert due["say"] == "الجهاز هيعمل ريستارت كمان دقيقة يا دابيل."
+        assert due["due"] <= now_ms()
+        ok = y.request("POST", "/api/reminders/cancel", {"id": due["id"]})[2]
+        assert json.loads(ok) == {"ok": True}
+    finally:
+        events.close()
+    assert listed(y)["items"] == []
+
+    # No page: it runs when it falls due, as a confirmed shutdown does.
+    asked = y.ask("اطفي الكمبيوتر بعد 3 ثواني")
+    assert asked["say"] == "متأكد إنك عايز تقفل الجهاز بعد 3 ثواني؟"
+    y.request("POST", "/api/confirm", {"id": asked["pending"], "yes": True})
+    wait_for(lambda: any(line.endswith("reminders: scheduled shutdown now")
+                         for line in y.log_lines()), timeout=30)
+    assert listed(y)["items"] == []
+    if target == "windows":
+        assert wait_for(lambda: fake_tools.calls("shutdown"), timeout=60) == [["/s", "/t", "0"]]
+    else:
+        assert wait_for(lambda: fake_tools.calls("systemd-run"), timeout=30)[0][-1] == "poweroff"

@@ -58,14 +58,14 @@ def queries(stand_in):
 
 
 @pytest.mark.parametrize("utterance, say, query", [
-    ("الجو في اسوان بكره", "بكرة في أسوان الجو غايم، من 22 لـ 37 درجة.",
+    ("الجو في اسوان بكره", "بكرة في أسوان هيبقى غايم، من 22 لـ 37 درجة.",
      three_day_query("24.0889", "32.8998")),
-    ("weather in Luxor tomorrow", "بكرة في الأقصر الجو غايم، من 22 لـ 37 درجة.",
+    ("weather in Luxor tomorrow", "بكرة في الأقصر هيبقى غايم، من 22 لـ 37 درجة.",
      three_day_query("25.6872", "32.6396")),
     ("الجو عامل ايه في القاهرة؟",
      "دلوقتي في القاهرة الحرارة 31 درجة، والجو صافي، والنهاردة من 25 لـ 39 درجة.",
      three_day_query("30.0444", "31.2357")),
-    ("الطقس بعد بكرة", "بعد بكرة في إسكندرية الجو بيمطر، من -3 لـ -1 درجة.",
+    ("الطقس بعد بكرة", "بعد بكرة في إسكندرية هتمطر، من -3 لـ -1 درجة.",
      three_day_query("31.2001", "29.9187")),
     # Near misses: the home forecast of today, its request and sentence as they always were.
     ("الجو عامل ايه النهارده؟", TODAY_SAMPLE, FORECAST_QUERY),
@@ -81,14 +81,14 @@ def test_places_of_the_table(server, forecast, geocoding, utterance, say, query)
 
 def test_other_places_through_the_geocoding_service(server, forecast, geocoding):
     reply = server.ask("الجو في باريس بكرة")
-    assert reply == {"say": "بكرة في باريس الجو غايم، من 22 لـ 37 درجة.", "state": "done"}
+    assert reply == {"say": "بكرة في باريس هيبقى غايم، من 22 لـ 37 درجة.", "state": "done"}
     assert queries(geocoding) == [("GET", "/v1/search", search_query("باريس"))]
     assert queries(forecast) == [
         ("GET", "/v1/forecast", three_day_query("48.8534", "2.3488", "Europe%2FParis"))]
     # Within ten minutes the place and its forecast are kept, for any of its days; the home
     # forecast of today is never kept.
     assert server.ask("الجو في باريس بعد بكره")["say"] == (
-        "بعد بكرة في باريس الجو بيمطر، من -3 لـ -1 درجة.")
+        "بعد بكرة في باريس هتمطر، من -3 لـ -1 درجة.")
     assert server.ask("الجو في اسوان")["say"].startswith("دلوقتي في أسوان الحرارة 31")
     assert server.ask("الجو في أسوان بكرة")["say"].startswith("بكرة في أسوان")
     assert geocoding.take() == []
@@ -123,4 +123,4 @@ def test_forecast_failures_for_a_place(server, forecast, answer):
     # A failure is not kept: the next question asks again.
     forecast.route = lambda seen: Answer(200, THREE_DAYS)
     assert server.ask("weather in Aswan tomorrow")["say"] == (
-        "بكرة في أسوان الجو غايم، من 22 لـ 37 درجة.")
+        "بكرة في أسوان هيبقى غايم، من 22 لـ 37 درجة.")

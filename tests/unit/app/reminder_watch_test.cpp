@@ -78,6 +78,62 @@ TEST(DuePause, SleepsThePeriodOrJustPastTheNextDueTime) {
   EXPECT_EQ(duePause(now + 4, now, milliseconds(5)), milliseconds(5));
 }
 
+ReminderIntent shutdownIn(std::int64_t ms) {
+  ReminderIntent i;
+  i.kind = ReminderKind::shutdown;
+  i.durationMs = ms;
+  return i;
+}
+
+// A scheduled shutdown shown on a page waits out its minute (and «الغي» stops it); with no
+// page it runs when it falls due.
+TEST_F(WatchFixture, AScheduledShutdownRunsAfterThePagesMinuteOrAtOnceWithoutAPage) {
+  std::vector<std::string> ran;
+  app.ops.runAction = [&ran](const Action& a) {
+    ran.push_back(std::string(actionName(a.kind)) + (a.arg.empty() ? "" : " " + a.arg));
+    return std::string("done");
+  };
+  DueWatch noWindow;
+  const std::int64_t t0 = *fake.now;
+  app.reminders->answer(shutdownIn(10'000));
+  auto page = app.reminderFeed->subscribe();
+  EXPECT_EQ(dueTick(app, noWindow, t0 + 9'999), 0u);
+  EXPECT_EQ(dueTick(app, noWindow, t0 + 10'000), 1u);
+  auto frames = page->next(std::chrono::milliseconds(0));
+  ASSERT_TRUE(frames);
+  ASSERT_FALSE(frames->empty());
+  EXPECT_NE(frames->front().find("\"kind\":\"shutdown\""), std::string::npos);
+  EXPECT_NE(frames->front().find("\"ring\":" + std::to_string(t0 + 10'000)), std::string::npos);
+  dueTick(app, noWindow, t0 + 10'000 + kPowerCountdownMs - 1);
+  EXPECT_TRUE(ran.empty());
+  dueTick(app, noWindow, t0 + 10'000 + kPowerCountdownMs);
+  EXPECT_EQ(ran, std::vector<std::string>{"shutdown"});  // run now, no time carried
+  EXPECT_FALSE(app.reminders->anyPending());
+
+  // Rung late (the laptop slept past it): the page's minute starts then.
+  ran.clear();
+  app.reminders->answer(shutdownIn(1'000));
+  dueTick(app, noWindow, t0 + 80'000);
+  EXPECT_TRUE(ran.empty());
+  ASSERT_EQ(app.reminders->items().size(), 1u);
+  EXPECT_EQ(app.reminders->items()[0].dueMs, t0 + 80'000);
+  // «الغي» on the card: nothing runs.
+  app.reminders->cancel(app.reminders->items()[0].id);
+  dueTick(app, noWindow, t0 + 80'000 + kPowerCountdownMs);
+  EXPECT_TRUE(ran.empty());
+
+  // No page: at once.
+  page->leave();
+  ReminderIntent restart = shutdownIn(1'000);
+  restart.kind = ReminderKind::restart;
+  app.reminders->answer(restart);
+  app.reminders->answer(timer(500'000));
+  dueTick(app, noWindow, t0 + 200'000);
+  EXPECT_EQ(ran, std::vector<std::string>{"restart"});
+  ASSERT_EQ(app.reminders->items().size(), 1u);
+  EXPECT_EQ(app.reminders->items()[0].kind, ReminderKind::timer);
+}
+
 TEST_F(WatchFixture, IdleNeverEndsTheProcessWhileAnItemIsPending) {
   app.reminders->answer(timer(1000));
   const auto start = app.lastPing;

@@ -13,13 +13,17 @@ constexpr LocalDateTime kNow{2026, 12, 17, 10, 26, 30};
 
 // One line for what an utterance asks: "-" when it is not a reminder utterance, else
 // "<kind> +<seconds>s | <text>", "<kind> <YYYY-MM-DD HH:MM> | <text>", "<kind> unparsed",
-// "list <kind>" or "cancel <kind>[ all]".
+// "list <kind>", "cancel <kind>[ all]", "status <kind>" or "change <kind> <+/-seconds>s".
 std::string describe(const std::string& said, const LocalDateTime& now = kNow) {
   const auto intent = readReminderIntent(said, normalize(said), now);
   if (!intent) return "-";
   const std::string kind = reminderKindName(intent->kind);
   if (intent->verb == ReminderVerb::list) return "list " + kind;
   if (intent->verb == ReminderVerb::cancel) return "cancel " + kind + (intent->all ? " all" : "");
+  if (intent->verb == ReminderVerb::status) return "status " + kind;
+  if (intent->verb == ReminderVerb::change)
+    return "change " + kind + " " + (intent->changeMs > 0 ? "+" : "") +
+           std::to_string(intent->changeMs / 1000) + "s";
   if (intent->unparsed) return kind + " unparsed";
   std::string s = kind + " ";
   if (intent->at) {
@@ -114,9 +118,9 @@ TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
       {"فكرني اكلم ماما يوم الخميس", "reminder unparsed"},
       {"فكرني بكره اكلم ماما", "reminder unparsed"},
       // Alarms.
-      {"صحيني الساعه 7", "alarm 2026-12-17 19:00"},
+      {"صحيني الساعه 7", "alarm 2026-12-18 07:00"},
       {"اعمل منبه الساعه 6 ونص الصبح", "alarm 2026-12-18 06:30"},
-      {"wake me up at 6:45", "alarm 2026-12-17 18:45"},
+      {"wake me up at 6:45", "alarm 2026-12-18 06:45"},
       {"صحيني 7 الصبح", "alarm 2026-12-18 07:00"},
       {"صحيني بكره 6", "alarm 2026-12-18 06:00"},
       {"صحيني الساعة سبعة إلا تلت الصبح", "alarm 2026-12-18 06:40"},
@@ -128,8 +132,7 @@ TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
       // Lists.
       {"عندي تذكيرات ايه", "list reminder"},
       {"المنبهات", "list alarm"},
-      {"التايمر فاضل فيه قد ايه", "list timer"},
-      {"التايمر فاضل فيه كام دقيقه؟", "list timer"},
+      {"المنبه فاضله قد ايه", "list alarm"},
       {"my timers", "list timer"},
       {"What are my reminders?", "list reminder"},
       // Cancels.
@@ -154,6 +157,65 @@ TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
   for (const auto& c : cases) EXPECT_EQ(describe(c.said), c.want) << c.said;
 }
 
+// Said the way people ask: polite words first, «على» and «ل» linking the time, «و» glued to a
+// unit, a timer's status and changes that never set a new one or delete one.
+TEST(ReadReminderIntent, AsPeopleSayIt) {
+  const Case cases[] = {
+      {"يارو فكرني بعد ربع ساعه اشرب مية", "reminder +900s | اشرب مية"},
+      {"يا يارو ممكن تفكرني بعد ساعه اكلم ماما", "reminder +3600s | اكلم ماما"},
+      {"لو سمحت صحيني بعد نص ساعه", "alarm +1800s"},
+      {"من فضلك اعمل تايمر 5 دقايق", "timer +300s"},
+      {"عايزك تفكرني بكره الساعه 9 الصبح ادفع الفاتورة",
+       "reminder 2026-12-18 09:00 | ادفع الفاتورة"},
+      {"please remind me in 10 minutes to call mom", "reminder +600s | call mom"},
+      {"hey wake me up at 7", "alarm 2026-12-18 07:00"},
+      {"فكرني على الساعه 5 اكلم احمد", "reminder 2026-12-17 17:00 | اكلم احمد"},
+      {"ظبط المنبه على 6", "alarm 2026-12-17 18:00"},
+      {"ظبطلي المنبه ع 7 ونص", "alarm 2026-12-17 19:30"},
+      {"تايمر ساعه ودقيقتين", "timer +3720s"},
+      {"تايمر ساعه ودقيقه وثانيه", "timer +3661s"},
+      {"فكرني بعد ساعه وربع اطفي الفرن", "reminder +4500s | اطفي الفرن"},
+      // A timer's status.
+      {"فاضل قد ايه على التايمر", "status timer"},
+      {"التايمر فاضله كام", "status timer"},
+      {"ما حالة المؤقت", "status timer"},
+      {"التايمر فاضل فيه كام دقيقه؟", "status timer"},
+      {"فاضل 5 دقايق على التايمر؟", "status timer"},
+      {"how much time is left on the timer", "status timer"},
+      // Changes: never a new timer.
+      {"زود 5 دقايق على التايمر", "change timer +300s"},
+      {"زود التايمر 5 دقايق", "change timer +300s"},
+      {"زود التايمر", "change timer 0s"},
+      {"نقص دقيقتين", "change timer -120s"},
+      {"نقص دقيقتين من التايمر", "change timer -120s"},
+      {"ضيف ربع ساعه للتايمر", "change timer +900s"},
+      {"add 5 minutes to the timer", "change timer +300s"},
+      {"امسح 5 دقائق من المنبه", "change alarm -300s"},
+      {"زود 10 دقايق على المنبه", "change alarm +600s"},
+      // Setting with the same verbs when the time comes after the noun.
+      {"ضيف تذكير بكره الساعه 5 العصر اروح الجيم", "reminder 2026-12-18 17:00 | اروح الجيم"},
+      {"add a timer for 5 minutes", "timer +300s"},
+      // Nothing a reminder reader can make sense of deletes one.
+      {"امسح 5 دقايق المنبه", "-"},
+      {"زود الصوت", "-"},
+      {"نقص", "-"},
+      // The computer's power at a time; without one the shutdown and restart rules keep it.
+      {"اقفل الجهاز بعد ساعه", "shutdown +3600s"},
+      {"ممكن تطفي الكمبيوتر بعد ساعه ونص", "shutdown +5400s"},
+      {"اطفي اللابتوب الساعه 12 بالليل", "shutdown 2026-12-18 00:00"},
+      {"اعمل ريستارت بعد 5 دقايق", "restart +300s"},
+      {"shut down the pc in 20 minutes", "shutdown +1200s"},
+      {"اقفل الجهاز بعد شويه", "shutdown unparsed"},
+      {"الغي الاطفاء", "cancel shutdown"},
+      {"الغي قفل الجهاز", "cancel shutdown"},
+      {"cancel the restart", "cancel restart"},
+      {"اقفل الجهاز", "-"},
+      {"قفل الجهاز", "-"},
+      {"ريستارت", "-"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describe(c.said), c.want) << c.said;
+}
+
 TEST(ReadReminderIntent, ClockTimesCrossDaysMonthsAndYears) {
   struct DatedCase {
     LocalDateTime now;
@@ -166,8 +228,19 @@ TEST(ReadReminderIntent, ClockTimesCrossDaysMonthsAndYears) {
       {{2027, 2, 28, 21, 0, 0}, "صحيني بكره 6", "alarm 2027-03-01 06:00"},
       {{2026, 4, 30, 12, 0, 0}, "فكرني الساعه 12", "reminder 2026-05-01 00:00"},
       // The clock showing that very minute is not "next": the next one is.
-      {{2026, 12, 17, 19, 0, 0}, "صحيني الساعه 7", "alarm 2026-12-18 07:00"},
-      {{2026, 12, 17, 18, 59, 59}, "صحيني الساعه 7", "alarm 2026-12-17 19:00"},
+      {{2026, 12, 17, 19, 0, 0}, "فكرني الساعه 7", "reminder 2026-12-18 07:00"},
+      {{2026, 12, 17, 18, 59, 59}, "فكرني الساعه 7", "reminder 2026-12-17 19:00"},
+      // A wake-up verb with a bare hour wakes in the morning, whenever it is said.
+      {{2026, 12, 17, 16, 0, 0}, "صحيني بدري الساعه 6", "alarm 2026-12-18 06:00"},
+      {{2026, 12, 17, 16, 0, 0}, "صحيني الساعه 6", "alarm 2026-12-18 06:00"},
+      {{2026, 12, 17, 3, 0, 0}, "صحيني الساعه 6", "alarm 2026-12-17 06:00"},
+      {{2026, 12, 17, 16, 0, 0}, "صحيني الساعه 6 بالليل", "alarm 2026-12-17 18:00"},
+      {{2026, 12, 17, 16, 0, 0}, "حطلي منبه الساعه 5 الفجر", "alarm 2026-12-18 05:00"},
+      // Other alarms keep the next time the clock shows the hour.
+      {{2026, 12, 17, 16, 0, 0}, "ظبط المنبه على 6", "alarm 2026-12-17 18:00"},
+      {{2026, 12, 17, 16, 0, 0}, "اعمل منبه الساعه 2 الضهر", "alarm 2026-12-18 14:00"},
+      {{2026, 12, 17, 11, 0, 0}, "فكرني الساعه 3 العصر", "reminder 2026-12-17 15:00"},
+      {{2026, 12, 17, 11, 0, 0}, "فكرني 8 المسا", "reminder 2026-12-17 20:00"},
       // Past today: tomorrow, even when today is named.
       {{2026, 12, 17, 16, 0, 0}, "فكرني النهارده الساعه 3 العصر", "reminder 2026-12-18 15:00"},
       {{2026, 12, 17, 1, 0, 0}, "فكرني الساعه 2 بالليل", "reminder 2026-12-17 02:00"},

@@ -5,6 +5,7 @@
 #include "core/catalogues.h"
 #include "core/clock_lines.h"
 #include "core/music.h"
+#include "core/power_schedule.h"
 #include "core/reminder_words.h"
 #include "core/rules.h"
 
@@ -21,8 +22,8 @@ struct World {
     registerMusic(ops);
     // Thursday 17 December 2026, 10:26.
     registerClockLines(ops, [] { return LocalTime{2026, 12, 17, 4, 10, 26}; });
-    ops.addPending = [this](ActionKind kind, const std::string&, const std::string&) {
-      calls.push_back("pending " + std::string(actionName(kind)));
+    ops.addPending = [this](ActionKind kind, const std::string& arg, const std::string&) {
+      calls.push_back("pending " + std::string(actionName(kind)) + (arg.empty() ? "" : " " + arg));
       return std::string("p1");
     };
     ops.runAction = [this](const Action& a) {
@@ -89,7 +90,7 @@ TEST(ReminderRule, TakesItsUtterancesBeforeEveryOtherRule) {
       {"شغل تايمر 5 دقايق", ReminderVerb::set, ReminderKind::timer},
       {"افتح منبه الساعه 7", ReminderVerb::set, ReminderKind::alarm},
       {"فكرني بعد 30 يوم", ReminderVerb::set, ReminderKind::reminder},  // the most allowed
-      {"التايمر فاضل فيه قد ايه", ReminderVerb::list, ReminderKind::timer},
+      {"التايمر فاضل فيه قد ايه", ReminderVerb::status, ReminderKind::timer},
       {"اقفل المنبه", ReminderVerb::cancel, ReminderKind::alarm},
       {"stop the timer", ReminderVerb::cancel, ReminderKind::timer},
   };
@@ -129,6 +130,84 @@ TEST(ReminderRule, AnswersWhatNeedsNoStoreItself) {
     EXPECT_EQ(r.reply.Say, c.say) << c.said;
     EXPECT_TRUE(w.intents.empty()) << c.said;
   }
+}
+
+// A power phrase with a time asks about that time and carries it to the yes; it never runs
+// now, and without a time the shutdown and restart rules ask as they always have.
+TEST(ReminderRule, APowerActionWithATimeAsksAboutThatTime) {
+  struct Case {
+    const char* said;
+    const char* say;
+    const char* call;
+  } cases[] = {
+      {"اقفل الجهاز بعد ساعة", "متأكد إنك عايز تقفل الجهاز بعد ساعة؟",
+       "pending shutdown in 3600000"},
+      {"اطفي الكمبيوتر بعد نص ساعه", "متأكد إنك عايز تقفل الجهاز بعد نص ساعة؟",
+       "pending shutdown in 1800000"},
+      {"يارو اقفل اللابتوب الساعه 11 بالليل", "متأكد إنك عايز تقفل الجهاز الساعة 11 بالليل؟",
+       "pending shutdown at 2026 12 17 23 0"},
+      {"اعمل ريستارت الساعة 12", "متأكد إنك عايز تعمل ريستارت الساعة 12 الضهر؟",
+       "pending restart at 2026 12 17 12 0"},
+      {"shutdown in 10 minutes", "متأكد إنك عايز تقفل الجهاز بعد 10 دقايق؟",
+       "pending shutdown in 600000"},
+      {"restart the computer in an hour", "متأكد إنك عايز تعمل ريستارت بعد ساعة؟",
+       "pending restart in 3600000"},
+  };
+  for (const auto& c : cases) {
+    World w;
+    const RuledReply r = askWithRule(w.ops, c.said);
+    EXPECT_EQ(r.rule, "reminders") << c.said;
+    EXPECT_EQ(r.reply.Say, c.say) << c.said;
+    EXPECT_EQ(r.reply.Pending, "p1") << c.said;
+    EXPECT_EQ(w.calls, std::vector<std::string>{c.call}) << c.said;
+    EXPECT_TRUE(w.intents.empty()) << c.said;
+  }
+  // A time meant but not understood is no shutdown now.
+  World unread;
+  EXPECT_EQ(askWithRule(unread.ops, "اقفل الجهاز بعد شويه").reply.Say, kReminderUnparsed);
+  EXPECT_TRUE(unread.calls.empty());
+  // No time: the shutdown and restart rules, as before.
+  for (const char* said : {"اقفل الكمبيوتر", "اطفي الكمبيوتر", "ريستارت", "shutdown"}) {
+    World w;
+    const RuledReply r = askWithRule(w.ops, said);
+    EXPECT_NE(r.rule, "reminders") << said;
+    ASSERT_EQ(w.calls.size(), 1u) << said;
+    EXPECT_EQ(w.calls[0].find("pending "), 0u) << said;
+    EXPECT_EQ(w.calls[0].find(' ', 8), std::string::npos) << said;  // no time carried
+  }
+  // Cancelling the scheduled one goes to the store.
+  World cancel;
+  EXPECT_EQ(askWithRule(cancel.ops, "الغي الاطفاء").rule, "reminders");
+  ASSERT_EQ(cancel.intents.size(), 1u);
+  EXPECT_EQ(cancel.intents[0].verb, ReminderVerb::cancel);
+  EXPECT_EQ(cancel.intents[0].kind, ReminderKind::shutdown);
+}
+
+// What the confirmation carries reads back as the same time; anything else is not a time.
+TEST(PowerSchedule, ArgumentRoundTripsAndRejectsOthers) {
+  ReminderIntent in;
+  in.kind = ReminderKind::restart;
+  in.durationMs = 90'000;
+  auto back = powerScheduleIntent(ActionKind::restart, powerScheduleArg(in));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->kind, ReminderKind::restart);
+  EXPECT_EQ(back->durationMs, 90'000);
+  EXPECT_FALSE(back->at);
+  in.kind = ReminderKind::shutdown;
+  in.at = LocalDateTime{2027, 1, 2, 23, 59, 0};
+  back = powerScheduleIntent(ActionKind::shutdown, powerScheduleArg(in));
+  ASSERT_TRUE(back && back->at);
+  EXPECT_EQ(back->kind, ReminderKind::shutdown);
+  EXPECT_EQ(back->at->year, 2027);
+  EXPECT_EQ(back->at->day, 2);
+  EXPECT_EQ(back->at->hour, 23);
+  EXPECT_EQ(back->at->minute, 59);
+  for (const char* arg :
+       {"", "in", "in -5", "in 0", "in 99999999999999", "in 5 6", "at 2027 13 1 1 1",
+        "at 2027 1 1 24 0", "at 2027 1 1", "later", "in 5x"}) {
+    EXPECT_FALSE(powerScheduleIntent(ActionKind::shutdown, arg)) << arg;
+  }
+  EXPECT_FALSE(powerScheduleIntent(ActionKind::url, "in 5000"));
 }
 
 TEST(ReminderRule, PassedOverWithoutTheStore) {

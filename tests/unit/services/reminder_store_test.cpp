@@ -377,6 +377,103 @@ TEST_F(StoreFixture, CancelTakesTheSoonestOfItsKindOrAllOfItWithAll) {
   EXPECT_EQ(changes, before + 2);
 }
 
+ReminderIntent changeOf(ReminderKind kind, std::int64_t ms) {
+  ReminderIntent i;
+  i.verb = ReminderVerb::change;
+  i.kind = kind;
+  i.kindNamed = true;
+  i.changeMs = ms;
+  return i;
+}
+
+ReminderIntent statusOfTimers() {
+  ReminderIntent i;
+  i.verb = ReminderVerb::status;
+  i.kind = ReminderKind::timer;
+  i.kindNamed = true;
+  return i;
+}
+
+// Asking how long is left or moving a timer never adds one; a change moves the soonest running
+// item of its kind, on disk, and refuses to go below nothing.
+TEST_F(StoreFixture, StatusAndChangeWorkOnTheRunningTimerWithoutAddingOne) {
+  auto store = open();
+  EXPECT_EQ(store->answer(statusOfTimers()), kNoTimerRunning);
+  EXPECT_EQ(store->answer(changeOf(ReminderKind::timer, 5 * kMinute)), kNoTimerRunning);
+  EXPECT_EQ(store->answer(changeOf(ReminderKind::alarm, -5 * kMinute)), "مفيش منبه متظبط دلوقتي.");
+  EXPECT_TRUE(store->items().empty());
+  EXPECT_EQ(changes, 0);
+
+  store->answer(timer(5 * kMinute));
+  store->answer(alarmAt({2026, 12, 18, 7, 0, 0}));
+  fake.advance(50'000);
+  EXPECT_EQ(store->answer(statusOfTimers()), "فاضل على التايمر 4 دقايق و10 ثواني.");
+  EXPECT_EQ(store->answer(changeOf(ReminderKind::timer, 5 * kMinute)),
+            "تمام، زودت 5 دقايق. فاضل 9 دقايق و10 ثواني.");
+  auto items = onDisk();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].kind, ReminderKind::timer);
+  EXPECT_EQ(items[0].dueMs, *fake.now + 550'000);
+  EXPECT_EQ(items[0].durationMs, 10 * kMinute);
+  EXPECT_EQ(store->answer(changeOf(ReminderKind::timer, -2 * kMinute)),
+            "تمام، نقصت دقيقتين. فاضل 7 دقايق و10 ثواني.");
+  EXPECT_EQ(store->answer(changeOf(ReminderKind::timer, -8 * kMinute)),
+            "فاضل على التايمر 7 دقايق و10 ثواني بس.");
+  EXPECT_EQ(store->answer(changeOf(ReminderKind::timer, 0)), kReminderUnparsed);
+  EXPECT_EQ(onDisk()[0].dueMs, *fake.now + 430'000);
+
+  // The alarm moves to a clock time and says it.
+  EXPECT_EQ(store->answer(changeOf(ReminderKind::alarm, 10 * kMinute)),
+            "هصحيك بكرة 7 و10 دقايق الصبح.");
+  items = onDisk();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].dueMs, fromUtcPlusTwo({2026, 12, 18, 7, 10, 0}));
+  EXPECT_EQ(items[1].dueLocal.minute, 10);
+  EXPECT_EQ(changes, 2 + 3);
+
+  store->answer(timer(kMinute));
+  EXPECT_EQ(store->answer(statusOfTimers()),
+            "عندك تايمرين: فاضل على الأول دقيقة، وعلى التاني 7 دقايق و10 ثواني.");
+}
+
+TEST_F(StoreFixture, CancellingSeveralKindsAtOnceCountsThings) {
+  auto store = open();
+  store->answer(timer(5 * kMinute));
+  store->answer(alarmAt({2026, 12, 18, 7, 0, 0}));
+  store->answer(reminderAt({2026, 12, 18, 9, 0, 0}, "اكلم ماما"));
+  ReminderIntent all;
+  all.verb = ReminderVerb::cancel;
+  all.all = true;
+  EXPECT_EQ(store->answer(all), "لغيت 3 حاجات.");
+  EXPECT_TRUE(onDisk().empty());
+}
+
+// A scheduled shutdown is listed and cancelled like the rest; one whose time passed while the
+// assistant was off is dropped at start, never carried out late.
+TEST_F(StoreFixture, AScheduledShutdownIsListedCancelledAndDroppedWhenMissed) {
+  ReminderIntent shutdown;
+  shutdown.kind = ReminderKind::shutdown;
+  shutdown.durationMs = 3600'000;
+  {
+    auto store = open();
+    EXPECT_EQ(store->answer(shutdown), "تمام، هقفل الجهاز بعد ساعة.");
+    ReminderIntent list;
+    list.verb = ReminderVerb::list;
+    EXPECT_EQ(store->answer(list), "عندك قفل الجهاز بعد ساعة.");
+    EXPECT_EQ(store->answer(cancelOf(ReminderKind::shutdown, false)), "لغيت قفل الجهاز.");
+    EXPECT_TRUE(onDisk().empty());
+    store->answer(shutdown);
+    store->answer(timer(kMinute));
+    EXPECT_TRUE(store->takePowerDue(*fake.now + 7200'000, false).empty());  // not rung yet
+  }
+  fake.advance(2 * 3600'000);
+  auto store = open();
+  const auto items = store->items();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].kind, ReminderKind::timer);
+  EXPECT_EQ(onDisk().size(), 1u);
+}
+
 TEST_F(StoreFixture, ListNamesOnlyTheKindAskedForUnlessRemindersInGeneral) {
   auto store = open();
   store->answer(timer(5 * kMinute));

@@ -259,13 +259,35 @@ TEST(Weather, ForecastSentences) {
   } cases[] = {
       {ForecastDay::today,
        "دلوقتي في أسوان الحرارة 31 درجة، والجو صافي، والنهاردة من 25 لـ 39 درجة."},
-      {ForecastDay::tomorrow, "بكرة في أسوان الجو غايم، من 22 لـ 37 درجة."},
-      {ForecastDay::afterTomorrow, "بعد بكرة في أسوان الجو بيمطر، من -3 لـ -1 درجة."},
+      {ForecastDay::tomorrow, "بكرة في أسوان هيبقى غايم، من 22 لـ 37 درجة."},
+      {ForecastDay::afterTomorrow, "بعد بكرة في أسوان هتمطر، من -3 لـ -1 درجة."},
   };
   for (const auto& c : cases) {
     const auto got = forecastSentence(w.value(), "أسوان", c.day);
     ASSERT_TRUE(got.ok()) << c.sentence;
     EXPECT_EQ(got.value(), c.sentence);
+  }
+  // One degree and two are counted as said; the home sentence keeps its fixed wording.
+  WeatherReading cold = w.value();
+  for (const auto& [t, words] :
+       {std::pair{1.2, "الحرارة درجة واحدة،"}, std::pair{2.0, "الحرارة درجتين،"},
+        std::pair{3.0, "الحرارة 3 درجة،"}}) {
+    cold.current = t;
+    EXPECT_NE(weatherSentence(cold, "سانت كاترين").find(words), std::string::npos) << words;
+  }
+  cold.current = 1;
+  EXPECT_NE(weatherSentence(cold).find("الحرارة 1 درجة،"), std::string::npos);
+  // Every sky of a day to come is in the future.
+  for (const long long code : {0, 2, 3, 45, 51, 61, 71, 80, 95, 100}) {
+    WeatherReading days = w.value();
+    days.dailyCode[1] = code;
+    const auto got = forecastSentence(days, "أسوان", ForecastDay::tomorrow);
+    ASSERT_TRUE(got.ok());
+    const std::string s = got.value();
+    EXPECT_TRUE(s.find("هيبقى ") != std::string::npos || s.find("هتمطر") != std::string::npos ||
+                s.find("هينزل") != std::string::npos)
+        << s;
+    EXPECT_EQ(s.find(" بي"), std::string::npos) << s;  // no present tense
   }
   // Lists that stop short of the day asked for: no sentence of made-up figures.
   WeatherReading shortLists = w.value();
@@ -333,13 +355,13 @@ TEST(PlaceWeather, TablePlacesGeocodedPlacesAndUnknownOnes) {
   PlaceServices s;
   auto r = s.weather.report({"اسوان", "أسوان", ForecastDay::tomorrow});
   ASSERT_TRUE(r.ok()) << r.error();
-  EXPECT_EQ(r.value(), "بكرة في أسوان الجو غايم، من 22 لـ 37 درجة.");
+  EXPECT_EQ(r.value(), "بكرة في أسوان هيبقى غايم، من 22 لـ 37 درجة.");
   EXPECT_EQ(s.asked(), std::vector<std::string>{kAswanForecast});
 
   // No place on another day: Alexandria, with the three-day request.
   r = s.weather.report({"", "", ForecastDay::afterTomorrow});
   ASSERT_TRUE(r.ok()) << r.error();
-  EXPECT_EQ(r.value(), "بعد بكرة في إسكندرية الجو بيمطر، من -3 لـ -1 درجة.");
+  EXPECT_EQ(r.value(), "بعد بكرة في إسكندرية هتمطر، من -3 لـ -1 درجة.");
   EXPECT_EQ(s.asked(),
             std::vector<std::string>{"/v1/forecast?latitude=31.2001&longitude=29.9187"
                                      "&current=temperature_2m,weather_code"
@@ -419,7 +441,7 @@ TEST(PlaceWeather, EachPlaceIsKeptForTenMinutes) {
   s.now += std::chrono::seconds(599);
   auto r = s.weather.report({"aswan", "Aswan", ForecastDay::afterTomorrow});
   ASSERT_TRUE(r.ok() && r.value());
-  EXPECT_EQ(*r.value(), "بعد بكرة في أسوان الجو بيمطر، من -3 لـ -1 درجة.");
+  EXPECT_EQ(*r.value(), "بعد بكرة في أسوان هتمطر، من -3 لـ -1 درجة.");
   ASSERT_TRUE(s.weather.report(paris).ok());
   EXPECT_EQ(s.asked(), std::vector<std::string>{});
 
