@@ -4,11 +4,15 @@
 
 #include "common/utf8.h"
 #include "core/conversation.h"
+#include "core/hijri_words.h"
 #include "core/normalize.h"
 #include "core/phrases.h"
 #include "core/player.h"
+#include "core/prayer_reply.h"
 #include "core/reminder_words.h"
 #include "core/replies.h"
+#include "core/sum_parse.h"
+#include "core/world_clock.h"
 
 namespace yaro {
 namespace {
@@ -65,6 +69,10 @@ bool hasTime(const CascadeOps& ops) { return bool(ops.timeLine); }
 bool hasDate(const CascadeOps& ops) { return bool(ops.dateLine); }
 bool hasWeather(const CascadeOps& ops) { return bool(ops.weatherReport); }
 bool canRemind(const CascadeOps& ops) { return ops.reminders && ops.localDateTime; }
+bool knowsToday(const CascadeOps& ops) { return bool(ops.localDateTime); }
+bool canPray(const CascadeOps& ops) { return ops.nowMs && ops.zoneOffset && ops.homePlace; }
+bool knowsZones(const CascadeOps& ops) { return canPray(ops) && ops.findPlace; }
+bool canMoveHome(const CascadeOps& ops) { return ops.findPlace && ops.setHomePlace; }
 bool hasGreeting(const CascadeOps& ops) { return bool(ops.greetingLine); }
 bool canPlay(const CascadeOps& ops) {
   return ops.isMusicRequest && ops.extractMusicQuery && ops.searchYouTube && ops.embeddable;
@@ -88,6 +96,13 @@ Answer reminders(const CascadeOps& ops, const Turn& t) {
   }
   return done(ops.reminders(*intent));
 }
+// Only a whole utterance that is a sum (past the words that only ask) is taken, so a number
+// inside a song title or a reminder stays with its rule.
+Answer sum(const CascadeOps&, const Turn& t) {
+  auto reply = sumReply(t.text);
+  if (!reply) return std::nullopt;
+  return done(std::move(*reply));
+}
 Answer quit(const CascadeOps&, const Turn&) {
   return AskResponse{kSayQuit, "quit", {}, {}, {}, false, {}, {}};
 }
@@ -102,6 +117,29 @@ Answer volumeDown(const CascadeOps& ops, const Turn&) { return act(ops, ActionKi
 Answer mute(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::mute); }
 Answer lockScreen(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::lock); }
 Answer screenshot(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::screenshot); }
+// The Hijri date, Ramadan and the Eids; before the date rule, which «التاريخ الهجري» also names.
+Answer hijri(const CascadeOps& ops, const Turn& t) {
+  auto reply = hijriReply(t.normalized, ops.localDateTime());
+  if (!reply) return std::nullopt;
+  return done(std::move(*reply));
+}
+// Before the time rule: «الفجر الساعه كام» asks for Fajr, not the time now.
+Answer prayerTimes(const CascadeOps& ops, const Turn& t) {
+  const auto ask = readPrayerAsk(t.text, t.normalized);
+  if (!ask) return std::nullopt;
+  return done(prayerReply(ops, *ask));
+}
+// «الساعه كام في السعوديه»; without a place the time rule answers.
+Answer timeAbroad(const CascadeOps& ops, const Turn& t) {
+  const auto asked = readTimeAbroad(t.text, t.normalized);
+  if (!asked) return std::nullopt;
+  return done(timeAbroadReply(ops, *asked));
+}
+Answer homePlace(const CascadeOps& ops, const Turn& t) {
+  auto reply = homePlaceReply(ops, t.text);
+  if (!reply) return std::nullopt;
+  return done(std::move(*reply));
+}
 Answer time(const CascadeOps& ops, const Turn&) { return done(ops.timeLine()); }
 Answer date(const CascadeOps& ops, const Turn&) { return done(ops.dateLine()); }
 // No place and today: the home forecast as it always was; anything else asks for that place
@@ -238,31 +276,36 @@ Answer fallback(const CascadeOps& ops, const Turn& t) {
 const std::vector<Rule>& cascadeRules() {
   static const std::vector<Rule> rules = {
       {0, "reminders", nullptr, canRemind, reminders},
-      {1, "quit", &kQuit, always, quit},
-      {2, "shutdown", &kShutdown, canConfirm, shutdown},
-      {3, "restart", &kRestart, canConfirm, restart},
-      {4, "volume up", &kVolumeUp, canAct, volumeUp},
-      {5, "volume down", &kVolumeDown, canAct, volumeDown},
-      {6, "mute", &kMute, canAct, mute},
-      {7, "lock screen", &kLock, canAct, lockScreen},
-      {8, "screenshot", &kScreenshot, canAct, screenshot},
-      {9, "time", &kTime, hasTime, time},
-      {10, "date", &kDate, hasDate, date},
-      {11, "weather", &kWeather, hasWeather, weather},
-      {12, "identity", &kIdentity, always, identity},
-      {13, "help", &kHelp, always, help},
-      {14, "forget conversation", &kForgetConversation, canForget, forgetConversation},
-      {15, "pause", &kPause, always, pause},
-      {16, "resume", &kResume, always, resume},
-      {17, "next", &kNext, canStep, next},
-      {18, "previous", &kPrevious, canStep, previous},
-      {19, "stop music", &kStopMusic, always, stopMusic},
-      {20, "music", nullptr, canPlay, music},
-      {21, "open file", &kOpenFile, canOpenFile, openFile},
-      {22, "open", &kOpen, canOpen, open},
-      {23, "web search", &kWebSearch, canAct, webSearch},
-      {24, "greeting", &kGreeting, hasGreeting, greeting},
-      {25, "fallback", nullptr, always, fallback},
+      {1, "sum", nullptr, always, sum},
+      {2, "quit", &kQuit, always, quit},
+      {3, "shutdown", &kShutdown, canConfirm, shutdown},
+      {4, "restart", &kRestart, canConfirm, restart},
+      {5, "volume up", &kVolumeUp, canAct, volumeUp},
+      {6, "volume down", &kVolumeDown, canAct, volumeDown},
+      {7, "mute", &kMute, canAct, mute},
+      {8, "lock screen", &kLock, canAct, lockScreen},
+      {9, "screenshot", &kScreenshot, canAct, screenshot},
+      {10, "hijri", nullptr, knowsToday, hijri},
+      {11, "prayer times", nullptr, canPray, prayerTimes},
+      {12, "time abroad", &kTime, knowsZones, timeAbroad},
+      {13, "home place", &kLiveIn, canMoveHome, homePlace},
+      {14, "time", &kTime, hasTime, time},
+      {15, "date", &kDate, hasDate, date},
+      {16, "weather", &kWeather, hasWeather, weather},
+      {17, "identity", &kIdentity, always, identity},
+      {18, "help", &kHelp, always, help},
+      {19, "forget conversation", &kForgetConversation, canForget, forgetConversation},
+      {20, "pause", &kPause, always, pause},
+      {21, "resume", &kResume, always, resume},
+      {22, "next", &kNext, canStep, next},
+      {23, "previous", &kPrevious, canStep, previous},
+      {24, "stop music", &kStopMusic, always, stopMusic},
+      {25, "music", nullptr, canPlay, music},
+      {26, "open file", &kOpenFile, canOpenFile, openFile},
+      {27, "open", &kOpen, canOpen, open},
+      {28, "web search", &kWebSearch, canAct, webSearch},
+      {29, "greeting", &kGreeting, hasGreeting, greeting},
+      {30, "fallback", nullptr, always, fallback},
   };
   return rules;
 }
