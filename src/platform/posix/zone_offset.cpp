@@ -2,6 +2,7 @@
 // rule in their footer for the years after the last one.
 #include "platform/zone_offset.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -229,7 +230,9 @@ std::optional<int> zoneOffsetMinutes(const std::string& zone, std::int64_t epoch
   if (!z->times.empty() && t >= z->times.back() && z->footer.present) {
     offset = footerOffset(z->footer, t);
   } else {
-    for (std::size_t k = 0; k < z->times.size() && z->times[k] <= t; ++k) offset = z->offsetsAt[k];
+    const auto after = std::upper_bound(z->times.begin(), z->times.end(), t);
+    if (after != z->times.begin())
+      offset = z->offsetsAt[static_cast<std::size_t>(after - z->times.begin() - 1)];
     if (z->times.empty() && z->footer.present) offset = footerOffset(z->footer, t);
   }
   return static_cast<int>(offset / 60);
