@@ -11,7 +11,7 @@ constexpr double kFajrAngle = 19.5;
 constexpr double kIshaAngle = 17.5;
 constexpr double kHorizon = 0.833;  // refraction and the sun's radius
 constexpr double kDhuhrMarginHours = 1.0 / 60;
-constexpr std::int64_t kHourMs = 3600 * 1000;
+constexpr std::int64_t kHourMs = std::int64_t{3600} * 1000;
 constexpr std::int64_t kDayMs = 24 * kHourMs;
 
 double rad(double d) { return d * kPi / 180; }
@@ -80,7 +80,7 @@ struct Day {
 };
 
 std::int64_t roundedMinute(std::int64_t ms) {
-  constexpr std::int64_t kMinute = 60 * 1000;
+  constexpr std::int64_t kMinute = std::int64_t{60} * 1000;
   return (ms + kMinute / 2) / kMinute * kMinute;
 }
 

@@ -98,7 +98,9 @@ bool splitPieces(std::string_view said, std::vector<Piece>& out) {
       if (fraction.empty() && digits.size() <= 18) {
         p.value = exactNum(std::stoll(digits));
       } else {
-        const double v = std::stod(digits + (fraction.empty() ? "" : "." + fraction));
+        std::string literal = digits;
+        if (!fraction.empty()) literal.append(".").append(fraction);
+        const double v = std::stod(literal);
         p.value = fraction.empty() ? Num{false, 0, v} : realNum(v);
       }
       out.push_back(std::move(p));

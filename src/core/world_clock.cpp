@@ -22,8 +22,8 @@ const std::vector<std::string>& timeAsked() {
   }();
   return words;
 }
-constexpr std::int64_t kMinuteMs = 60 * 1000;
-constexpr std::int64_t kDayMs = 24 * 60 * kMinuteMs;
+constexpr std::int64_t kMinuteMs = std::int64_t{60} * 1000;
+constexpr std::int64_t kDayMs = kMinuteMs * 24 * 60;
 
 ClockReading clockOf(std::int64_t ms, int offsetMinutes) {
   std::int64_t local = ms + offsetMinutes * kMinuteMs;

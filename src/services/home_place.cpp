@@ -10,7 +10,7 @@ namespace yaro {
 std::optional<Place> decodeHomePlace(std::string_view text) {
   const auto j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) return std::nullopt;
-  const auto text_ = [&](const char* key) -> std::optional<std::string> {
+  const auto textOf = [&](const char* key) -> std::optional<std::string> {
     const auto it = j.find(key);
     if (it == j.end() || !it->is_string()) return std::nullopt;
     return it->get<std::string>();
@@ -20,8 +20,8 @@ std::optional<Place> decodeHomePlace(std::string_view text) {
     if (it == j.end() || !it->is_number()) return std::nullopt;
     return it->get<double>();
   };
-  const auto name = text_("name");
-  const auto zone = text_("timeZone");
+  const auto name = textOf("name");
+  const auto zone = textOf("timeZone");
   const auto lat = number("latitude");
   const auto lon = number("longitude");
   if (!name || name->empty() || !zone || !lat || !lon || std::fabs(*lat) > 90 ||
