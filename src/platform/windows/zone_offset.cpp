@@ -104,7 +104,11 @@ std::optional<int> zoneOffsetMinutes(const std::string& zone, std::int64_t epoch
   SYSTEMTIME utc{};
   SYSTEMTIME local{};
   if (!FileTimeToSystemTime(&utcFile, &utc)) return std::nullopt;
-  if (!SystemTimeToTzSpecificLocalTimeEx(&*z, &utc, &local)) return std::nullopt;
+  // The zone's rules for that year (dynamic zones change from year to year), then the
+  // conversion through them; the Ex form of the conversion is missing from wine.
+  TIME_ZONE_INFORMATION year{};
+  if (!GetTimeZoneInformationForYear(utc.wYear, &*z, &year)) return std::nullopt;
+  if (!SystemTimeToTzSpecificLocalTime(&year, &utc, &local)) return std::nullopt;
   FILETIME localFile{};
   if (!SystemTimeToFileTime(&local, &localFile)) return std::nullopt;
   const std::int64_t localTicks =
