@@ -70,6 +70,7 @@ if [ -z "${BENCH_SUMMARY_ONLY:-}" ]; then
   section conversation bash bench/conversation/run.sh
   section page bash bench/page/run.sh
   section speech bash bench/speech/run.sh
+  section daily bash bench/daily/run.sh
 fi
 
 python3 - "$raw" "$out" <<'PY'

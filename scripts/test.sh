@@ -68,6 +68,7 @@ windows_unit() {
 
 step "unit tests (linux)" build/linux/yaro_unit --gtest_brief=1
 step "unit tests (windows, wine)" windows_unit
+step "against the references (ICU, adhan)" bash tests/reference/run.sh
 step "integration (linux)" /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/integration \
   --target linux --yaro-bin build/linux/yaro
 step "integration (windows, wine)" /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/integration \

@@ -71,6 +71,7 @@ Settings loadSettings(std::string (*getenv)(const std::string&)) {
   s.weatherApiHost = orDefault(getenv, "YARO_WEATHER_API", "https://api.open-meteo.com");
   s.geocodingApiHost =
       orDefault(getenv, "YARO_GEOCODING_API", "https://geocoding-api.open-meteo.com");
+  s.homePlace = orDefault(getenv, "YARO_HOME_PLACE", "إسكندرية");
   s.webSearchUrl = orDefault(getenv, "YARO_WEB_SEARCH", kDefaultWebSearch);
   s.sites = loadSiteAddresses(getenv);
   return s;

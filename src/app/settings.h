@@ -19,6 +19,9 @@ struct Settings {
   std::string ttsHost;            // YARO_TTS_SITE
   std::string weatherApiHost;     // YARO_WEATHER_API
   std::string geocodingApiHost;   // YARO_GEOCODING_API
+  // YARO_HOME_PLACE: where prayer times are computed when none is named, until the user says
+  // where they live; a built-in place's name (Arabic or English), Alexandria by default.
+  std::string homePlace;
   std::string webSearchUrl;  // YARO_WEB_SEARCH; a search address is this + "?q=" + escaped text
   SiteAddresses sites;       // YARO_SITE_*: where each catalogued site opens
 };

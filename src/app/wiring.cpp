@@ -7,11 +7,16 @@
 #include "core/catalogues.h"
 #include "core/clock_lines.h"
 #include "core/music.h"
+#include "core/normalize.h"
+#include "core/world_places.h"
 #include "desktop/dispatcher.h"
 #include "desktop/linux/backend.h"
 #include "desktop/windows/backend.h"
 #include "platform/http_client.h"
+#include "platform/local_time.h"
 #include "platform/platform.h"
+#include "platform/zone_offset.h"
+#include "services/home_place.h"
 #include "services/local_clock.h"
 #include "services/reminder_feed.h"
 #include "services/reminder_ring.h"
@@ -60,6 +65,26 @@ void registerReminders(App& app) {
   };
 }
 
+// The place YARO_HOME_PLACE names, if the built-in tables know it; else Alexandria.
+Place settingHomePlace(const std::string& name) {
+  const std::string n = normalize(name);
+  if (auto known = findKnownPlace(n)) return *known;
+  if (auto abroad = findWorldPlace(n)) return *abroad;
+  logLine("YARO_HOME_PLACE: no built-in place is called " + name + "; using Alexandria");
+  return homePlace();
+}
+
+void registerDailyLife(CascadeOps& ops, const Settings& s) {
+  const std::string folder = platform::yaroFolder();
+  auto home = std::make_shared<HomePlace>(
+      folder.empty() ? "" : platform::joinPath({folder, "home_place.json"}),
+      settingHomePlace(s.homePlace));
+  ops.homePlace = [home] { return home->get(); };
+  ops.setHomePlace = [home](const Place& place) { return home->set(place); };
+  ops.nowMs = wallClockMs;
+  ops.zoneOffset = platform::zoneOffsetMinutes;
+}
+
 Wiring wire(App& app, const Settings& s) {
   auto services = std::make_unique<Services>(s);
   CascadeOps& ops = app.ops;
@@ -85,6 +110,7 @@ Wiring wire(App& app, const Settings& s) {
   registerMusic(ops);
   ops.webSearchUrl = s.webSearchUrl;
   registerReminders(app);
+  registerDailyLife(ops, s);
 
   app.speak = [&speech = services->speech](const std::string& text) { return speech.get(text); };
   app.forgetModels = [&models = services->replies.models] { models.clear(); };

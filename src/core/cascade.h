@@ -1,5 +1,6 @@
 #pragma once
 // The command cascade: one utterance in, one reply out, through the ranked rules.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "common/url.h"
 #include "core/action.h"
 #include "core/device_words.h"
+#include "core/places.h"
 #include "core/player.h"
 #include "core/records.h"
 #include "core/reminder_types.h"
@@ -57,6 +59,17 @@ struct CascadeOps {
   std::function<std::string(const ReminderIntent& intent)> reminders;
   // The local wall clock the reminder rule reads clock times against ("now").
   std::function<LocalDateTime()> localDateTime;
+  // The wall clock in epoch milliseconds (UTC): "now" for prayer times and the time abroad.
+  std::function<std::int64_t()> nowMs;
+  // Minutes east of UTC in an IANA zone at an instant, by the system's zone rules; nothing for
+  // a zone the system does not know.
+  std::function<std::optional<int>(const std::string& zone, std::int64_t epochMs)> zoneOffset;
+  // A place named in an utterance: the built-in tables, else the geocoding service; nothing
+  // when it is not known anywhere, or an error.
+  std::function<Result<std::optional<Place>>(const WeatherAsk& ask)> findPlace;
+  // Where the user lives (prayer times asked without a place), and keeping a new one.
+  std::function<Place()> homePlace;
+  std::function<Status(const Place& place)> setHomePlace;
   // Forgets the recent chat that llmReply sends along with each utterance.
   std::function<void()> forgetConversation;
   // The playback volume's level (0..100), setting it, and the battery (core/device_words.h).

@@ -14,6 +14,9 @@ const char* periodWord(int hour) { return hour < 12 ? "صباحاً" : "مساء
 
 }  // namespace
 
+const char* weekdayName(int weekday) { return kWeekdays[((weekday % 7) + 7) % 7]; }
+const char* monthName(int month) { return kMonths[((month + 11) % 12 + 12) % 12]; }
+
 std::string timeLine(const LocalTime& t) {
   const int spoken = t.hour % 12 == 0 ? 12 : t.hour % 12;
   std::string s = "الساعة دلوقتي " + std::to_string(spoken) + " ";

@@ -19,6 +19,10 @@ struct LocalTime {
 
 using LocalClock = std::function<LocalTime()>;
 
+// «الأحد» .. «السبت» (0 = Sunday) and «يناير» .. «ديسمبر» (1 = January).
+const char* weekdayName(int weekday);
+const char* monthName(int month);
+
 std::string timeLine(const LocalTime& t);
 std::string dateLine(const LocalTime& t);
 std::string greetingLine(const LocalTime& t);

@@ -5,12 +5,16 @@
 #include "common/utf8.h"
 #include "core/conversation.h"
 #include "core/device_words.h"
+#include "core/hijri_words.h"
 #include "core/normalize.h"
 #include "core/phrases.h"
 #include "core/player.h"
 #include "core/power_schedule.h"
+#include "core/prayer_reply.h"
 #include "core/reminder_words.h"
 #include "core/replies.h"
+#include "core/sum_parse.h"
+#include "core/world_clock.h"
 
 namespace yaro {
 namespace {
@@ -70,6 +74,10 @@ bool hasTime(const CascadeOps& ops) { return bool(ops.timeLine); }
 bool hasDate(const CascadeOps& ops) { return bool(ops.dateLine); }
 bool hasWeather(const CascadeOps& ops) { return bool(ops.weatherReport); }
 bool canRemind(const CascadeOps& ops) { return ops.reminders && ops.localDateTime; }
+bool knowsToday(const CascadeOps& ops) { return bool(ops.localDateTime); }
+bool canPray(const CascadeOps& ops) { return ops.nowMs && ops.zoneOffset && ops.homePlace; }
+bool knowsZones(const CascadeOps& ops) { return canPray(ops) && ops.findPlace; }
+bool canMoveHome(const CascadeOps& ops) { return ops.findPlace && ops.setHomePlace; }
 bool hasGreeting(const CascadeOps& ops) { return bool(ops.greetingLine); }
 bool canPlay(const CascadeOps& ops) {
   return ops.isMusicRequest && ops.extractMusicQuery && ops.searchYouTube && ops.embeddable;
@@ -100,6 +108,13 @@ Answer reminders(const CascadeOps& ops, const Turn& t) {
     }
   }
   return done(ops.reminders(*intent));
+}
+// Only a whole utterance that is a sum (past the words that only ask) is taken, so a number
+// inside a song title or a reminder stays with its rule.
+Answer sum(const CascadeOps&, const Turn& t) {
+  auto reply = sumReply(t.text);
+  if (!reply) return std::nullopt;
+  return done(std::move(*reply));
 }
 Answer quit(const CascadeOps&, const Turn&) {
   return AskResponse{kSayQuit, "quit", {}, {}, {}, false, {}, {}};
@@ -132,6 +147,29 @@ Answer device(const CascadeOps& ops, const Turn& t) {
     }
   }
   return std::nullopt;
+}
+// The Hijri date, Ramadan and the Eids; before the date rule, which «التاريخ الهجري» also names.
+Answer hijri(const CascadeOps& ops, const Turn& t) {
+  auto reply = hijriReply(t.normalized, ops.localDateTime());
+  if (!reply) return std::nullopt;
+  return done(std::move(*reply));
+}
+// Before the time rule: «الفجر الساعه كام» asks for Fajr, not the time now.
+Answer prayerTimes(const CascadeOps& ops, const Turn& t) {
+  const auto ask = readPrayerAsk(t.text, t.normalized);
+  if (!ask) return std::nullopt;
+  return done(prayerReply(ops, *ask));
+}
+// «الساعه كام في السعوديه»; without a place the time rule answers.
+Answer timeAbroad(const CascadeOps& ops, const Turn& t) {
+  const auto asked = readTimeAbroad(t.text, t.normalized);
+  if (!asked) return std::nullopt;
+  return done(timeAbroadReply(ops, *asked));
+}
+Answer homePlace(const CascadeOps& ops, const Turn& t) {
+  auto reply = homePlaceReply(ops, t.text);
+  if (!reply) return std::nullopt;
+  return done(std::move(*reply));
 }
 Answer time(const CascadeOps& ops, const Turn&) { return done(ops.timeLine()); }
 Answer date(const CascadeOps& ops, const Turn&) { return done(ops.dateLine()); }
@@ -269,32 +307,37 @@ Answer fallback(const CascadeOps& ops, const Turn& t) {
 const std::vector<Rule>& cascadeRules() {
   static const std::vector<Rule> rules = {
       {0, "reminders", nullptr, canRemind, reminders},
-      {1, "quit", &kQuit, always, quit},
-      {2, "shutdown", &kShutdown, canConfirm, shutdown},
-      {3, "restart", &kRestart, canConfirm, restart},
-      {4, "volume up", &kVolumeUp, canAct, volumeUp},
-      {5, "volume down", &kVolumeDown, canAct, volumeDown},
-      {6, "mute", &kMute, canAct, mute},
-      {7, "lock screen", &kLock, canAct, lockScreen},
-      {8, "screenshot", &kScreenshot, canAct, screenshot},
-      {9, "device", &kDeviceWords, hasDevice, device},
-      {10, "time", &kTime, hasTime, time},
-      {11, "date", &kDate, hasDate, date},
-      {12, "weather", &kWeather, hasWeather, weather},
-      {13, "identity", &kIdentity, always, identity},
-      {14, "help", &kHelp, always, help},
-      {15, "forget conversation", &kForgetConversation, canForget, forgetConversation},
-      {16, "pause", &kPause, always, pause},
-      {17, "resume", &kResume, always, resume},
-      {18, "next", &kNext, canStep, next},
-      {19, "previous", &kPrevious, canStep, previous},
-      {20, "stop music", &kStopMusic, always, stopMusic},
-      {21, "music", nullptr, canPlay, music},
-      {22, "open file", &kOpenFile, canOpenFile, openFile},
-      {23, "open", &kOpen, canOpen, open},
-      {24, "web search", &kWebSearch, canAct, webSearch},
-      {25, "greeting", &kGreeting, hasGreeting, greeting},
-      {26, "fallback", nullptr, always, fallback},
+      {1, "sum", nullptr, always, sum},
+      {2, "quit", &kQuit, always, quit},
+      {3, "shutdown", &kShutdown, canConfirm, shutdown},
+      {4, "restart", &kRestart, canConfirm, restart},
+      {5, "volume up", &kVolumeUp, canAct, volumeUp},
+      {6, "volume down", &kVolumeDown, canAct, volumeDown},
+      {7, "mute", &kMute, canAct, mute},
+      {8, "lock screen", &kLock, canAct, lockScreen},
+      {9, "screenshot", &kScreenshot, canAct, screenshot},
+      {10, "device", &kDeviceWords, hasDevice, device},
+      {11, "hijri", nullptr, knowsToday, hijri},
+      {12, "prayer times", nullptr, canPray, prayerTimes},
+      {13, "time abroad", &kTime, knowsZones, timeAbroad},
+      {14, "home place", &kLiveIn, canMoveHome, homePlace},
+      {15, "time", &kTime, hasTime, time},
+      {16, "date", &kDate, hasDate, date},
+      {17, "weather", &kWeather, hasWeather, weather},
+      {18, "identity", &kIdentity, always, identity},
+      {19, "help", &kHelp, always, help},
+      {20, "forget conversation", &kForgetConversation, canForget, forgetConversation},
+      {21, "pause", &kPause, always, pause},
+      {22, "resume", &kResume, always, resume},
+      {23, "next", &kNext, canStep, next},
+      {24, "previous", &kPrevious, canStep, previous},
+      {25, "stop music", &kStopMusic, always, stopMusic},
+      {26, "music", nullptr, canPlay, music},
+      {27, "open file", &kOpenFile, canOpenFile, openFile},
+      {28, "open", &kOpen, canOpen, open},
+      {29, "web search", &kWebSearch, canAct, webSearch},
+      {30, "greeting", &kGreeting, hasGreeting, greeting},
+      {31, "fallback", nullptr, always, fallback},
   };
   return rules;
 }

@@ -10,6 +10,7 @@
 #include "common/url.h"
 #include "common/utf8.h"
 #include "core/cascade.h"
+#include "core/world_places.h"
 #include "services/geocoding.h"
 
 namespace yaro {
@@ -329,6 +330,10 @@ void registerWeather(CascadeOps& ops, HttpFetch fetch, std::string weatherApiHos
   auto places = std::make_shared<PlaceWeather>(std::move(fetch), std::move(weatherApiHost),
                                                std::move(geocodingApiHost), std::move(clock));
   ops.placeWeather = [places](const WeatherAsk& ask) { return places->report(ask); };
+  ops.findPlace = [places](const WeatherAsk& ask) -> Result<std::optional<Place>> {
+    if (auto abroad = findWorldPlace(ask.place)) return success(std::optional<Place>(*abroad));
+    return places->resolve(ask);
+  };
 }
 
 }  // namespace yaro

@@ -74,6 +74,9 @@ class PlaceWeather {
 
   // The sentence; nothing when the place is not known; or an error.
   Result<std::optional<std::string>> report(const WeatherAsk& ask);
+  // The place asked for: the home place when none is named, a built-in place, else the
+  // geocoding service (its answers kept a while); nothing when it is not known.
+  Result<std::optional<Place>> resolve(const WeatherAsk& ask);
 
  private:
   template <class T>
@@ -83,7 +86,6 @@ class PlaceWeather {
   };
   template <class T>
   void keep(std::map<std::string, Kept<T>>& kept, const std::string& key, T value);
-  Result<std::optional<Place>> resolve(const WeatherAsk& ask);
   Result<WeatherReading> forecast(const Place& place);
 
   HttpFetch fetch_;
@@ -97,6 +99,7 @@ class PlaceWeather {
 
 // Registers weatherReport (Alexandria now, never kept) and placeWeather with the forecast
 // service at `weatherApiHost` and the geocoding service at `geocodingApiHost`.
+// Also registers findPlace: the built-in places of Egypt and abroad, else the geocoding service.
 void registerWeather(CascadeOps& ops, HttpFetch fetch, std::string weatherApiHost,
                      std::string geocodingApiHost, MonoClock clock);
 

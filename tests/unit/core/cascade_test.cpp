@@ -12,6 +12,7 @@
 #include "core/normalize.h"
 #include "core/phrases.h"
 #include "core/rules.h"
+#include "core/world_places.h"
 
 namespace yaro {
 namespace {
@@ -88,6 +89,24 @@ CascadeOps fullOps(Recorder& rec) {
   };
   ops.battery = [] { return success(BatteryState{true, 73, true, true, -1}); };
   ops.playerQueue = &rec.queue;
+  // 12:00 UTC on 17 December 2026; zones at their winter offsets.
+  ops.nowMs = [] { return std::int64_t{1797508800000}; };
+  ops.zoneOffset = [](const std::string& zone, std::int64_t) -> std::optional<int> {
+    if (zone == kEgyptTimeZone) return 120;
+    if (zone == "Asia/Riyadh") return 180;
+    if (zone == "Europe/London") return 0;
+    return std::nullopt;
+  };
+  ops.findPlace = [&](const WeatherAsk& ask) -> Result<std::optional<Place>> {
+    rec.note("place " + ask.place);
+    if (auto known = findKnownPlace(ask.place)) return success(std::move(known));
+    return success(findWorldPlace(ask.place));
+  };
+  ops.homePlace = [] { return homePlace(); };
+  ops.setHomePlace = [&](const Place& p) {
+    rec.note("home " + p.name);
+    return Status();
+  };
   return ops;
 }
 
@@ -141,19 +160,24 @@ TEST(Cascade, RuleOrderAndReplies) {
 
 TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
   const auto& rules = cascadeRules();
-  ASSERT_EQ(rules.size(), 27u);
+  ASSERT_EQ(rules.size(), 32u);
   std::set<std::string_view> names;
   for (std::size_t i = 0; i < rules.size(); ++i) {
     EXPECT_EQ(rules[i].rank, static_cast<int>(i)) << rules[i].name;
     EXPECT_TRUE(names.insert(rules[i].name).second) << "twice: " << rules[i].name;
   }
   EXPECT_EQ(rules.front().name, "reminders");  // before quit: «فكرني اقفل يارو الساعه 11»
-  EXPECT_EQ(rules[1].name, "quit");
+  EXPECT_EQ(rules[1].name, "sum");  // only a whole sum: «اقفل قوس» inside one is not quit
+  EXPECT_EQ(rules[2].name, "quit");
   EXPECT_EQ(rules.back().name, "fallback");
 
   // What must follow a phrase for the rule to have something to act on.
-  const std::map<std::string_view, std::string> object = {
-      {"open file", " التقرير"}, {"open", " الحاسبه"}, {"web search", " قطط"}, {"device", " كام"}};
+  const std::map<std::string_view, std::string> object = {{"open file", " التقرير"},
+                                                          {"open", " الحاسبه"},
+                                                          {"web search", " قطط"},
+                                                          {"time abroad", " في لندن"},
+                                                          {"home place", " طنطا"},
+                                                          {"device", " كام"}};
   const CascadeOps none;
   for (const Rule& rule : rules) {
     Recorder rec;

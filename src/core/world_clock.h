@@ -1,0 +1,32 @@
+#pragma once
+// The time abroad («الساعه كام في السعوديه», "what time is it in Tokyo") and where the user
+// lives («انا ساكن في طنطا»), both over the places the weather reads.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/cascade.h"
+#include "core/weather_ask.h"
+
+namespace yaro {
+
+// Normalised trigger words; the lead folds them into the lexicon.
+extern const std::vector<std::string> kLiveIn;
+
+// The place a time question names after «في»/"in"; nothing when it names none (the local
+// time rule keeps it).
+std::optional<WeatherAsk> readTimeAbroad(std::string_view said, std::string_view normalized);
+
+// "الساعة دلوقتي في الرياض 5 و12 دقيقة المسا، يعني قبلنا بساعة."; needs ops.nowMs,
+// ops.zoneOffset, ops.findPlace and ops.homePlace (whose zone "us" is).
+std::string timeAbroadReply(const CascadeOps& ops, const WeatherAsk& asked);
+
+// «انا ساكن في طنطا»: the place after the trigger, found and kept; nothing when no place
+// follows. Needs ops.findPlace and ops.setHomePlace.
+std::optional<std::string> homePlaceReply(const CascadeOps& ops, std::string_view said);
+
+inline constexpr const char* kSayZoneUnknown = "معرفتش الساعة كام هناك يا دابيل.";
+inline constexpr const char* kSayHomeNotKept = "مقدرتش أحفظ مكانك يا دابيل، جرب تاني.";
+
+}  // namespace yaro
