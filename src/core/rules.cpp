@@ -5,6 +5,7 @@
 #include "common/utf8.h"
 #include "core/conversation.h"
 #include "core/normalize.h"
+#include "core/phrase_match.h"
 #include "core/phrases.h"
 #include "core/player.h"
 #include "core/reminder_words.h"
