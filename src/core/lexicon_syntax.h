@@ -145,4 +145,8 @@ constexpr SyntaxError checkLexicon(std::string_view text) {
   return SyntaxError{};
 }
 
+// The line of the first error, 0 when none: what the build's check compares, so that the
+// compiler's message shows the number.
+constexpr std::size_t errorLine(std::string_view text) { return checkLexicon(text).line; }
+
 }  // namespace yaro::lexicon
