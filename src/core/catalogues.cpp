@@ -112,7 +112,7 @@ const Catalogue<std::string>& siteCatalogue() {
 
 const Catalogue<std::string>& folderCatalogue() {
   static const Catalogue<std::string> table = flatten<std::string>({
-      {{"التحميلات", "التنزيلات", "downloads"}, "downloads"},
+      {{"التحميلات", "التنزيلات", "داونلودز", "downloads"}, "downloads"},
       {{"المستندات", "documents"}, "documents"},
       {{"الديسكتوب", "سطح المكتب", "desktop"}, "desktop"},
       {{"الصور", "pictures"}, "pictures"},

@@ -59,6 +59,8 @@ const std::vector<DayWords>& dayWords() {
       {{"day", "after", "tomorrow"}, ForecastDay::afterTomorrow},
       {{"بعد", "بكره"}, ForecastDay::afterTomorrow},
       {{"بعد", "بكرا"}, ForecastDay::afterTomorrow},
+      {{"بعد", "غد"}, ForecastDay::afterTomorrow},
+      {{"غدا"}, ForecastDay::tomorrow},
       {{"بكره"}, ForecastDay::tomorrow},
       {{"بكرا"}, ForecastDay::tomorrow},
       {{"tomorrow"}, ForecastDay::tomorrow},

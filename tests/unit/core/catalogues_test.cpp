@@ -13,7 +13,7 @@ namespace {
 TEST(Catalogues, TablesHoldEveryKeyOnce) {
   EXPECT_EQ(appCatalogue().size(), 63u);
   EXPECT_EQ(siteCatalogue().size(), 29u);
-  EXPECT_EQ(folderCatalogue().size(), 10u);
+  EXPECT_EQ(folderCatalogue().size(), 11u);
   std::set<std::pair<std::string, std::string>> entries;
   for (const auto& [key, app] : appCatalogue()) entries.insert({app.Name, app.Exec});
   EXPECT_EQ(entries.size(), 46u);
