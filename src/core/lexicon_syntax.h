@@ -24,7 +24,9 @@ struct SyntaxError {
 
 namespace detail {
 
-constexpr bool isSpecial(char c) { return c == '(' || c == ')' || c == '[' || c == ']' || c == '|'; }
+constexpr bool isSpecial(char c) {
+  return c == '(' || c == ')' || c == '[' || c == ']' || c == '|';
+}
 
 // A recursive-descent reader of one pattern line that counts the phrases it stands for.
 struct PatternReader {

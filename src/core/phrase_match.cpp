@@ -58,8 +58,8 @@ const std::vector<Prefix>& prefixes() {
 
 // Attached pronouns and the object forms Egyptian speech glues to a verb.
 constexpr std::array<std::string_view, 30> kSuffixes = {
-    "ه",  "ها", "هم", "هما", "هن", "ك",  "كي",  "كم",   "كو",   "ني",
-    "نا", "ي",  "و",  "وا",  "وه", "وها", "وهم", "وني",  "لي",   "ليا",
+    "ه",  "ها", "هم",  "هما", "هن",  "ك",   "كي",  "كم",   "كو",   "ني",
+    "نا", "ي",  "و",   "وا",  "وه",  "وها", "وهم", "وني",  "لي",   "ليا",
     "لك", "له", "لها", "لهم", "لنا", "لكم", "لكو", "هالي", "هولي", "هملي"};
 constexpr std::size_t kLongestSuffix = 8;  // bytes
 
@@ -180,7 +180,9 @@ bool wordMatches(std::string_view word, const PhraseWord& p) {
   return splitTextWords(word).size() == 1 && t.find(one).ok();
 }
 
-Found findPhrase(std::string_view text, const Phrase& phrase) { return MatchText(text).find(phrase); }
+Found findPhrase(std::string_view text, const Phrase& phrase) {
+  return MatchText(text).find(phrase);
+}
 
 bool hasAny(std::string_view text, const PhraseList& phrases) {
   const MatchText t(text);

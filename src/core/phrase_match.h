@@ -36,7 +36,7 @@ struct Phrase {
   // Reads the syntax above from normalised text; implicit so that a list can be written as
   // {"الساعه كام", "what time"}.
   Phrase(std::string_view text);  // NOLINT(google-explicit-constructor)
-  Phrase(const char* text) : Phrase(std::string_view(text)) {}  // NOLINT
+  Phrase(const char* text) : Phrase(std::string_view(text)) {}         // NOLINT
   Phrase(const std::string& text) : Phrase(std::string_view(text)) {}  // NOLINT
 
   std::string text;  // the words without markers, single-spaced ("*" stays)

@@ -9,8 +9,8 @@
 
 #include "api/ask_handler.h"
 #include "common/utf8.h"
-#include "core/normalize.h"
 #include "core/music.h"
+#include "core/normalize.h"
 #include "core/phrases.h"
 #include "core/rules.h"
 
@@ -356,8 +356,9 @@ TEST(Cascade, PlayingAFileOpensItAsOpeningDoes) {
   for (const char* text : {"شغل ملف التقرير", "افتح ملف التقرير", "وشغللي ملف التقرير"}) {
     Recorder rec;
     EXPECT_EQ(ask(fullOps(rec), text).Say, "did open_path") << text;
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{
-                             "find التقرير", "run open_path|C:\\Users\\d\\Documents\\التقرير.docx"}))
+    EXPECT_EQ(rec.calls,
+              (std::vector<std::string>{"find التقرير",
+                                        "run open_path|C:\\Users\\d\\Documents\\التقرير.docx"}))
         << text;
   }
 }

@@ -90,8 +90,7 @@ TEST(Catalogues, LookUpsFindAKeyAsWholeWordsAnywhereInTheText) {
       {"امازون", "https://www.amazon.eg"},
       {"twitter", "https://x.com"},
   };
-  for (const auto& [text, address] : sites)
-    EXPECT_EQ(findSite(text).value_or(""), address) << text;
+  for (const auto& [text, address] : sites) EXPECT_EQ(findSite(text).value_or(""), address) << text;
   const std::map<std::string, std::string> folders = {
       {"افتح الصوره", "pictures"},
       {"افتح التنزيلات", "downloads"},
@@ -102,11 +101,10 @@ TEST(Catalogues, LookUpsFindAKeyAsWholeWordsAnywhereInTheText) {
 }
 
 TEST(Catalogues, TextThatIsNotNormalisedOrEmptyFindsNothing) {
-  for (const char* text :
-       {"", "Chrome", "افتح لوحة التحكم", "YOUTUBE", "افتح الآلة", "مفيش حاجة",
-        // A key inside another word is no key.
-        "open knowledge base", "افتح القانون", "my password", "افتح الفنون", "الكودايين",
-        "اسكتلندا", "scalculator"}) {
+  for (const char* text : {"", "Chrome", "افتح لوحة التحكم", "YOUTUBE", "افتح الآلة", "مفيش حاجة",
+                           // A key inside another word is no key.
+                           "open knowledge base", "افتح القانون", "my password", "افتح الفنون",
+                           "الكودايين", "اسكتلندا", "scalculator"}) {
     EXPECT_FALSE(findApp(text)) << text;
     EXPECT_FALSE(findSite(text)) << text;
     EXPECT_FALSE(findFolder(text)) << text;

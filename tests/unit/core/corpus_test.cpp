@@ -95,8 +95,10 @@ std::pair<std::string, std::string> answer(const Row& r) {
   Seen seen;
   const CascadeOps ops = corpusOps(seen);
   PlayerQueue queue;
-  keepQueue(queue, {{"aaaaaaaaaaa", "a", "1:00", "x"}, {"bbbbbbbbbbb", "b", "1:00", "x"},
-                    {"ccccccccccc", "c", "1:00", "x"}},
+  keepQueue(queue,
+            {{"aaaaaaaaaaa", "a", "1:00", "x"},
+             {"bbbbbbbbbbb", "b", "1:00", "x"},
+             {"ccccccccccc", "c", "1:00", "x"}},
             1);
   CascadeOps withQueue = ops;
   withQueue.playerQueue = &queue;
@@ -105,8 +107,8 @@ std::pair<std::string, std::string> answer(const Row& r) {
   // A web search acts on its query, which its sentence repeats.
   const std::string head = "ببحث لك عن ", tail = " على جوجل.";
   if (got.rule == "web search" && got.reply.Say.size() > head.size() + tail.size())
-    return {"web search", got.reply.Say.substr(head.size(), got.reply.Say.size() - head.size() -
-                                                                 tail.size())};
+    return {"web search",
+            got.reply.Say.substr(head.size(), got.reply.Say.size() - head.size() - tail.size())};
   return {std::string(got.rule), seen.details.empty() ? "" : seen.details.front()};
 }
 

@@ -59,8 +59,8 @@ TEST(Lexicon, AlternativesAndOptionalWordsExpandInOrder) {
 }
 
 TEST(Lexicon, ReadNormalisesDropsDuplicatesAndKeepsMarkers) {
-  const auto read = readLexicon(
-      "# a comment\n@greeting\n  (مرحبًا|مرحبا) بك  \nأهلاً\n@verbs\n^شغّل\n=نون\nhi *\n");
+  const auto read =
+      readLexicon("# a comment\n@greeting\n  (مرحبًا|مرحبا) بك  \nأهلاً\n@verbs\n^شغّل\n=نون\nhi *\n");
   ASSERT_TRUE(read.ok()) << read.error();
   const auto& lists = read.value();
   ASSERT_EQ(lists.size(), 2u);
@@ -82,11 +82,33 @@ TEST(Lexicon, EmbeddedFilesHoldEveryListOnceEachWithPhrases) {
     EXPECT_FALSE(list(name).empty()) << name << " in " << file;
     for (const auto& p : list(name)) EXPECT_FALSE(p.words.empty()) << name;
   }
-  for (const char* used : {"quit", "shutdown", "restart", "volume-up", "volume-down", "mute",
-                           "lock", "screenshot", "time", "date", "weather", "identity", "help",
-                           "forget", "pause", "resume", "next", "previous", "stop-music",
-                           "music-nouns", "music-verbs", "music-open", "music-on-youtube",
-                           "open-file", "open", "web-search", "greeting"})
+  for (const char* used : {"quit",
+                           "shutdown",
+                           "restart",
+                           "volume-up",
+                           "volume-down",
+                           "mute",
+                           "lock",
+                           "screenshot",
+                           "time",
+                           "date",
+                           "weather",
+                           "identity",
+                           "help",
+                           "forget",
+                           "pause",
+                           "resume",
+                           "next",
+                           "previous",
+                           "stop-music",
+                           "music-nouns",
+                           "music-verbs",
+                           "music-open",
+                           "music-on-youtube",
+                           "open-file",
+                           "open",
+                           "web-search",
+                           "greeting"})
     EXPECT_EQ(names.count(used), 1u) << used;
   EXPECT_THROW(list("no-such-list"), std::logic_error);
 }

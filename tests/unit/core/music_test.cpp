@@ -39,12 +39,12 @@ TEST(Music, RequestsAndQueries) {
       {"شغل اغنيه يال", true, "يال"},
       {"افتح اغنيه البحر", true, "البحر"},  // a noun wins over "افتح "
       {"افتح شغل البيت", false, "البيت"},
-      {"افتحلي شغل البيت", false, "البيت"},  // "افتحلي" is "افتح" with "لي"
-      {"وشغلهالي", true, "وشغلهالي"},          // the verb with its clitics
+      {"افتحلي شغل البيت", false, "البيت"},         // "افتحلي" is "افتح" with "لي"
+      {"وشغلهالي", true, "وشغلهالي"},               // the verb with its clitics
       {"الشغل كان زحمه", false, "الشغل كان زحمه"},  // work, not the verb
-      {"شغل ملف التقرير", false, "ملف التقرير"},   // a file: the open-file rule's
+      {"شغل ملف التقرير", false, "ملف التقرير"},    // a file: the open-file rule's
       {"عايز اسمع عمرو دياب", true, "عايز اسمع عمرو دياب"},
-      {"الاغنيه دي حلوه", true, "الاغنيه دي حلوه"},  // fillers stay whole words
+      {"الاغنيه دي حلوه", true, "الاغنيه دي حلوه"},         // fillers stay whole words
       {"display brightness", false, "display brightness"},  // "play" is a whole word only
       {"play it again", true, "it again"},
       {"شغللي عمرو دياب", true, "عمرو دياب"},
