@@ -1,6 +1,7 @@
 #include "core/phrase_match.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "common/utf8.h"
@@ -54,6 +55,29 @@ std::vector<Prefix> buildPrefixes() {
 const std::vector<Prefix>& prefixes() {
   static const std::vector<Prefix> list = buildPrefixes();
   return list;
+}
+
+bool startsWith(std::string_view s, std::string_view head) {
+  return s.substr(0, head.size()) == head;
+}
+
+// The prefix forms `word` starts with, as bits into prefixes(): walked part by part
+// (conjunction, preposition, article) so a word costs a few comparisons, not one per form.
+std::uint32_t formsOf(std::string_view word, const std::vector<Prefix>& forms) {
+  std::uint32_t bits = 0;
+  constexpr std::array<std::string_view, 3> kConj = {"", "و", "ف"};
+  constexpr std::array<std::string_view, 4> kPrep = {"", "ب", "ل", "ك"};
+  for (std::size_t c = 0; c < kConj.size(); ++c) {
+    if (!startsWith(word, kConj[c])) continue;
+    const std::string_view afterConj = word.substr(kConj[c].size());
+    for (std::size_t p = 0; p < kPrep.size(); ++p) {
+      if (!startsWith(afterConj, kPrep[p])) continue;
+      const std::size_t base = (c * kPrep.size() + p) * 2;  // the order of buildPrefixes
+      bits |= 1u << base;
+      if (startsWith(word, forms[base + 1].text)) bits |= 1u << (base + 1);
+    }
+  }
+  return bits;
 }
 
 // Attached pronouns and the object forms Egyptian speech glues to a verb.
@@ -123,9 +147,7 @@ MatchText::MatchText(std::string_view text) : text_(text), spans_(splitTextWords
   for (const TextWord& s : spans_) {
     Word w{text.substr(s.begin, s.end - s.begin), 0, false};
     w.arabic = allArabic(w.text);
-    if (w.arabic)
-      for (std::size_t i = 0; i < forms.size(); ++i)
-        if (w.text.substr(0, forms[i].text.size()) == forms[i].text) w.forms |= 1u << i;
+    if (w.arabic) w.forms = formsOf(w.text, forms);
     words_.push_back(w);
   }
 }
@@ -143,9 +165,9 @@ bool MatchText::matches(const Word& w, const PhraseWord& p) {
   if (!w.arabic) return w.text == p.text;
   const auto& forms = prefixes();
   const bool hasArticle = std::string_view(p.text).substr(0, kArticle.size()) == kArticle;
-  for (std::size_t i = 0; i < forms.size(); ++i) {
-    if (!(w.forms & (1u << i))) continue;
-    const Prefix& f = forms[i];
+  // Only the prefix forms the word starts with, usually one or two.
+  for (std::uint32_t bits = w.forms; bits != 0; bits &= bits - 1) {
+    const Prefix& f = forms[static_cast<std::size_t>(std::countr_zero(bits))];
     std::string_view target = p.text;
     if (f.article) {
       if (p.clitics == Clitics::noArticle) continue;
@@ -185,7 +207,10 @@ Found findPhrase(std::string_view text, const Phrase& phrase) {
 }
 
 bool hasAny(std::string_view text, const PhraseList& phrases) {
-  const MatchText t(text);
+  return hasAny(MatchText(text), phrases);
+}
+
+bool hasAny(const MatchText& t, const PhraseList& phrases) {
   for (const auto& phrase : phrases)
     if (t.find(phrase).ok()) return true;
   return false;

@@ -87,6 +87,7 @@ Found findPhrase(std::string_view text, const Phrase& phrase);
 
 // True when any phrase of the list occurs in `text`.
 bool hasAny(std::string_view text, const PhraseList& phrases);
+bool hasAny(const MatchText& text, const PhraseList& phrases);
 
 // For the first phrase of the list that occurs at all, what follows its first occurrence,
 // trimmed; "" when none occurs. The list's order decides, not the position in the text.

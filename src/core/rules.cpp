@@ -271,9 +271,10 @@ const std::vector<Rule>& cascadeRules() {
 RuledReply askWithRule(const CascadeOps& ops, const std::string& text, PlayerState player) {
   const std::string n = normalize(text);
   const Turn turn{text, n, player};
+  const MatchText words(n);  // split once for every rule's phrases
   for (const Rule& rule : cascadeRules()) {
     if (!rule.available(ops)) continue;
-    if (rule.phrases && !hasAny(n, *rule.phrases)) continue;
+    if (rule.phrases && !hasAny(words, *rule.phrases)) continue;
     if (auto reply = rule.answer(ops, turn)) return {rule.name, std::move(*reply)};
   }
   return {"", done(kSayFallbackFailed)};  // not reached: the fallback always answers
