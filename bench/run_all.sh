@@ -67,6 +67,7 @@ if [ -z "${BENCH_SUMMARY_ONLY:-}" ]; then
   section nginx nginx_yardstick
   section server bash bench/server/run.sh
   section youtube sh bench/youtube/run.sh "$build"
+  section understanding sh bench/understanding/run.sh "$build"
   section conversation bash bench/conversation/run.sh
   section page bash bench/page/run.sh
   section speech bash bench/speech/run.sh

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/cascade.h"
+#include "core/phrase_match.h"
 
 namespace yaro {
 namespace {
@@ -22,10 +23,13 @@ Catalogue<T> flatten(const std::vector<Row<T>>& rows) {
   return table;
 }
 
+// Keys are found as the trigger phrases are, as whole words that may carry clitics
+// («الواتس», «بالوورد»), never inside another word («word» in «password»).
 template <class T>
 std::optional<T> firstKeyIn(const Catalogue<T>& table, const std::string& text) {
+  const MatchText words(text);
   for (const auto& [key, value] : table)
-    if (text.find(key) != std::string::npos) return value;
+    if (words.find(key).ok()) return value;
   return std::nullopt;
 }
 
@@ -35,17 +39,17 @@ Catalogue<std::string> siteCatalogue(const SiteAddresses& a) {
   return flatten<std::string>({
       {{"يوتيوب", "youtube"}, a.youtube},
       {{"جوجل", "google"}, a.google},
-      {{"فيسبوك", "facebook"}, a.facebook},
-      {{"انستقرام", "انستجرام", "instagram"}, a.instagram},
+      {{"فيسبوك", "فيس بوك", "فيس", "facebook"}, a.facebook},
+      {{"انستقرام", "انستجرام", "انستاجرام", "انستا", "instagram"}, a.instagram},
       {{"تويتر", "twitter"}, a.twitter},
       {{"لينكد ان", "linkedin"}, a.linkedin},
       {{"جيميل", "gmail"}, a.gmail},
       {{"واتساب ويب"}, a.whatsappWeb},
       {{"تليجرام ويب"}, a.telegramWeb},
       {{"نتفليكس", "netflix"}, a.netflix},
-      {{"تيك توك", "tiktok"}, a.tiktok},
+      {{"تيك توك", "تيكتوك", "tiktok"}, a.tiktok},
       {{"امازون", "amazon"}, a.amazon},
-      {{"نون"}, a.noon},
+      {{"=نون"}, a.noon},  // whole: «فنون» is arts
   });
 }
 
@@ -53,7 +57,7 @@ const Catalogue<appSpec>& appCatalogue() {
   static const Catalogue<appSpec> table = flatten<appSpec>({
       {{"المفكره", "نوت باد"}, appSpec{"المفكرة", "notepad.exe"}},
       {{"notepad"}, appSpec{"Notepad", "notepad.exe"}},
-      {{"الحاسبه", "الاله الحاسبه"}, appSpec{"الحاسبة", "calc.exe"}},
+      {{"الحاسبه", "الاله الحاسبه", "الكالكوليتر", "كالكوليتر"}, appSpec{"الحاسبة", "calc.exe"}},
       {{"calculator", "calc"}, appSpec{"Calculator", "calc.exe"}},
       {{"الرسام"}, appSpec{"الرسام", "mspaint.exe"}},
       {{"paint"}, appSpec{"Paint", "mspaint.exe"}},
@@ -71,7 +75,7 @@ const Catalogue<appSpec>& appCatalogue() {
       {{"edge"}, appSpec{"Edge", "msedge.exe"}},
       {{"وورد"}, appSpec{"وورد", "winword.exe"}},
       {{"word"}, appSpec{"Word", "winword.exe"}},
-      {{"اكسل"}, appSpec{"إكسل", "excel.exe"}},
+      {{"اكسل", "اكسيل"}, appSpec{"إكسل", "excel.exe"}},
       {{"excel"}, appSpec{"Excel", "excel.exe"}},
       {{"بوربوينت"}, appSpec{"بوربوينت", "powerpnt.exe"}},
       {{"powerpoint"}, appSpec{"PowerPoint", "powerpnt.exe"}},
@@ -86,7 +90,7 @@ const Catalogue<appSpec>& appCatalogue() {
       {{"كود", "vscode", "فيجوال ستوديو كود"}, appSpec{"VS Code", "code.exe"}},
       {{"سبوتيفاي"}, appSpec{"سبوتيفاي", "spotify:"}},
       {{"spotify"}, appSpec{"Spotify", "spotify:"}},
-      {{"واتساب"}, appSpec{"واتساب", "whatsapp:"}},
+      {{"واتساب", "واتس اب", "واتس"}, appSpec{"واتساب", "whatsapp:"}},
       {{"whatsapp"}, appSpec{"WhatsApp", "whatsapp:"}},
       {{"تليجرام"}, appSpec{"تليجرام", "telegram:"}},
       {{"telegram"}, appSpec{"Telegram", "telegram:"}},
@@ -108,7 +112,7 @@ const Catalogue<std::string>& siteCatalogue() {
 
 const Catalogue<std::string>& folderCatalogue() {
   static const Catalogue<std::string> table = flatten<std::string>({
-      {{"التحميلات", "التنزيلات", "downloads"}, "downloads"},
+      {{"التحميلات", "التنزيلات", "داونلودز", "downloads"}, "downloads"},
       {{"المستندات", "documents"}, "documents"},
       {{"الديسكتوب", "سطح المكتب", "desktop"}, "desktop"},
       {{"الصور", "pictures"}, "pictures"},

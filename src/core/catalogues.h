@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/phrase_match.h"
 #include "core/records.h"
 
 namespace yaro {
@@ -31,7 +32,7 @@ struct SiteAddresses {
 };
 
 template <class T>
-using Catalogue = std::vector<std::pair<std::string, T>>;
+using Catalogue = std::vector<std::pair<Phrase, T>>;
 
 // The three tables, built once on first use (the server builds them before it serves); the
 // site table of the free functions holds the public addresses.
@@ -40,7 +41,7 @@ const Catalogue<std::string>& siteCatalogue();
 Catalogue<std::string> siteCatalogue(const SiteAddresses& addresses);
 const Catalogue<std::string>& folderCatalogue();
 
-// The value of the first key that occurs in `normalized` as a plain substring.
+// The value of the first key that occurs in `normalized` as whole words (clitics allowed).
 std::optional<appSpec> findApp(const std::string& normalized);
 std::optional<std::string> findSite(const std::string& normalized);
 std::optional<std::string> findFolder(const std::string& normalized);

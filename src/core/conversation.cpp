@@ -1,12 +1,12 @@
 #include "core/conversation.h"
 
 #include "common/utf8.h"
+#include "core/lexicon.h"
 
 namespace yaro {
 
 namespace phrases {
-const std::vector<std::string> kForgetConversation = {"انسي اللي فات", "ابدا من جديد",
-                                                      "new conversation"};
+const PhraseList& kForgetConversation = lexicon::list("forget");
 const char* const kSayConversationCleared = "تمام، بدأنا من جديد.";
 }  // namespace phrases
 

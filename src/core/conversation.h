@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/phrase_match.h"
+
 namespace yaro {
 
 // The user's words and the reply that was spoken to them.
@@ -47,7 +49,7 @@ class Conversation {
 };
 
 namespace phrases {
-extern const std::vector<std::string> kForgetConversation;
+extern const PhraseList& kForgetConversation;
 extern const char* const kSayConversationCleared;
 }  // namespace phrases
 

@@ -1,17 +1,17 @@
 #include "core/device_words.h"
 
 #include "common/utf8.h"
+#include "core/lexicon.h"
 #include "core/normalize.h"
 
 namespace yaro {
 namespace {
 
-const std::vector<std::string> kVolumeWords = {"الصوت", "volume"};
-const std::vector<std::string> kBatteryWords = {"البطاريه", "الشاحن", "battery", "charger",
-                                                "charging"};
+const PhraseList& kVolumeWords = lexicon::list("device-volume");
+const PhraseList& kBatteryWords = lexicon::list("device-battery");
 // Asking for the level rather than moving it.
-const std::vector<std::string> kHowMuch = {"كام", "قد ايه", "اد ايه", "level", "how loud", "what"};
-const std::vector<std::string> kHalf = {"النص", "نص"};
+const PhraseList& kHowMuch = lexicon::list("device-how-much");
+const PhraseList& kHalf = lexicon::list("device-half");
 
 // The first number written in the text (ASCII or Arabic-Indic digits), or -1; at most three
 // digits, as a level is.
@@ -50,8 +50,7 @@ std::string timeLeft(int minutes) {
 
 }  // namespace
 
-const std::vector<std::string> kDeviceWords = {"الصوت",   "volume",  "البطاريه", "الشاحن",
-                                               "battery", "charger", "charging"};
+const PhraseList& kDeviceWords = lexicon::list("device");
 
 std::optional<DeviceRequest> readDeviceRequest(const std::string& normalized) {
   if (hasAny(normalized, kBatteryWords)) return DeviceRequest{DeviceAsk::battery, 0};

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/phrase_match.h"
+
 namespace yaro {
 
 // The rule is tried only for a turn that holds one of these (normalised).
-extern const std::vector<std::string> kDeviceWords;
+extern const PhraseList& kDeviceWords;
 
 enum class DeviceAsk { setVolume, readVolume, battery };
 

@@ -4,20 +4,19 @@
 
 #include "core/clock_lines.h"
 #include "core/hijri.h"
+#include "core/lexicon.h"
 #include "core/normalize.h"
 
 namespace yaro {
 namespace {
 
-// Normalised trigger words; the lead folds them into the lexicon.
-const std::vector<std::string> kHijriDate = {"هجري", "hijri"};
-const std::vector<std::string> kRamadan = {"رمضان", "ramadan"};
-const std::vector<std::string> kFitr = {"عيد الفطر", "العيد الصغير", "eid al fitr"};
-const std::vector<std::string> kAdha = {"عيد الاضحي", "العيد الكبير", "eid al adha"};
-const std::vector<std::string> kEid = {"العيد", "eid"};
+const PhraseList& kHijriDate = lexicon::list("hijri-date");
+const PhraseList& kRamadan = lexicon::list("ramadan");
+const PhraseList& kFitr = lexicon::list("eid-fitr");
+const PhraseList& kAdha = lexicon::list("eid-adha");
+const PhraseList& kEid = lexicon::list("eid");
 // A feast named with one of these is a question about its date, not a song's title.
-const std::vector<std::string> kAsking = {"امتي",          "فاضل",  "كام يوم", "when",
-                                          "how many days", "هييجي", "هيبدا",   "اول يوم"};
+const PhraseList& kAsking = lexicon::list("feast-asking");
 
 struct Feast {
   const char* name;

@@ -6,19 +6,16 @@
 
 #include "common/utf8.h"
 #include "core/cascade.h"
-#include "core/normalize.h"
+#include "core/lexicon.h"
+#include "core/phrase_match.h"
 
 namespace yaro {
 namespace {
 
-const std::vector<std::string> kMusicNouns = {"اغنيه",     "اغاني", "موسيقي",  "مزيكا",
-                                              "play song", "music", "playlist"};
-const std::vector<std::string> kMusicVerbs = {"شغل", "شغلي", "سمعني", "اعزف", "play"};
 const std::unordered_set<std::string_view> kMusicFillers = {
     "شغل",   "شغلي", "شغللي", "افتح",  "افتحلي", "سمعني",  "اعزف",  "لي",
     "هات",   "play", "some",  "اغنيه", "اغاني",  "موسيقي", "مزيكا", "song",
     "music", "علي",  "من",    "بتاع",  "بتاعه",  "للمطرب", "ل"};
-const std::vector<std::string> kOpenWord = {"افتح "};
 constexpr std::size_t kMinQuery = 3;  // code points
 
 bool names(const std::string& text, const CatalogueLookups& c) {
@@ -29,9 +26,17 @@ bool names(const std::string& text, const CatalogueLookups& c) {
 }  // namespace
 
 bool isMusicRequest(const std::string& normalized, const CatalogueLookups& catalogues) {
-  if (names(normalized, catalogues)) return false;
-  if (hasAny(normalized, kMusicNouns)) return true;
-  return hasAny(normalized, kMusicVerbs) && !hasAny(normalized, kOpenWord);
+  static const PhraseList& nouns = lexicon::list("music-nouns");
+  static const PhraseList& verbs = lexicon::list("music-verbs");
+  static const PhraseList& openWords = lexicon::list("music-open");
+  static const PhraseList& onYouTube = lexicon::list("music-on-youtube");
+  static const PhraseList& openFile = lexicon::list("open-file");
+  // «شغل ملف التقرير» opens the file, as «افتح ملف التقرير» does.
+  if (hasAny(normalized, openFile)) return false;
+  // «شغل عمرو دياب علي يوتيوب» names the site only as where to play.
+  if (!hasAny(normalized, onYouTube) && names(normalized, catalogues)) return false;
+  if (hasAny(normalized, nouns)) return true;
+  return hasAny(normalized, verbs) && !hasAny(normalized, openWords);
 }
 
 std::string extractMusicQuery(const std::string& normalized) {

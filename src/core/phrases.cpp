@@ -1,33 +1,27 @@
 #include "core/phrases.h"
 
+#include "core/lexicon.h"
+
 namespace yaro::phrases {
 
-const std::vector<std::string> kQuit = {"اقفل يارو", "اقفل التطبيق", "اقفل البرنامج",
-                                        "خروج من يارو"};
-const std::vector<std::string> kShutdown = {"اقفل الكمبيوتر", "اطفي الكمبيوتر", "اغلق الجهاز",
-                                            "shutdown"};
-const std::vector<std::string> kRestart = {"ريستارت", "اعاده تشغيل", "restart"};
-const std::vector<std::string> kVolumeUp = {"ارفع الصوت", "علي الصوت", "زود الصوت", "الصوت اعلي",
-                                            "volume up"};
-const std::vector<std::string> kVolumeDown = {"وطي الصوت", "اخفض الصوت", "قلل الصوت", "الصوت اوطي",
-                                              "volume down"};
-const std::vector<std::string> kMute = {"اكتم الصوت", "اسكت", "mute", "من غير صوت"};
-const std::vector<std::string> kLock = {"اقفل الشاشه", "قفل الشاشه", "lock"};
-const std::vector<std::string> kScreenshot = {"سكرين شوت", "صور الشاشه", "screenshot", "خد لقطه"};
-const std::vector<std::string> kTime = {"الساعه كام", "كام الساعه", "الوقت كام", "الوقت دلوقتي",
-                                        "what time"};
-const std::vector<std::string> kDate = {"التاريخ", "تاريخ النهارده", "انهارده كام", "today date"};
-const std::vector<std::string> kWeather = {"الجو", "الطقس", "weather"};
-const std::vector<std::string> kIdentity = {"انت مين", "اسمك ايه", "who are you"};
-const std::vector<std::string> kHelp = {"بتعرف تعمل ايه", "مساعده", "help", "تقدر تعمل ايه"};
-const std::vector<std::string> kStopMusic = {"وقف الاغنيه", "اقفل الموسيقي", "وقف الموسيقي",
-                                             "اقفل الاغنيه", "stop music"};
-const std::vector<std::string> kOpenFile = {"افتح ملف", "شغل ملف", "open file"};
-const std::vector<std::string> kOpen = {"افتح", "شغل", "شغلي", "ابدا", "open", "run"};
-const std::vector<std::string> kWebSearch = {"ابحث عن",    "ابحث لي عن", "دور علي",
-                                             "دور لي علي", "بحث عن",     "search for"};
-const std::vector<std::string> kGreeting = {"السلام عليكم", "صباح الخير", "مساء الخير", "ازيك",
-                                            "اهلا",         "هاي",        "hello",      "hi "};
+const PhraseList& kQuit = lexicon::list("quit");
+const PhraseList& kShutdown = lexicon::list("shutdown");
+const PhraseList& kRestart = lexicon::list("restart");
+const PhraseList& kVolumeUp = lexicon::list("volume-up");
+const PhraseList& kVolumeDown = lexicon::list("volume-down");
+const PhraseList& kMute = lexicon::list("mute");
+const PhraseList& kLock = lexicon::list("lock");
+const PhraseList& kScreenshot = lexicon::list("screenshot");
+const PhraseList& kTime = lexicon::list("time");
+const PhraseList& kDate = lexicon::list("date");
+const PhraseList& kWeather = lexicon::list("weather");
+const PhraseList& kIdentity = lexicon::list("identity");
+const PhraseList& kHelp = lexicon::list("help");
+const PhraseList& kStopMusic = lexicon::list("stop-music");
+const PhraseList& kOpenFile = lexicon::list("open-file");
+const PhraseList& kOpen = lexicon::list("open");
+const PhraseList& kWebSearch = lexicon::list("web-search");
+const PhraseList& kGreeting = lexicon::list("greeting");
 const std::vector<std::string> kReminderWords = {"فكرني", "ذكرني", "نبهني",   "صحيني", "remind",
                                                  "wake",  "تايمر", "موقت",    "منبه",  "تذكير",
                                                  "timer", "alarm", "reminder"};

@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "core/phrase_match.h"
+
 namespace yaro::phrases {
 
-extern const std::vector<std::string> kQuit, kShutdown, kRestart, kVolumeUp, kVolumeDown, kMute,
-    kLock, kScreenshot, kTime, kDate, kWeather, kIdentity, kHelp, kStopMusic, kOpenFile, kOpen,
-    kWebSearch, kGreeting;
+// The trigger lists of the rules, read from the lexicon files (src/core/lexicon/).
+extern const PhraseList &kQuit, &kShutdown, &kRestart, &kVolumeUp, &kVolumeDown, &kMute, &kLock,
+    &kScreenshot, &kTime, &kDate, &kWeather, &kIdentity, &kHelp, &kStopMusic, &kOpenFile, &kOpen,
+    &kWebSearch, &kGreeting;
 
 // Words that make the reminder rule look closer (plain substrings of the normalised text).
 extern const std::vector<std::string> kReminderWords;

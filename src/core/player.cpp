@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "core/lexicon.h"
+
 namespace yaro {
 
 namespace phrases {
-const std::vector<std::string> kPause = {"وقف الاغنيه شويه", "وقف موقت", "pause"};
-const std::vector<std::string> kResume = {"كمل الاغنيه", "كمل", "resume"};
-const std::vector<std::string> kNext = {"الاغنيه اللي بعدها", "اللي بعدها", "next"};
-const std::vector<std::string> kPrevious = {"اللي قبلها", "previous"};
+const PhraseList& kPause = lexicon::list("pause");
+const PhraseList& kResume = lexicon::list("resume");
+const PhraseList& kNext = lexicon::list("next");
+const PhraseList& kPrevious = lexicon::list("previous");
 const char* const kSayPaused = "وقفتلك الأغنية شوية.";
 const char* const kSayResumed = "كمّلتلك الأغنية.";
 const char* const kSayQueueEnd = "مفيش أغاني تانية في القايمة.";

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/phrase_match.h"
 #include "core/records.h"
 
 namespace yaro {
@@ -41,7 +42,7 @@ QueueView readQueue(PlayerQueue& queue);
 void moveQueue(PlayerQueue& queue, const std::vector<Video>& videos, std::size_t at);
 
 namespace phrases {
-extern const std::vector<std::string> kPause, kResume, kNext, kPrevious;
+extern const PhraseList &kPause, &kResume, &kNext, &kPrevious;
 extern const char* const kSayPaused;
 extern const char* const kSayResumed;
 extern const char* const kSayQueueEnd;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/clock_lines.h"
+#include "core/lexicon.h"
 #include "core/normalize.h"
 
 namespace yaro {
@@ -13,7 +14,7 @@ struct Named {
   PrayerSlot slot;
 };
 
-// Normalised trigger words; the lead folds them into the lexicon.
+// The prayers by name, normalised (a name is one whole word of the text).
 const std::vector<Named> kSlots = {
     {"الفجر", PrayerSlot::fajr},      {"fajr", PrayerSlot::fajr},
     {"الضهر", PrayerSlot::dhuhr},     {"الظهر", PrayerSlot::dhuhr},
@@ -25,13 +26,10 @@ const std::vector<Named> kSlots = {
     {"السحور", PrayerSlot::imsak},    {"الامساك", PrayerSlot::imsak},
     {"suhoor", PrayerSlot::imsak},    {"imsak", PrayerSlot::imsak},
 };
-const std::vector<std::string> kAll = {"مواعيد الصلاه", "مواقيت الصلاه", "مواعيد الصلوات",
-                                       "prayer times", "prayer time"};
-const std::vector<std::string> kNext = {"الصلاه الجايه", "الصلاه اللي جايه", "next prayer"};
-const std::vector<std::string> kCountdown = {"فاضل قد ايه", "فاضل كام", "باقي قد ايه", "باقي كام",
-                                             "how long"};
-const std::vector<std::string> kAsking = {"امتي", "الساعه كام", "كام",   "when",   "what time",
-                                          "فاضل", "باقي",       "ميعاد", "مواعيد", "وقت"};
+const PhraseList& kAll = lexicon::list("prayer-all");
+const PhraseList& kNext = lexicon::list("prayer-next");
+const PhraseList& kCountdown = lexicon::list("prayer-countdown");
+const PhraseList& kAsking = lexicon::list("prayer-asking");
 // Words that may stand beside a prayer's name in a bare question («العشا», «المغرب بكره»).
 const std::vector<std::string_view> kBare = {"النهارده", "انهارده", "بكره", "بكرا", "بعد", "today",
                                              "tomorrow", "is",      "صلاه", "يا",   "يارو"};
@@ -186,10 +184,9 @@ std::optional<PrayerAsk> readPrayerAsk(std::string_view said, std::string_view n
     }
   }
 
-  std::vector<std::string> triggers;
-  for (const auto& list : {kAll, kNext})
-    for (const auto& t : list) triggers.push_back(t);
-  for (const Named& n : kSlots) triggers.emplace_back(n.word);
+  PhraseList triggers = kAll;
+  triggers.insert(triggers.end(), kNext.begin(), kNext.end());
+  for (const Named& n : kSlots) triggers.emplace_back(std::string(n.word));
   ask.place = readWeatherAsk(said, triggers);
   trimAsking(ask.place);
   switch (ask.place.day) {

@@ -1,12 +1,15 @@
 #include "core/rules.h"
 
+#include <algorithm>
 #include <future>
 
 #include "common/utf8.h"
 #include "core/conversation.h"
 #include "core/device_words.h"
 #include "core/hijri_words.h"
+#include "core/lexicon.h"
 #include "core/normalize.h"
+#include "core/phrase_match.h"
 #include "core/phrases.h"
 #include "core/player.h"
 #include "core/power_schedule.h"
@@ -172,7 +175,15 @@ Answer homePlace(const CascadeOps& ops, const Turn& t) {
   return done(std::move(*reply));
 }
 Answer time(const CascadeOps& ops, const Turn&) { return done(ops.timeLine()); }
-Answer date(const CascadeOps& ops, const Turn&) { return done(ops.dateLine()); }
+// «التاريخ» said alone asks for the date; inside a sentence («التاريخ الفرعوني») it does not.
+Answer date(const CascadeOps& ops, const Turn& t) {
+  static const PhraseList& alone = lexicon::list("date-alone");
+  const bool asked = hasAny(t.normalized, kDate) ||
+                     std::any_of(alone.begin(), alone.end(),
+                                 [&](const Phrase& p) { return p.text == t.normalized; });
+  if (!asked) return std::nullopt;
+  return done(ops.dateLine());
+}
 // No place and today: the home forecast as it always was; anything else asks for that place
 // and day.
 Answer weather(const CascadeOps& ops, const Turn& t) {
@@ -322,7 +333,7 @@ const std::vector<Rule>& cascadeRules() {
       {13, "time abroad", &kTime, knowsZones, timeAbroad},
       {14, "home place", &kLiveIn, canMoveHome, homePlace},
       {15, "time", &kTime, hasTime, time},
-      {16, "date", &kDate, hasDate, date},
+      {16, "date", nullptr, hasDate, date},
       {17, "weather", &kWeather, hasWeather, weather},
       {18, "identity", &kIdentity, always, identity},
       {19, "help", &kHelp, always, help},
@@ -345,9 +356,10 @@ const std::vector<Rule>& cascadeRules() {
 RuledReply askWithRule(const CascadeOps& ops, const std::string& text, PlayerState player) {
   const std::string n = normalize(text);
   const Turn turn{text, n, player};
+  const MatchText words(n);  // split once for every rule's phrases
   for (const Rule& rule : cascadeRules()) {
     if (!rule.available(ops)) continue;
-    if (rule.phrases && !hasAny(n, *rule.phrases)) continue;
+    if (rule.phrases && !hasAny(words, *rule.phrases)) continue;
     if (auto reply = rule.answer(ops, turn)) return {rule.name, std::move(*reply)};
   }
   return {"", done(kSayFallbackFailed)};  // not reached: the fallback always answers

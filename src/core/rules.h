@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/cascade.h"
+#include "core/phrase_match.h"
 
 namespace yaro {
 
@@ -22,7 +23,7 @@ struct Rule {
   std::string_view name;  // for logs and tests
   // The rule is tried only when the normalised text holds one of these; nullptr: it looks at
   // the text itself (music) or takes every turn that reaches it (fallback).
-  const std::vector<std::string>* phrases;
+  const PhraseList* phrases;
   // Whether the operations the rule needs are registered; a rule without them is passed over.
   bool (*available)(const CascadeOps& ops);
   // The reply, or nothing when the rule lets the turn fall through to the next one.

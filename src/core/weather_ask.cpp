@@ -4,6 +4,7 @@
 
 #include "common/utf8.h"
 #include "core/normalize.h"
+#include "core/phrase_match.h"
 
 namespace yaro {
 namespace {
@@ -58,6 +59,8 @@ const std::vector<DayWords>& dayWords() {
       {{"day", "after", "tomorrow"}, ForecastDay::afterTomorrow},
       {{"بعد", "بكره"}, ForecastDay::afterTomorrow},
       {{"بعد", "بكرا"}, ForecastDay::afterTomorrow},
+      {{"بعد", "غد"}, ForecastDay::afterTomorrow},
+      {{"غدا"}, ForecastDay::tomorrow},
       {{"بكره"}, ForecastDay::tomorrow},
       {{"بكرا"}, ForecastDay::tomorrow},
       {{"tomorrow"}, ForecastDay::tomorrow},
@@ -92,7 +95,7 @@ const DayWords* dayAt(const std::vector<Word>& words, std::size_t at) {
 }
 
 // The index of the first word after the trigger, or words.size() when no trigger occurs.
-std::size_t afterTrigger(const std::vector<Word>& words, const std::vector<std::string>& triggers) {
+std::size_t afterTrigger(const std::vector<Word>& words, const PhraseList& triggers) {
   std::string joined;
   std::vector<std::size_t> ends;  // the end of each word in `joined`
   for (const Word& w : words) {
@@ -102,9 +105,9 @@ std::size_t afterTrigger(const std::vector<Word>& words, const std::vector<std::
   }
   std::size_t triggerEnd = std::string::npos;
   std::size_t first = std::string::npos;
-  for (const std::string& t : triggers) {
-    const std::size_t at = findPhrase(joined, t);
-    if (at < first) first = at, triggerEnd = at + t.size();
+  for (const Phrase& t : triggers) {
+    const Found f = findPhrase(joined, t);
+    if (f.ok() && f.begin < first) first = f.begin, triggerEnd = f.end;
   }
   if (first == std::string::npos) return words.size();
   std::size_t i = 0;
@@ -114,7 +117,7 @@ std::size_t afterTrigger(const std::vector<Word>& words, const std::vector<std::
 
 }  // namespace
 
-WeatherAsk readWeatherAsk(std::string_view text, const std::vector<std::string>& triggers) {
+WeatherAsk readWeatherAsk(std::string_view text, const PhraseList& triggers) {
   const std::vector<Word> words = splitWords(text);
   WeatherAsk ask;
   bool dayFound = false;

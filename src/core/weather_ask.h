@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/phrase_match.h"
+
 namespace yaro {
 
 enum class ForecastDay { today, tomorrow, afterTomorrow };
@@ -19,6 +21,6 @@ struct WeatherAsk {
 // phrases); «النهارده»/"today" is the default day, «بكره»/"tomorrow" and «بعد بكره»/"the day
 // after tomorrow" are found anywhere in the text. A few words that only ask ("عامل ايه",
 // "دلوقتي", "يا يارو") are dropped from the end of the place.
-WeatherAsk readWeatherAsk(std::string_view text, const std::vector<std::string>& triggers);
+WeatherAsk readWeatherAsk(std::string_view text, const PhraseList& triggers);
 
 }  // namespace yaro

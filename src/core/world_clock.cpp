@@ -1,5 +1,6 @@
 #include "core/world_clock.h"
 
+#include "core/lexicon.h"
 #include "core/normalize.h"
 #include "core/phrases.h"
 #include "core/prayer_reply.h"
@@ -8,16 +9,16 @@
 
 namespace yaro {
 
-const std::vector<std::string> kLiveIn = {"انا ساكن في", "انا ساكنه في", "انا عايش في",
-                                          "انا عايشه في", "i live in"};
+const PhraseList& kLiveIn = lexicon::list("live-in");
 
 namespace {
 
 // The time rule's words and a few more that only the time abroad needs.
-const std::vector<std::string>& timeAsked() {
-  static const std::vector<std::string> words = [] {
-    std::vector<std::string> w = phrases::kTime;
-    w.insert(w.end(), {"time is it", "time in"});
+const PhraseList& timeAsked() {
+  static const PhraseList words = [] {
+    PhraseList w = phrases::kTime;
+    const PhraseList& extra = lexicon::list("time-abroad-extra");
+    w.insert(w.end(), extra.begin(), extra.end());
     return w;
   }();
   return words;
@@ -65,8 +66,7 @@ std::string timeAbroadReply(const CascadeOps& ops, const WeatherAsk& asked) {
 
 std::optional<std::string> homePlaceReply(const CascadeOps& ops, std::string_view said) {
   // The place follows the «في» after the verb.
-  static const std::vector<std::string> kVerbs = {"ساكن", "ساكنه", "عايش", "عايشه", "live"};
-  const WeatherAsk asked = readWeatherAsk(said, kVerbs);
+  const WeatherAsk asked = readWeatherAsk(said, lexicon::list("live-verb"));
   if (asked.place.empty()) return std::nullopt;
   const auto found = lookUp(ops, asked);
   if (!found.ok()) return std::string(kSayPlaceLookupFailed);

@@ -12,7 +12,7 @@
 namespace yaro {
 
 // Normalised trigger words; the lead folds them into the lexicon.
-extern const std::vector<std::string> kLiveIn;
+extern const PhraseList& kLiveIn;
 
 // The place a time question names after «في»/"in"; nothing when it names none (the local
 // time rule keeps it).

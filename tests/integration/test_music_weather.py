@@ -399,10 +399,11 @@ def test_music_turn_failure_sentence(server, site, answer):
 
 
 def test_catalogued_names_are_not_music(start_yaro, site, fake_tools, target):
-    # The veto sees the real catalogues: the site is opened instead of searched.
+    # The veto sees the real catalogues: the site is opened instead of searched (YouTube named
+    # as where to play, «شغل اغنيه علي يوتيوب», is a song request).
     fake_tools.add("rundll32" if target == "windows" else "xdg-open")
     server = start_yaro(env=dict(fake_tools.env(), YARO_VIDEO_SITE=site.origin))
-    reply = server.ask("شغل اغنيه علي يوتيوب")
+    reply = server.ask("شغل يوتيوب")
     assert reply == {"say": "فتحتلك الموقع يا دابيل.", "state": "done",
                      "open": "https://www.youtube.com"}
     if target == "windows":

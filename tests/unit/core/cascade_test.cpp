@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -9,6 +10,7 @@
 
 #include "api/ask_handler.h"
 #include "common/utf8.h"
+#include "core/music.h"
 #include "core/normalize.h"
 #include "core/phrases.h"
 #include "core/rules.h"
@@ -27,6 +29,26 @@ struct Recorder {
     calls.push_back(s);
   }
 };
+
+std::optional<appSpec> smallApps(const std::string& n) {
+  if (n.find("الحاسبه") != std::string::npos) return appSpec{"الآلة الحاسبة", "calc.exe"};
+  return std::nullopt;
+}
+std::optional<std::string> smallSites(const std::string& n) {
+  if (n.find("يوتيوب") != std::string::npos) return std::string("https://www.youtube.com");
+  return std::nullopt;
+}
+std::optional<std::string> smallFolders(const std::string& n) {
+  if (n.find("التحميلات") != std::string::npos) return std::string("downloads");
+  return std::nullopt;
+}
+
+// A phrase as a user could say it: any word stands where the phrase has "*".
+std::string sayable(const Phrase& p) {
+  std::string out;
+  for (const auto& w : p.words) out += (out.empty() ? "" : " ") + (w.text == "*" ? "x" : w.text);
+  return out;
+}
 
 CascadeOps fullOps(Recorder& rec) {
   CascadeOps ops;
@@ -51,26 +73,17 @@ CascadeOps fullOps(Recorder& rec) {
   ops.greetingLine = [] { return std::string("greeting"); };
   ops.weatherReport = [] { return success(std::string("weather")); };
   ops.isMusicRequest = [](const std::string& n) {
-    return n.rfind("شغل", 0) == 0 && n.find("الحاسبه") == std::string::npos;
+    return isMusicRequest(n, CatalogueLookups{smallApps, smallSites, smallFolders});
   };
-  ops.extractMusicQuery = [](const std::string& n) { return n.substr(std::string("شغل ").size()); };
+  ops.extractMusicQuery = extractMusicQuery;
   ops.searchYouTube = [&](const std::string& q) {
     rec.note("search " + q);
     return success(std::vector<Video>{});
   };
   ops.embeddable = [](const std::string&) { return true; };
-  ops.findApp = [](const std::string& n) -> std::optional<appSpec> {
-    if (n.find("الحاسبه") != std::string::npos) return appSpec{"الآلة الحاسبة", "calc.exe"};
-    return std::nullopt;
-  };
-  ops.findSite = [](const std::string& n) -> std::optional<std::string> {
-    if (n.find("يوتيوب") != std::string::npos) return std::string("https://www.youtube.com");
-    return std::nullopt;
-  };
-  ops.findFolder = [](const std::string& n) -> std::optional<std::string> {
-    if (n.find("التحميلات") != std::string::npos) return std::string("downloads");
-    return std::nullopt;
-  };
+  ops.findApp = smallApps;
+  ops.findSite = smallSites;
+  ops.findFolder = smallFolders;
   ops.llmReply = [&](const std::string& u) {
     rec.note("llm " + u);
     return success(std::string("llm"));
@@ -121,7 +134,7 @@ TEST(Cascade, RuleOrderAndReplies) {
       {"الساعه كام والجو عامل ايه", "time", "done"},
       // Latin phrases are whole words: "clock" is no "lock", "unmute" no "mute".
       {"what time does the clock show", "time", "done"},
-      {"فين الجوال", "weather", "done"},
+      {"فين الجوال", "llm", "done"},  // «الجوال» is no «الجو»
       {"unmute", "llm", "done"},
       {"mute", "did mute", "done"},
       {"lock", "did lock", "done"},
@@ -172,13 +185,13 @@ TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
   EXPECT_EQ(rules.back().name, "fallback");
 
   // What must follow a phrase for the rule to have something to act on.
-  const std::map<std::string_view, std::string> object = {{"open file", " التقرير"},
-                                                          {"open", " الحاسبه"},
-                                                          {"web search", " قطط"},
-                                                          {"time abroad", " في لندن"},
-                                                          {"home place", " طنطا"},
-                                                          {"device", " كام"}};
+  const std::map<std::string_view, std::string> object = {
+      {"open file", " التقرير"},   {"open", " الحاسبه"},    {"web search", " قطط"},
+      {"time abroad", " في لندن"}, {"home place", " طنطا"}, {"device", " كام"}};
   const CascadeOps none;
+  const auto musicRule =
+      std::find_if(rules.begin(), rules.end(), [](const Rule& r) { return r.name == "music"; });
+  ASSERT_NE(musicRule, rules.end());
   for (const Rule& rule : rules) {
     Recorder rec;
     const CascadeOps ops = fullOps(rec);
@@ -186,10 +199,10 @@ TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
     if (!rule.phrases) continue;
     const auto extra = object.find(rule.name);
     for (const auto& phrase : *rule.phrases) {
-      std::string text = phrase.back() == ' ' ? phrase + "x" : phrase;
+      std::string text = sayable(phrase);
       if (extra != object.end()) text += extra->second;
-      // The music rule ranks higher and claims its own verbs ("شغل ملف ...").
-      const bool music = ops.isMusicRequest(normalize(text));
+      // A rule below the music rule loses the music detector's words to it.
+      const bool music = rule.rank > musicRule->rank && ops.isMusicRequest(normalize(text));
       // With a video open, so that the player's words count.
       const auto playing = PlayerState::playing;
       EXPECT_EQ(askWithRule(ops, text, playing).rule, music ? "music" : rule.name) << text;
@@ -220,7 +233,7 @@ TEST(Cascade, ShutdownAndRestartFileAPendingAction) {
 
 TEST(Cascade, EveryTriggerPhraseStillFiresAlone) {
   struct Group {
-    const std::vector<std::string>* list;
+    const PhraseList* list;
     std::string say;
   };
   const std::vector<Group> groups = {
@@ -242,22 +255,21 @@ TEST(Cascade, EveryTriggerPhraseStillFiresAlone) {
   };
   for (const auto& g : groups) {
     for (const auto& phrase : *g.list) {
-      // Alone (a phrase ending in a space needs a word after it), and with words around it.
-      for (const std::string& text :
-           {phrase.back() == ' ' ? phrase + "x" : phrase, "يا يارو " + phrase + " بسرعه"}) {
+      // Alone ("*" needs a word), and with words around it.
+      for (const std::string& text : {sayable(phrase), "يا يارو " + sayable(phrase) + " بسرعه"}) {
         Recorder rec;
         EXPECT_EQ(ask(fullOps(rec), text).Say, g.say) << text;
       }
     }
   }
   for (const auto& phrase : phrases::kOpenFile) {
-    if (phrase.rfind("شغل", 0) == 0) continue;  // a music verb: the music rule answers first
     Recorder rec;
-    EXPECT_EQ(ask(fullOps(rec), phrase + " التقرير").Say, "did open_path") << phrase;
+    EXPECT_EQ(ask(fullOps(rec), sayable(phrase) + " التقرير").Say, "did open_path") << phrase.text;
   }
   for (const auto& phrase : phrases::kWebSearch) {
     Recorder rec;
-    EXPECT_EQ(ask(fullOps(rec), phrase + " قطط").Say, "ببحث لك عن قطط على جوجل.") << phrase;
+    EXPECT_EQ(ask(fullOps(rec), sayable(phrase) + " قطط").Say, "ببحث لك عن قطط على جوجل.")
+        << phrase.text;
   }
   for (const std::string phrase : {"افتح", "ابدا", "open", "run"}) {
     Recorder rec;
@@ -383,12 +395,15 @@ TEST(Cascade, OpenSiteAndWebSearchSetOpen) {
   EXPECT_EQ(rec.calls.back(), "run url|" + r.Open);
 }
 
-TEST(Cascade, MusicFileRequestGoesToSearchBeforeOpenFile) {
-  Recorder rec;
-  const AskResponse r = ask(fullOps(rec), "شغل ملف التقرير");
-  EXPECT_EQ(r.Say, phrases::kSayMusicFailed);  // the search found nothing
-  ASSERT_FALSE(rec.calls.empty());
-  EXPECT_EQ(rec.calls[0], "search ملف التقرير");
+TEST(Cascade, PlayingAFileOpensItAsOpeningDoes) {
+  for (const char* text : {"شغل ملف التقرير", "افتح ملف التقرير", "وشغللي ملف التقرير"}) {
+    Recorder rec;
+    EXPECT_EQ(ask(fullOps(rec), text).Say, "did open_path") << text;
+    EXPECT_EQ(rec.calls,
+              (std::vector<std::string>{"find التقرير",
+                                        "run open_path|C:\\Users\\d\\Documents\\التقرير.docx"}))
+        << text;
+  }
 }
 
 TEST(Cascade, MusicChoosesFirstEmbeddableOfFirstFourAndChipsFromHead) {

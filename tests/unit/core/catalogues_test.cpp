@@ -11,9 +11,9 @@ namespace yaro {
 namespace {
 
 TEST(Catalogues, TablesHoldEveryKeyOnce) {
-  EXPECT_EQ(appCatalogue().size(), 58u);
-  EXPECT_EQ(siteCatalogue().size(), 24u);
-  EXPECT_EQ(folderCatalogue().size(), 10u);
+  EXPECT_EQ(appCatalogue().size(), 63u);
+  EXPECT_EQ(siteCatalogue().size(), 29u);
+  EXPECT_EQ(folderCatalogue().size(), 11u);
   std::set<std::pair<std::string, std::string>> entries;
   for (const auto& [key, app] : appCatalogue()) entries.insert({app.Name, app.Exec});
   EXPECT_EQ(entries.size(), 46u);
@@ -26,14 +26,14 @@ TEST(Catalogues, TablesHoldEveryKeyOnce) {
   for (const auto* table : {&siteCatalogue(), &folderCatalogue()}) {
     std::set<std::string> keys;
     for (const auto& [key, value] : *table) {
-      EXPECT_TRUE(keys.insert(key).second) << key;
-      EXPECT_EQ(normalize(key), key);
+      EXPECT_TRUE(keys.insert(key.text).second) << key.text;
+      EXPECT_EQ(normalize(key.text), key.text);
     }
   }
   std::set<std::string> keys;
   for (const auto& [key, app] : appCatalogue()) {
-    EXPECT_TRUE(keys.insert(key).second) << key;
-    EXPECT_EQ(normalize(key), key);
+    EXPECT_TRUE(keys.insert(key.text).second) << key.text;
+    EXPECT_EQ(normalize(key.text), key.text);
     const bool scheme = app.Exec.back() == ':';
     const bool exe = app.Exec.size() > 4 && app.Exec.substr(app.Exec.size() - 4) == ".exe";
     EXPECT_TRUE(scheme || exe) << app.Exec;
@@ -41,15 +41,20 @@ TEST(Catalogues, TablesHoldEveryKeyOnce) {
   for (const auto& [key, address] : siteCatalogue()) EXPECT_EQ(address.rfind("https://", 0), 0u);
 }
 
-TEST(Catalogues, LookUpsFindTheEntryOfAKeyAnywhereInTheText) {
+TEST(Catalogues, LookUpsFindAKeyAsWholeWordsAnywhereInTheText) {
   struct Case {
     std::string text, name, exec;
   };
   for (const auto& c : std::vector<Case>{
            {"افتح جوجل كروم", "كروم", "chrome.exe"},
            {"شغل chrome", "Chrome", "chrome.exe"},
-           // Keys match inside longer words.
-           {"open knowledge base", "Edge", "msedge.exe"},
+           // Keys are whole words that may carry clitics, and spoken short forms.
+           {"open edge please", "Edge", "msedge.exe"},
+           {"افتحلي الواتس", "واتساب", "whatsapp:"},
+           {"افتح واتس اب", "واتساب", "whatsapp:"},
+           {"افتح الاكسيل", "إكسل", "excel.exe"},
+           {"افتح الوورد", "وورد", "winword.exe"},
+           {"وافتح الكالكوليتر", "الحاسبة", "calc.exe"},
            {"افتح الاله الحاسبه", "الحاسبة", "calc.exe"},
            {"calculator please", "Calculator", "calc.exe"},
            {"افتح موجه الاوامر", "موجه الأوامر", "cmd.exe"},
@@ -72,7 +77,11 @@ TEST(Catalogues, LookUpsFindTheEntryOfAKeyAnywhereInTheText) {
   }
   const std::map<std::string, std::string> sites = {
       {"افتح جوجل كروم", "https://www.google.com"},
-      {"افتح القانون", "https://www.noon.com/egypt-ar/"},
+      {"افتح نون", "https://www.noon.com/egypt-ar/"},
+      {"افتح فيس بوك", "https://www.facebook.com"},
+      {"افتح الفيس", "https://www.facebook.com"},
+      {"افتحلي الانستا", "https://www.instagram.com"},
+      {"عالتيكتوك", ""},
       {"open youtube", "https://www.youtube.com"},
       {"افتح انستجرام", "https://www.instagram.com"},
       {"افتح لينكد ان", "https://www.linkedin.com"},
@@ -81,7 +90,7 @@ TEST(Catalogues, LookUpsFindTheEntryOfAKeyAnywhereInTheText) {
       {"امازون", "https://www.amazon.eg"},
       {"twitter", "https://x.com"},
   };
-  for (const auto& [text, address] : sites) EXPECT_EQ(findSite(text), address) << text;
+  for (const auto& [text, address] : sites) EXPECT_EQ(findSite(text).value_or(""), address) << text;
   const std::map<std::string, std::string> folders = {
       {"افتح الصوره", "pictures"},
       {"افتح التنزيلات", "downloads"},
@@ -92,8 +101,10 @@ TEST(Catalogues, LookUpsFindTheEntryOfAKeyAnywhereInTheText) {
 }
 
 TEST(Catalogues, TextThatIsNotNormalisedOrEmptyFindsNothing) {
-  for (const char* text :
-       {"", "Chrome", "افتح لوحة التحكم", "YOUTUBE", "افتح الآلة", "مفيش حاجة"}) {
+  for (const char* text : {"", "Chrome", "افتح لوحة التحكم", "YOUTUBE", "افتح الآلة", "مفيش حاجة",
+                           // A key inside another word is no key.
+                           "open knowledge base", "افتح القانون", "my password", "افتح الفنون",
+                           "الكودايين", "اسكتلندا", "scalculator"}) {
     EXPECT_FALSE(findApp(text)) << text;
     EXPECT_FALSE(findSite(text)) << text;
     EXPECT_FALSE(findFolder(text)) << text;

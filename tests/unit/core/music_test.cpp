@@ -39,7 +39,12 @@ TEST(Music, RequestsAndQueries) {
       {"شغل اغنيه يال", true, "يال"},
       {"افتح اغنيه البحر", true, "البحر"},  // a noun wins over "افتح "
       {"افتح شغل البيت", false, "البيت"},
-      {"افتحلي شغل البيت", true, "البيت"},  // "افتحلي" does not hold "افتح "
+      {"افتحلي شغل البيت", false, "البيت"},         // "افتحلي" is "افتح" with "لي"
+      {"وشغلهالي", true, "وشغلهالي"},               // the verb with its clitics
+      {"الشغل كان زحمه", false, "الشغل كان زحمه"},  // work, not the verb
+      {"شغل ملف التقرير", false, "ملف التقرير"},    // a file: the open-file rule's
+      {"عايز اسمع عمرو دياب", true, "عايز اسمع عمرو دياب"},
+      {"الاغنيه دي حلوه", true, "الاغنيه دي حلوه"},         // fillers stay whole words
       {"display brightness", false, "display brightness"},  // "play" is a whole word only
       {"play it again", true, "it again"},
       {"شغللي عمرو دياب", true, "عمرو دياب"},
@@ -60,7 +65,10 @@ TEST(Music, RequestsAndQueries) {
 
 TEST(Music, CatalogueKeysVetoEvenWithANoun) {
   const CatalogueLookups catalogue = smallCatalogue();
-  EXPECT_FALSE(isMusicRequest("شغل اغنيه علي يوتيوب", catalogue));
+  // YouTube named as where to play is no veto; named alone it is.
+  EXPECT_TRUE(isMusicRequest("شغل اغنيه علي يوتيوب", catalogue));
+  EXPECT_TRUE(isMusicRequest("شغل عمرو دياب من اليوتيوب", catalogue));
+  EXPECT_FALSE(isMusicRequest("شغل يوتيوب", catalogue));
   EXPECT_FALSE(isMusicRequest("شغل الحاسبه", catalogue));
   EXPECT_FALSE(isMusicRequest("شغل موسيقي من التنزيلات", catalogue));
   // Without catalogues nothing vetoes.

@@ -44,8 +44,11 @@ TEST(WeatherAsk, PlaceAndDayFromTheUtterance) {
       {"weather in Paris for tomorrow", "paris", "Paris", ForecastDay::tomorrow},
       // The first «في» after the trigger starts the place; one before it does not.
       {"في رأيك الجو في دهب حلو", "دهب حلو", "دهب حلو", ForecastDay::today},
-      // A trigger inside a longer word still leads to the words after it.
-      {"فين الجوال في البيت", "البيت", "البيت", ForecastDay::today},
+      // A trigger with clitics leads to the words after it; one inside another word is none.
+      {"وبالجو في اسوان", "اسوان", "اسوان", ForecastDay::today},
+      {"فين الجوال في البيت", "", "", ForecastDay::today},
+      {"درجه الحراره كام في المنصوره", "المنصوره", "المنصوره", ForecastDay::today},
+      {"هتمطر بكره في الاسكندريه", "الاسكندريه", "الاسكندريه", ForecastDay::tomorrow},
       // Days without a place.
       {"الجو بكره", "", "", ForecastDay::tomorrow},
       {"الطقس بعد بكرا", "", "", ForecastDay::afterTomorrow},

@@ -162,14 +162,17 @@ TEST_F(DesktopRules, AFoundProgramOpensOnlyAfterYes) {
   }
 }
 
-TEST_F(DesktopRules, PlayingAFileIsAMusicRequest) {
-  // "شغل" is a music verb and no catalogue key occurs, so the music rule comes first.
+TEST_F(DesktopRules, PlayingAFileOpensItAndACatalogueKeyDeclinesTheMusicRule) {
+  // «شغل ملف» is the open-file rule's, though «شغل» is a music verb.
+  fs::create_directories(tmp.path / "Documents");
+  std::ofstream(tmp.path / "Documents" / platform::toPath("التقرير.txt")) << "";
   const AskResponse r = ask("شغل ملف التقرير");
-  EXPECT_EQ(searches, std::vector<std::string>{"ملف التقرير"});
-  EXPECT_TRUE(rec.started.empty());
-  EXPECT_NE(r.Say.find("ليوتيوب"), std::string::npos);
+  EXPECT_TRUE(searches.empty());
+  EXPECT_EQ(r.Say, "فتحتلك الملف.");
+  const std::string path = platform::fromPath(
+      (tmp.path / "Documents" / platform::toPath("التقرير.txt")).make_preferred());
+  EXPECT_EQ(rec.started, (std::vector<Started>{{"open", {path, {}}}}));
   // A catalogue key declines the music rule: the calculator starts either way.
-  searches.clear();
   for (const char* text : {"شغل الحاسبة", "افتح الحاسبة"}) {
     rec.started.clear();
     EXPECT_EQ(ask(text).Say, "حاولت أفتح الحاسبة، لو مفتحش يبقى مش متسطب على الجهاز.");
