@@ -118,7 +118,7 @@ describe('look', () => {
       '--glass': 'rgba(12, 26, 48, .42)',
       '--glass-line': 'rgba(120, 200, 255, .16)',
       '--text': '#e9f4ff',
-      '--muted': 'rgba(168, 205, 235, .62)',
+      '--muted': 'rgba(168, 205, 235, .8)',
       '--font': '"Segoe UI", Tahoma, system-ui, -apple-system, sans-serif',
     });
     const body = await style(h, 'body', ['margin', 'background-color', 'color', 'overflow', 'direction', 'user-select']);
