@@ -923,16 +923,17 @@
 
   // ---------- boot ----------
   // The heartbeat keeps the server running and tells the page whether it is still there. While
-  // it is gone the beats slow down; when one is answered again, the key is checked once.
+  // it is gone every other beat is skipped (one try in 30 s); when one is answered again, the
+  // key is checked once.
   const BEAT_MS = 15000;
-  const BEAT_GONE_MS = 30000;
+  let beats = 0;
   function heartbeat() {
+    beats++;
+    if (link === 'gone' && beats % 2) return;
     fetch('/api/heartbeat', { method: 'POST' }).then((r) => {
       if (link !== 'gone' || !r.ok) return;
       fetchJSON('/api/info').then(linkUp, lostLink);
-    }, () => setLink('gone')).finally(() => {
-      setTimeout(heartbeat, link === 'gone' ? BEAT_GONE_MS : BEAT_MS);
-    });
+    }, () => setLink('gone'));
   }
 
   async function boot() {
@@ -952,7 +953,7 @@
         : 'مفيش مفتاح — بيستخدم الموديل المجاني';
     }).catch(() => {});
 
-    setTimeout(heartbeat, BEAT_MS);
+    setInterval(heartbeat, BEAT_MS);
 
     ui.getChrome.addEventListener('click', () => openUrl(CHROME_DOWNLOAD));
     ui.geminiSave.addEventListener('click', saveKey);

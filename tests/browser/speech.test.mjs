@@ -14,11 +14,14 @@ async function listen(h) {
 }
 
 // The idle pattern: the ring of bars shown, each bar's loop running on the compositor.
+// The bars are shown; with motion they pulse, with reduced motion they stand still at one level.
 const barsShown = (h) => h.fake(() => {
   const b = document.querySelector('.bars');
   const bars = [...b.querySelectorAll('.bar')];
+  const still = matchMedia('(prefers-reduced-motion: reduce)').matches;
   return getComputedStyle(b).display !== 'none' && bars.length === 84 &&
-    bars.every((x) => x.getAnimations().some((a) => a.animationName === 'barPulse' && a.playState === 'running'));
+    bars.every((x) => (still ? x.getAnimations().length === 0
+      : x.getAnimations().some((a) => a.animationName === 'barPulse' && a.playState === 'running')));
 });
 const canvasBlank = (h) => h.fake(() => {
   const c = document.getElementById('wave');
