@@ -3,7 +3,7 @@
 // the text box focused, after a typed turn, a reply spoken with reduced motion, a due card
 // ringing and the same card after its chimes ended. Prints figures; asserts nothing.
 //
-// Usage: node bench/page/idle_cpu.mjs [seconds]   (YARO_BIN picks the server binary)
+// Usage: node bench/page/idle_cpu.mjs [seconds] [case filter]   (YARO_BIN picks the server binary)
 // Needs the browser tests' packages (tests/browser/run.sh or `npm ci` there installs them).
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -80,7 +80,9 @@ const context = await chromium.launchPersistentContext(profile, {
 console.log(`page idle CPU, headless Chromium (software rendering), 1240x840, ${SECONDS} s per case`);
 console.log('case                              all processes   page main thread');
 try {
+  const only = process.argv[3] || '';
   for (const [label, query, motion, prepare] of scenarios) {
+    if (!label.includes(only)) continue;
     const page = await context.newPage();
     await page.emulateMedia({ reducedMotion: motion });
     await page.goto(await server.pageUrl(query));
