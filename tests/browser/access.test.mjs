@@ -314,11 +314,9 @@ describe('Chromium without a voice service', () => {
     // the next reply stays up and nothing listens again
     const starts = await srStarts(h);
     await typeLine(h, 'الساعة كام');
-    await h.waitState('speaking');
+    await h.until((g) => document.getElementById('replyText').textContent !== g, greeting);
     await h.waitState('idle');
-    await h.until(() => true);
     assert.equal(await h.status(), IDLE_LABEL);
-    assert.notEqual(await h.reply(), greeting);
     assert.equal(await srStarts(h), starts, 'no listening on its own');
     // the microphone still tries when the user asks
     await h.page.click('#micBtn');
@@ -329,8 +327,9 @@ describe('Chromium without a voice service', () => {
   test('a reply not followed by listening leaves the idle label above it, not the same sentence twice', async () => {
     const h = await openPage(live.browser, live.server); // listening after replies is off
     for (const line of ['الساعة كام', 'انت مين']) {
+      const before = await h.reply();
       await typeLine(h, line);
-      await h.waitState('speaking');
+      await h.until((b) => document.getElementById('replyText').textContent !== b, before);
       const reply = await h.reply();
       await h.waitState('idle');
       assert.equal(await h.status(), IDLE_LABEL, line);

@@ -341,8 +341,10 @@ describe('quitting', () => {
         const starts = () => h.fake(() => window.__fake.log.filter((x) => x === 'sr.start').length);
         const startsBefore = await starts();
         const sentAt = Date.now();
+        // asked for before typing: with the voice off the request may leave before typeLine returns
+        const quitting = h.page.waitForRequest((r) => r.url().endsWith('/api/quit'), { timeout: 5000 });
         await typeLine(h, 'اقفل يارو');
-        const quit = await h.page.waitForRequest((r) => r.url().endsWith('/api/quit'), { timeout: 5000 });
+        const quit = await quitting;
         const quitAt = Date.now();
         assert.equal(quit.method(), 'POST');
         const said = (await h.log()).filter((x) => x.startsWith('say:تحت أمرك'));
