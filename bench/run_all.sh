@@ -120,7 +120,7 @@ if m:
     lines.append("%-52s %6sx the page size" % ("peak memory growth reading an 8 MiB page", m.group(1)))
 for m in re.finditer(r"^(speech proxy[^:]*):.*ratio ([\d.]+)x on averages, ([\d.]+)x on medians", text.get("conversation", ""), re.M):
     lines.append("%-52s %sx direct on averages, %sx on medians" % (m.group(1), m.group(2), m.group(3)))
-for m in re.finditer(r"^(waveform .*?)\s+([\d.]+) %\s+([\d.]+) %", text.get("page", ""), re.M):
+for m in re.finditer(r"^(\S.*?)\s{2,}([\d.]+) %\s+([\d.]+) %", text.get("page", ""), re.M):
     lines.append("%-52s %s %% of a core in all processes, %s %% on the page thread (no yardstick)" % (
         "page " + m.group(1), m.group(2), m.group(3)))
 sp = text.get("speech", "")

@@ -16,6 +16,10 @@
     speaking: 'بتكلم…',
   };
 
+  // The one sentence for each state of the link to the server.
+  const GONE = 'يارو مقفول — افتحه من الأيقونة بتاعته';
+  const LOCKED = 'الصفحة دي مش متوصلة بيارو — افتح يارو من الأيقونة بتاعته';
+
   const CHUNK_LIMIT = 165; // UTF-16 units per spoken chunk
   const STATUS_LIMIT = 90; // characters of a reply shown in the status line
   const WAVE_BARS = 84;
@@ -64,11 +68,19 @@
   let voiceOn = readSwitch('yaro.voice');
   let autoListen = readSwitch('yaro.autolisten');
 
+  // The status line is a live region; a copy of the reply or of the user's own words is hidden
+  // from screen readers, which hear the reply line instead.
+  function setStatus(text, echo) {
+    if (echo) ui.statusText.setAttribute('aria-hidden', 'true');
+    else ui.statusText.removeAttribute('aria-hidden');
+    ui.statusText.textContent = text;
+  }
+
   function setState(s, label) {
     state = s;
     document.body.dataset.state = s;
     ui.micBtn.classList.toggle('on', s === 'listening');
-    if (label !== undefined && label !== null) ui.statusText.textContent = label;
+    if (label !== undefined && label !== null) setStatus(label);
     if ((s === 'listening' || s === 'speaking') && !document.hidden) startWave();
     else stopWave();
   }
@@ -85,6 +97,41 @@
     if (text) ui.voiceBannerText.textContent = text;
     ui.voiceBanner.classList.add('on');
   }
+
+  // ---------- the link to the server ----------
+  // 'ok'; 'gone' when the server does not answer at all (it was closed); 'locked' when it answers
+  // without the page's key (a stale or spent launch code, an address typed by hand, or a server
+  // restarted with a new key). Only a start from the icon mends a locked page.
+  let link = 'ok';
+
+  function sayLink() {
+    ui.netPill.textContent = link === 'ok' ? 'متصل' : 'غير متصل';
+    if (link === 'locked') {
+      ui.getChrome.hidden = true;
+      showVoiceBanner(LOCKED);
+      if (ui.statusText.textContent === LABEL.idle || ui.statusText.textContent === GONE) setStatus('');
+    } else if (link === 'gone') {
+      if (state === 'idle') setStatus(GONE);
+    }
+  }
+
+  function setLink(next) {
+    if (link === 'locked' || link === next) return; // a locked page stays locked
+    const was = link;
+    link = next;
+    if (was === 'gone' && next === 'ok' && ui.statusText.textContent === GONE) setStatus(LABEL.idle);
+    sayLink();
+  }
+
+  // A failed request that tells about the link (no answer at all, or no key) sets it and
+  // returns true; any other failure is the request's own.
+  function lostLink(e) {
+    if (e && e.status === 401) setLink('locked');
+    else if (e instanceof TypeError) setLink('gone');
+    else return false;
+    return true;
+  }
+  const linkUp = () => setLink('ok');
 
   function addMsg(who, text) {
     const m = document.createElement('div');
@@ -103,7 +150,7 @@
   // ---------- speech recognition ----------
   const SR = window.SpeechRecognition || window.webkitSpeechRecognition || null;
   let sr = null;
-  let srWarned = false;
+  let srBroken = false; // the voice service failed once: no listening unless the user asks
   let listening = false;
   let starting = false; // a start request is waiting for the microphone
 
@@ -128,7 +175,7 @@
         if (res && res.isFinal) finalText += t;
         else interim += t;
       }
-      if (interim.trim()) ui.statusText.textContent = interim.trim();
+      if (interim.trim()) setStatus(interim.trim(), true);
       if (finalText.trim()) {
         listening = false;
         if (hooks.finalText(finalText.trim())) { // taken by the page itself (a ring stopped)
@@ -147,10 +194,12 @@
         setState('idle');
       } else if (code === 'network' || code === 'service-not-allowed' || code === 'not-allowed' ||
                  code === 'language-not-supported') {
-        setState('idle', 'الصوت مش شغال في المتصفح ده');
-        if (!srWarned) {
-          srWarned = true;
-          toast('للتحكم بالصوت نزّل Google Chrome (مجاني) وشغّل «يارو» تاني');
+        // The browser has no voice service (Chromium without Google's): the page stops listening
+        // on its own, leaves the reply where it is and says so once, in the banner with its button.
+        srBroken = true;
+        setState('idle', link === 'ok' ? LABEL.idle : null);
+        if (link === 'ok') {
+          ui.getChrome.hidden = false;
           showVoiceBanner('الصوت مش متاح في المتصفح ده — نزّل كروم مجاناً، أو اكتب أوامرك تحت');
         }
         ui.textInput.focus();
@@ -168,6 +217,10 @@
 
   async function startListening() {
     if (state === 'thinking' || state === 'speaking') return;
+    if (link !== 'ok') { // nothing would answer; the page already says why, and says it again
+      sayLink();
+      return;
+    }
     if (!SR) {
       toast('المتصفح ده مش بيدعم الصوت — اكتب في الخانة أو نزّل Chrome');
       ui.textInput.focus();
@@ -511,12 +564,16 @@
 
   // ---------- the conversation turn ----------
   function finishTurn() {
-    setState('idle');
-    if (convMode && autoListen && SR && !quitting) {
+    if (convMode && autoListen && SR && !srBroken && !quitting && link === 'ok') {
+      setState('idle');
       setTimeout(() => {
         if (state === 'idle' && !quitting) startListening();
       }, 350);
+      return;
     }
+    // Not listening again: the reply stays in its own line, and the status line says what to do
+    // next instead of repeating it.
+    setState('idle', link === 'gone' ? GONE : link === 'locked' ? '' : LABEL.idle);
   }
 
   async function handleText(text) {
@@ -530,11 +587,17 @@
     let d;
     try {
       d = await postJSON('/api/ask', playerState ? { text, player: playerState } : { text });
-    } catch {
+    } catch (e) {
+      if (lostLink(e)) {
+        setState('idle');
+        sayLink();
+        return;
+      }
       setState('idle', 'النت مش متاح');
       toast('مش قادر أوصل للسيرفر');
       return;
     }
+    linkUp();
     applyReply(d);
   }
 
@@ -551,14 +614,13 @@
     const pending = textOf(d.pending);
     if (pending) {
       currentPending = pending;
-      ui.confirmText.textContent = text;
-      ui.confirmModal.classList.add('on');
+      showConfirm(text);
     }
     const open = textOf(d.open);
     if (open) toast('فتحت: ' + stripScheme(open));
     showReply(text);
     const cps = Array.from(text);
-    ui.statusText.textContent = cps.length > STATUS_LIMIT ? cps.slice(0, STATUS_LIMIT).join('') + '…' : text;
+    setStatus(cps.length > STATUS_LIMIT ? cps.slice(0, STATUS_LIMIT).join('') + '…' : text, true);
     if (d.state === 'quit') {
       quitting = true;
       speak(text).then(() => {
@@ -574,7 +636,7 @@
   let currentPending = null;
 
   async function answerConfirm(yes) {
-    ui.confirmModal.classList.remove('on');
+    closeDialog(ui.confirmModal);
     if (!currentPending) return;
     const id = currentPending;
     currentPending = null;
@@ -582,8 +644,9 @@
     let d;
     try {
       d = await postJSON('/api/confirm', { id, yes: !!yes });
-    } catch {
+    } catch (e) {
       setState('idle');
+      if (lostLink(e)) sayLink();
       return;
     }
     const text = textOf(d.say);
@@ -720,6 +783,48 @@
     ui.geminiInput.value = '';
   }
 
+  // ---------- dialogs ----------
+  // The confirmation and settings dialogs are modal: focus moves into the one shown, Tab stays
+  // inside it, and closing it gives focus back to where it was.
+  const FOCUSABLE = 'button:not([hidden]), input, [tabindex]:not([tabindex="-1"])';
+  const returnFocus = new Map();
+
+  function openDialog(modal, first) {
+    if (!modal.classList.contains('on')) {
+      const from = document.activeElement;
+      returnFocus.set(modal, from && from !== document.body ? from : null);
+      modal.classList.add('on');
+    }
+    first.focus();
+  }
+
+  function closeDialog(modal) {
+    if (!modal.classList.contains('on')) return;
+    modal.classList.remove('on');
+    const back = returnFocus.get(modal);
+    returnFocus.delete(modal);
+    if (modal.contains(document.activeElement)) {
+      if (back && back.isConnected && !back.closest('.modal:not(.on)')) back.focus();
+      else document.activeElement.blur();
+    }
+  }
+
+  const openModal = () => [ui.confirmModal, ui.settingsModal].find((m) => m.classList.contains('on'));
+
+  function trapTab(e, modal) {
+    const items = Array.from(modal.querySelectorAll(FOCUSABLE)).filter((el) => !el.disabled && el.getClientRects().length);
+    if (!items.length) return;
+    const at = items.indexOf(document.activeElement);
+    const next = at < 0 ? (e.shiftKey ? items.length - 1 : 0) : (at + (e.shiftKey ? -1 : 1) + items.length) % items.length;
+    e.preventDefault();
+    items[next].focus();
+  }
+
+  function showConfirm(text) {
+    ui.confirmText.textContent = text;
+    openDialog(ui.confirmModal, ui.noBtn); // the safe answer is the one a stray Enter gives
+  }
+
   // ---------- controls ----------
   function sendTyped() {
     const text = ui.textInput.value.trim();
@@ -742,11 +847,20 @@
   });
   document.addEventListener('keydown', (e) => {
     if (e.key === 'Escape') {
-      ui.confirmModal.classList.remove('on');
-      ui.settingsModal.classList.remove('on');
+      closeDialog(ui.confirmModal);
+      closeDialog(ui.settingsModal);
       return;
     }
-    if ((e.code === 'Space' || e.key === ' ') && document.activeElement !== ui.textInput) {
+    const modal = openModal();
+    if (e.key === 'Tab' && modal) {
+      trapTab(e, modal);
+      return;
+    }
+    // Space belongs to the microphone only when no other control has the focus: a focused
+    // button, switch or field keeps its own Space.
+    const at = document.activeElement;
+    const free = !at || at === document.body || at === document.documentElement || at === ui.micBtn;
+    if ((e.code === 'Space' || e.key === ' ') && free && !modal) {
       e.preventDefault();
       if (!e.repeat && !hooks.micPress()) startListening(); // a held key is one press
     }
@@ -754,10 +868,16 @@
   for (const chip of document.querySelectorAll('.chip')) {
     chip.addEventListener('click', () => handleText(chip.dataset.cmd));
   }
-  ui.chatBtn.addEventListener('click', () => ui.chatPanel.classList.toggle('open'));
-  ui.closeChat.addEventListener('click', () => ui.chatPanel.classList.remove('open'));
-  ui.settingsBtn.addEventListener('click', () => ui.settingsModal.classList.add('on'));
-  ui.settingsClose.addEventListener('click', () => ui.settingsModal.classList.remove('on'));
+  ui.chatBtn.addEventListener('click', () => {
+    ui.chatBtn.setAttribute('aria-expanded', String(ui.chatPanel.classList.toggle('open')));
+  });
+  ui.closeChat.addEventListener('click', () => {
+    ui.chatPanel.classList.remove('open');
+    ui.chatBtn.setAttribute('aria-expanded', 'false');
+    ui.chatBtn.focus();
+  });
+  ui.settingsBtn.addEventListener('click', () => openDialog(ui.settingsModal, ui.convToggle));
+  ui.settingsClose.addEventListener('click', () => closeDialog(ui.settingsModal));
   ui.yesBtn.addEventListener('click', () => answerConfirm(true));
   ui.noBtn.addEventListener('click', () => answerConfirm(false));
   ui.plClose.addEventListener('click', closePlayer);
@@ -779,6 +899,9 @@
     speak,
     showReply,
     state: () => state,
+    // what the page's other requests learn about the server: reached, or failed with this error
+    reached: linkUp,
+    lost: lostLink,
     hush() { // cuts a reply short and comes back to rest
       hushSpeech();
       if (state === 'speaking') setState('idle');
@@ -799,22 +922,30 @@
   }
 
   // ---------- boot ----------
+  // The heartbeat keeps the server running and tells the page whether it is still there. While
+  // it is gone every other beat is skipped (one try in 30 s); when one is answered again, the
+  // key is checked once.
+  const BEAT_MS = 15000;
+  let beats = 0;
+  function heartbeat() {
+    beats++;
+    if (link === 'gone' && beats % 2) return;
+    fetch('/api/heartbeat', { method: 'POST' }).then((r) => {
+      if (link !== 'gone' || !r.ok) return;
+      fetchJSON('/api/info').then(linkUp, lostLink);
+    }, () => setLink('gone'));
+  }
+
   async function boot() {
     dropLaunchCode();
-    let locked = false;
     try {
       await fetchJSON('/api/info');
       ui.netPill.textContent = 'متصل';
     } catch (e) {
       ui.netPill.textContent = 'غير متصل';
-      // Without the key (a stale or spent launch code, or an address typed by hand) nothing
-      // works: only a start from the icon brings a fresh code.
-      if (e.status === 401) {
-        locked = true;
-        ui.getChrome.hidden = true;
-        showVoiceBanner('الصفحة دي مش متوصلة بيارو — افتح يارو من الأيقونة بتاعته');
-      }
+      lostLink(e);
     }
+    const locked = link === 'locked';
 
     fetchJSON('/api/config').then((d) => {
       ui.geminiState.textContent = d.gemini === true
@@ -822,9 +953,7 @@
         : 'مفيش مفتاح — بيستخدم الموديل المجاني';
     }).catch(() => {});
 
-    setInterval(() => {
-      fetch('/api/heartbeat', { method: 'POST' }).catch(() => {});
-    }, 15000);
+    setInterval(heartbeat, BEAT_MS);
 
     ui.getChrome.addEventListener('click', () => openUrl(CHROME_DOWNLOAD));
     ui.geminiSave.addEventListener('click', saveKey);
@@ -843,8 +972,7 @@
     if (param('video')) playVideo({ id: param('video'), title: DEMO_TITLE });
     if (param('confirm')) {
       currentPending = 'demo';
-      ui.confirmText.textContent = param('confirm');
-      ui.confirmModal.classList.add('on');
+      showConfirm(param('confirm'));
     }
     if (param('state')) {
       // The question goes into the chat before the answer that demo adds.
@@ -853,8 +981,10 @@
       return;
     }
 
+    if (link !== 'ok') return; // the page's one sentence is why nothing will answer
     setTimeout(() => {
       if (hooks.ringing()) return; // a due item is being spoken; the greeting would cut it off
+      if (link !== 'ok') return;
       const greeting = (new Date().getHours() < 12 ? 'صباح الخير' : 'مساء الخير') +
         ' يا مستر دابيل، أنا يارو. تحت أمرك.';
       showReply(greeting);

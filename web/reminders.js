@@ -7,7 +7,8 @@
   const P = window.yaroPage;
   if (!P) return;
 
-  const RECONNECT_MS = 1000; // back-off after the event stream drops
+  const RECONNECT_MS = 1000; // first back-off after the event stream drops, doubled per failure…
+  const RECONNECT_MAX_MS = 30000; // …up to this
   const CHIME_EVERY_MS = 4000; // a ring repeats its chime this often…
   const CHIME_TIMES = 15; // …this many times at most, then the card waits quietly
   const STOP_WORDS = new Set(['خلاص', 'وقف', 'stop']);
@@ -225,11 +226,17 @@
     if (left > 0) countdownTimer = setTimeout(renderCountdown, (left % 1000 || 1000) + 5);
   }
 
+  // The card takes the focus while it shows (Space and Enter answer it) and gives it back after.
+  let focusBefore = null;
   function showCard() {
     const top = queue[0];
     if (!top) {
       clearTimeout(countdownTimer);
+      const had = dueModal.contains(document.activeElement);
       dueModal.classList.remove('on');
+      if (had && focusBefore && focusBefore.isConnected) focusBefore.focus();
+      else if (had) document.activeElement.blur();
+      focusBefore = null;
       return;
     }
     dueText.textContent = top.say;
@@ -238,7 +245,11 @@
     dueCancel.hidden = !top.power;
     dueCountdown.hidden = !top.power;
     dueModal.classList.toggle('power', top.power);
-    dueModal.classList.add('on');
+    if (!dueModal.classList.contains('on')) {
+      focusBefore = document.activeElement === document.body ? null : document.activeElement;
+      dueModal.classList.add('on');
+    }
+    (top.power ? dueCancel : dueAck).focus();
     renderCountdown();
   }
 
@@ -338,12 +349,18 @@
     if (data.length) handleEvent(name, data.join('\n'));
   }
 
+  let retryMs = RECONNECT_MS;
   async function listen() {
     let locked = false;
     try {
       const r = await fetch('/api/events', { headers: { Accept: 'text/event-stream' }, cache: 'no-store' });
-      if (r.status === 401) locked = true;
+      if (r.status === 401) {
+        locked = true;
+        P.lost(Object.assign(new Error('status 401'), { status: 401 }));
+      }
       if (r.ok && r.body) {
+        P.reached();
+        retryMs = RECONNECT_MS;
         const reader = r.body.getReader();
         const dec = new TextDecoder();
         let buf = '';
@@ -358,15 +375,17 @@
           }
         }
       }
-    } catch {
-      // dropped: connect again below
+    } catch (e) {
+      P.lost(e); // dropped: connect again below
     }
     // Without the key nothing will ever answer; the page already says so.
     if (locked) return;
+    const wait = retryMs;
+    retryMs = Math.min(retryMs * 2, RECONNECT_MAX_MS);
     setTimeout(() => {
       refreshList();
       listen();
-    }, RECONNECT_MS);
+    }, wait);
   }
 
   refreshList().finally(listen);

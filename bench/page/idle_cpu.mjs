@@ -1,7 +1,9 @@
 // What the page costs while it sits open: CPU of headless Chromium over 10 s with the waveform
-// stopped and running, with the ambient motion on and off. Prints figures; asserts nothing.
+// stopped and running, with the ambient motion on and off, and in the states a user leaves it in:
+// the text box focused, after a typed turn, a reply spoken with reduced motion, a due card
+// ringing and the same card after its chimes ended. Prints figures; asserts nothing.
 //
-// Usage: node bench/page/idle_cpu.mjs [seconds]   (YARO_BIN picks the server binary)
+// Usage: node bench/page/idle_cpu.mjs [seconds] [case filter]   (YARO_BIN picks the server binary)
 // Needs the browser tests' packages (tests/browser/run.sh or `npm ci` there installs them).
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -33,12 +35,38 @@ function browserCpu(profile) {
   return total;
 }
 
+// A timer set through the server, as a voice command would; its card rings on the page.
+async function ringTimer(server, page) {
+  await fetch(server.url + '/api/ask', {
+    method: 'POST',
+    headers: { 'X-Yaro-Key': server.key, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ text: 'تايمر 3 ثواني' }),
+  });
+  await page.waitForFunction(() => document.getElementById('dueModal').classList.contains('on'), null, { timeout: 30000, polling: 100 });
+}
+
+const CHIMES_MS = 15 * 4000; // a ring's chimes: 15, 4 s apart
+
 const scenarios = [
-  // [label, page query, reduced motion]
+  // [label, page query, reduced motion, what puts the page in its state (page, server)]
   ['waveform stopped, motion on', 'state=idle', 'no-preference'],
   ['waveform running, motion on', 'state=listening', 'no-preference'],
   ['waveform stopped, motion off', 'state=idle', 'reduce'],
   ['waveform running, motion off', 'state=listening', 'reduce'],
+  ['text box unfocused, motion on', 'state=idle', 'no-preference', (page) => page.evaluate(() => document.activeElement.blur())],
+  ['text box focused, motion on', 'state=idle', 'no-preference', (page) => page.focus('#textInput')],
+  ['after one typed turn, motion on', 'state=idle', 'no-preference', async (page) => {
+    await page.fill('#textInput', 'الساعة كام');
+    await page.press('#textInput', 'Enter');
+    await page.waitForFunction(() => document.querySelectorAll('#chatLog .msg').length >= 2 && document.body.dataset.state === 'idle');
+    await page.evaluate(() => document.activeElement.blur());
+  }],
+  ['speaking, motion off', 'state=speaking', 'reduce'],
+  ['due card ringing, motion on', '', 'no-preference', (page, server) => ringTimer(server, page)],
+  ['due card after its chimes, motion on', '', 'no-preference', async (page, server) => {
+    await ringTimer(server, page);
+    await sleep(CHIMES_MS + 2000);
+  }],
 ];
 
 const server = await startServer();
@@ -52,10 +80,13 @@ const context = await chromium.launchPersistentContext(profile, {
 console.log(`page idle CPU, headless Chromium (software rendering), 1240x840, ${SECONDS} s per case`);
 console.log('case                              all processes   page main thread');
 try {
-  for (const [label, query, motion] of scenarios) {
+  const only = process.argv[3] || '';
+  for (const [label, query, motion, prepare] of scenarios) {
+    if (!label.includes(only)) continue;
     const page = await context.newPage();
     await page.emulateMedia({ reducedMotion: motion });
     await page.goto(await server.pageUrl(query));
+    if (prepare) await prepare(page, server);
     await sleep(2000);
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');
@@ -68,7 +99,9 @@ try {
     const all = ((c1 - c0) / SECONDS) * 100;
     const main = ((m1.TaskDuration - m0.TaskDuration) / SECONDS) * 100;
     const wave = await page.evaluate(() => document.body.dataset.state);
-    console.log(`${label.padEnd(34)}${all.toFixed(1).padStart(9)} %${main.toFixed(1).padStart(16)} %   (${wave})`);
+    console.log(`${label.padEnd(40)}${all.toFixed(1).padStart(9)} %${main.toFixed(1).padStart(16)} %   (${wave})`);
+    // a card left on the page would ring into the next case
+    await page.evaluate(() => document.getElementById('dueAck')?.click());
     await page.close();
   }
 } finally {

@@ -15,18 +15,21 @@ const shown = (h) => h.fake(() => [...document.querySelectorAll('.on, .open')].m
 describe('boot', () => {
   test('the pill says connected on any system; a failing info request says offline', async () => {
     const cases = [
-      [null, 'متصل'], // the real server on this machine reports "linux": it acts for real too
-      [json({ ok: true, os: 'windows', uptime: 1, version: '1.0' }), 'متصل'],
-      [json({ os: 'Windows' }), 'متصل'],
-      [json({}), 'متصل'],
-      [json('unauthorized\n', 401), 'غير متصل'],
-      [json('not json'), 'غير متصل'],
-      [json('[1]'), 'غير متصل'],
-      [json({ os: 'windows' }, 500), 'غير متصل'],
-      [(route) => route.abort('connectionrefused'), 'غير متصل'],
+      // [info answer, pill, greeted]: no key or no server at all leaves the greeting out
+      [null, 'متصل', true], // the real server on this machine reports "linux": it acts for real too
+      [json({ ok: true, os: 'windows', uptime: 1, version: '1.0' }), 'متصل', true],
+      [json({ os: 'Windows' }), 'متصل', true],
+      [json({}), 'متصل', true],
+      [json('unauthorized\n', 401), 'غير متصل', false],
+      [json('not json'), 'غير متصل', true],
+      [json('[1]'), 'غير متصل', true],
+      [json({ os: 'windows' }, 500), 'غير متصل', true],
+      // no server at all: every request of the page is refused
+      [(route) => route.abort('connectionrefused'), 'غير متصل', false, '**/api/**'],
     ];
-    for (const [handler, pill] of cases) {
-      const h = await openPage(live.browser, live.server, { routes: handler ? [['**/api/info', handler]] : [] });
+    for (const [handler, pill, greeted, pattern = '**/api/info'] of cases) {
+      const h = await openPage(live.browser, live.server, { routes: handler ? [[pattern, handler]] : [], wait: greeted });
+      if (!greeted) await h.until(() => document.getElementById('netPill').textContent !== 'متصل');
       assert.equal(await h.page.textContent('#netPill'), pill);
       await h.done();
     }

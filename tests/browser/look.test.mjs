@@ -76,7 +76,7 @@ describe('document', () => {
     ];
     for (const [sel, text] of texts) assert.equal((await h.page.textContent(sel)).trim(), text, sel);
     const titles = await h.page.$$eval('[title]', (xs) => xs.map((x) => [x.id, x.title]));
-    assert.deepEqual(titles, [['chatBtn', 'المحادثة'], ['settingsBtn', 'الإعدادات'], ['micBtn', 'اتكلم (مسافة)'], ['sendBtn', 'إرسال']]);
+    assert.deepEqual(titles, [['chatBtn', 'المحادثة'], ['settingsBtn', 'الإعدادات'], ['micBtn', 'اتكلم (مسافة)'], ['sendBtn', 'إرسال'], ['plFrame', 'الفيديو']]);
     const field = await h.page.$eval('#textInput', (e) => [e.type, e.placeholder, e.autocomplete, e.spellcheck]);
     assert.deepEqual(field, ['text', 'اكتب أو اتكلم يا مستر دابيل…', 'off', false]);
     const frame = await h.page.$eval('#plFrame', (e) => [e.getAttribute('allow'), e.allowFullscreen, e.hasAttribute('src')]);
@@ -118,7 +118,7 @@ describe('look', () => {
       '--glass': 'rgba(12, 26, 48, .42)',
       '--glass-line': 'rgba(120, 200, 255, .16)',
       '--text': '#e9f4ff',
-      '--muted': 'rgba(168, 205, 235, .62)',
+      '--muted': 'rgba(168, 205, 235, .8)',
       '--font': '"Segoe UI", Tahoma, system-ui, -apple-system, sans-serif',
     });
     const body = await style(h, 'body', ['margin', 'background-color', 'color', 'overflow', 'direction', 'user-select']);
@@ -241,6 +241,8 @@ describe('motion', () => {
     assert.equal((await style(h, '.core', ['box-shadow']))['box-shadow'].split('px, ').length, 3);
     await h.fake(() => window.__yaro.setState('thinking'));
     assert.equal((await style(h, '.r1', ['opacity'])).opacity, '0.45');
+    await h.fake(() => window.__yaro.setState('speaking'));
+    assert.equal((await style(h, '.bar', ['animation-name']))['animation-name'], 'barPulse', 'the bars pulse with the voice');
     await h.done();
   });
 
@@ -256,6 +258,9 @@ describe('motion', () => {
       assert.ok(Math.abs(c - core) < 0.001, `${state}: core scale ${c}`);
       assert.equal((await style(h, '.halo', ['opacity'])).opacity, halo, state);
     }
+    // while speaking the bars stand at one level instead of pulsing
+    await h.fake(() => window.__yaro.setState('speaking'));
+    assert.equal((await style(h, '.bar', ['animation-name']))['animation-name'], 'none');
     // feedback still moves: the pulse ring and the message entrance
     await h.fake(() => window.__yaro.setState('listening'));
     assert.equal((await style(h, '.mic-pulse', ['animation-name']))['animation-name'], 'ringOut');

@@ -14,11 +14,14 @@ async function listen(h) {
 }
 
 // The idle pattern: the ring of bars shown, each bar's loop running on the compositor.
+// The bars are shown; with motion they pulse, with reduced motion they stand still at one level.
 const barsShown = (h) => h.fake(() => {
   const b = document.querySelector('.bars');
   const bars = [...b.querySelectorAll('.bar')];
+  const still = matchMedia('(prefers-reduced-motion: reduce)').matches;
   return getComputedStyle(b).display !== 'none' && bars.length === 84 &&
-    bars.every((x) => x.getAnimations().some((a) => a.animationName === 'barPulse' && a.playState === 'running'));
+    bars.every((x) => (still ? x.getAnimations().length === 0
+      : x.getAnimations().some((a) => a.animationName === 'barPulse' && a.playState === 'running')));
 });
 const canvasBlank = (h) => h.fake(() => {
   const c = document.getElementById('wave');
@@ -62,17 +65,17 @@ describe('recognition', () => {
     await h.done();
   });
 
-  test('errors give their labels; the voice warning shows once per page, the label every time', async () => {
+  test('errors give their labels; a missing voice service is said in the banner alone, each time it fails', async () => {
     const h = await openPage(live.browser, live.server);
     const cases = [
-      // [error code, status label or null for unchanged, warning shown]
+      // [error code, status label or null for unchanged, banner shown]
       ['no-speech', 'مسمعتش حاجة، جرّب تاني', false],
       ['aborted', null, false],
-      ['not-allowed', 'الصوت مش شغال في المتصفح ده', true],
-      ['not-allowed', 'الصوت مش شغال في المتصفح ده', false],
-      ['network', 'الصوت مش شغال في المتصفح ده', false],
-      ['service-not-allowed', 'الصوت مش شغال في المتصفح ده', false],
-      ['language-not-supported', 'الصوت مش شغال في المتصفح ده', false],
+      ['not-allowed', IDLE_LABEL, true],
+      ['not-allowed', IDLE_LABEL, true],
+      ['network', IDLE_LABEL, true],
+      ['service-not-allowed', IDLE_LABEL, true],
+      ['language-not-supported', IDLE_LABEL, true],
       ['audio-capture', 'حصلت مشكلة في المايك', false],
       ['something-new', 'حصلت مشكلة في المايك', false],
     ];
@@ -95,14 +98,9 @@ describe('recognition', () => {
         bannerText: document.getElementById('voiceBannerText').textContent,
         focus: document.activeElement.id,
       }));
-      if (warns) {
-        assert.equal(seen.toast, 'للتحكم بالصوت نزّل Google Chrome (مجاني) وشغّل «يارو» تاني');
-        assert.equal(seen.banner, true);
-        assert.equal(seen.bannerText, 'الصوت مش متاح في المتصفح ده — نزّل كروم مجاناً، أو اكتب أوامرك تحت');
-      } else {
-        assert.equal(seen.toast, '', code);
-        assert.equal(seen.banner, false, code);
-      }
+      assert.equal(seen.toast, '', code);
+      assert.equal(seen.banner, warns, code);
+      if (warns) assert.equal(seen.bannerText, 'الصوت مش متاح في المتصفح ده — نزّل كروم مجاناً، أو اكتب أوامرك تحت');
       const denied = ['not-allowed', 'network', 'service-not-allowed', 'language-not-supported'].includes(code);
       assert.equal(seen.focus === 'textInput', denied, code + ' focus');
     }

@@ -90,12 +90,15 @@ describe('applying a reply', () => {
     ['characters beyond 16 bits count once', '🙂'.repeat(45) + 'ع'.repeat(45), null],
     ['91 with characters beyond 16 bits', '🙂'.repeat(46) + 'ع'.repeat(45), null],
   ];
+  // Read while the reply is spoken (a voice that never ends): once it is done, the status line
+  // goes back to its label.
+  const speakingLong = { query: 'state=idle', speechMs: 600000 };
   test('the status line shows at most 90 characters of the reply; reply line and chat get it whole', async () => {
-    const h = await openPage(live.browser, live.server, { routes: [askWith(...statusCases.map(([, say]) => ({ say, state: 'done' })))] });
+    const h = await openPage(live.browser, live.server, { ...speakingLong, routes: [askWith(...statusCases.map(([, say]) => ({ say, state: 'done' })))] });
     for (const [name, say, shown] of statusCases) {
       await typeLine(h, name);
       await h.until((x) => document.getElementById('replyText').textContent === x, say);
-      await h.waitState('idle');
+      await h.waitState('speaking');
       const expected = shown ?? ([...say].length > 90 ? cut(say) : say);
       assert.equal(await h.status(), expected, name);
       assert.deepEqual((await h.chat()).at(-1), ['yaro', say]);
@@ -105,11 +108,12 @@ describe('applying a reply', () => {
   });
 
   test('a long reply of the real server is cut in the status line', async () => {
-    const h = await openPage(live.browser, live.server);
+    const h = await openPage(live.browser, live.server, speakingLong);
     const answered = h.page.waitForResponse((r) => r.url().endsWith('/api/ask'));
     await typeLine(h, 'بتعرف تعمل ايه');
     const { say } = await (await answered).json();
-    await h.waitState('idle');
+    await h.until((x) => document.getElementById('replyText').textContent === x, say);
+    await h.waitState('speaking');
     assert.ok([...say].length > 90, 'the help sentence is longer than the status line');
     assert.equal(await h.status(), cut(say));
     assert.equal(await h.reply(), say);
@@ -207,10 +211,12 @@ describe('applying a reply', () => {
     ['a JSON array', '[{"say":"x"}]', FAILED],
     ['a JSON text', '"say"', FAILED],
     ['a failing status', async (route) => route.fulfill({ status: 500, contentType: 'application/json', body: '{"say":"x"}' }), FAILED],
-    ['a network error', new Error('reset'), FAILED],
-    ['an empty object', '{}', ['idle', '', '']],
-    ['members of the wrong types', '{"say":{"a":1},"video":"abc","stop":0,"pending":{},"open":[],"state":7,"chips":"x"}', ['idle', '', '']],
-    ['unknown members and a video without an id', '{"say":"تمام","video":{"title":"t"},"extra":{"deep":[1]},"open":""}', ['idle', 'تمام', '']],
+    // not listening again after a reply, the status line shows the idle label under the reply
+    ['an empty object', '{}', ['idle', 'اضغط على المايك واتكلم', '']],
+    ['members of the wrong types', '{"say":{"a":1},"video":"abc","stop":0,"pending":{},"open":[],"state":7,"chips":"x"}', ['idle', 'اضغط على المايك واتكلم', '']],
+    ['unknown members and a video without an id', '{"say":"تمام","video":{"title":"t"},"extra":{"deep":[1]},"open":""}', ['idle', 'اضغط على المايك واتكلم', '']],
+    // no answer at all: the server is gone, which is said in its own sentence without a toast
+    ['a network error', new Error('reset'), ['idle', 'يارو مقفول — افتحه من الأيقونة بتاعته', '']],
   ];
   test('bad replies get the failure handling or apply what they carry, and never throw', async () => {
     const h = await openPage(live.browser, live.server, { routes: [askWith(...badReplies.map((c) => c[1]))] });
@@ -335,8 +341,10 @@ describe('quitting', () => {
         const starts = () => h.fake(() => window.__fake.log.filter((x) => x === 'sr.start').length);
         const startsBefore = await starts();
         const sentAt = Date.now();
+        // asked for before typing: with the voice off the request may leave before typeLine returns
+        const quitting = h.page.waitForRequest((r) => r.url().endsWith('/api/quit'), { timeout: 5000 });
         await typeLine(h, 'اقفل يارو');
-        const quit = await h.page.waitForRequest((r) => r.url().endsWith('/api/quit'), { timeout: 5000 });
+        const quit = await quitting;
         const quitAt = Date.now();
         assert.equal(quit.method(), 'POST');
         const said = (await h.log()).filter((x) => x.startsWith('say:تحت أمرك'));
