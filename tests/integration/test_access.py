@@ -14,7 +14,7 @@ import time
 
 import pytest
 
-from conftest import free_port, wait_for
+from conftest import Wine, Yaro, free_port, wait_for
 
 HEX64 = re.compile(r"[0-9a-f]{64}")
 HEX32 = re.compile(r"[0-9a-f]{32}")
@@ -323,28 +323,33 @@ def candidates(addr):
     return ["%s:%d" % (host, p) for p in range(int(port), min(int(port) + 9, 65536))]
 
 
-def test_another_users_instance_means_the_next_port_and_a_window_of_its_own(start_yaro, fake_browser,
-                                                                             target, wine):
-    if wine:
-        # Under wine the data folder is the prefix's: the other user is a second prefix.
-        pytest.skip("a second user under wine needs a prefix of its own; see the Linux run")
-    other_user = start_yaro()  # another data folder: another user's key
-    y = start_yaro(addr=other_user.addr, env=fake_browser.env, wait=False)
-    addr = y.serving_addr()
-    assert addr != other_user.addr and addr in candidates(other_user.addr)
-    assert wait_for(lambda: len(fake_browser.calls()) == 1)
-    opened, code = opened_at(y, fake_browser.calls()[0], target)
-    assert opened == addr
-    assert window_token(y.request("GET", "/?launch=" + code, auth=False)[1])
-    # The other user's instance handed out no code and was never sent a key.
-    assert [line.split(" ", 2)[2] for line in other_user.log_lines()] == \
-        ["yaro listening on " + other_user.addr]
-    assert y.key != other_user.key
-    # A second start of this user finds its own instance above the other user's port.
-    again = start_yaro(addr=other_user.addr, data_dir=y.data_dir, env=fake_browser.env, wait=False)
-    assert again.proc.wait(timeout=60) == 0
-    assert wait_for(lambda: len(fake_browser.calls()) == 2)
-    assert opened_at(y, fake_browser.calls()[1], target)[0] == addr
+def test_another_users_instance_means_the_next_port_and_a_window_of_its_own(
+        start_yaro, fake_browser, target, wine, yaro_bin, tmp_path):
+    # Another user: another data folder, so another key. Under wine the data folder is the
+    # prefix's own, so the other user runs in a second prefix.
+    other_wine = Wine(str(tmp_path / "other-user")) if wine else None
+    other_user = Yaro(yaro_bin, other_wine) if wine else start_yaro()
+    try:
+        y = start_yaro(addr=other_user.addr, env=fake_browser.env, wait=False)
+        addr = y.serving_addr()
+        assert addr != other_user.addr and addr in candidates(other_user.addr)
+        assert wait_for(lambda: len(fake_browser.calls()) == 1)
+        opened, code = opened_at(y, fake_browser.calls()[0], target)
+        assert opened == addr
+        assert window_token(y.request("GET", "/?launch=" + code, auth=False)[1])
+        # The other user's instance handed out no code and was never sent a key.
+        assert other_user.own_log_lines() == ["yaro listening on " + other_user.addr]
+        assert y.key != other_user.key
+        # A second start of this user finds its own instance above the other user's port.
+        again = start_yaro(addr=other_user.addr, data_dir=y.data_dir, env=fake_browser.env,
+                           wait=False)
+        assert again.proc.wait(timeout=60) == 0
+        assert wait_for(lambda: len(fake_browser.calls()) == 2)
+        assert opened_at(y, fake_browser.calls()[1], target)[0] == addr
+    finally:
+        if wine:
+            other_user.stop()
+            other_wine.close()
 
 
 def test_port_held_by_a_silent_program_is_retried_then_the_next_is_taken(start_yaro, fake_browser,

@@ -542,7 +542,7 @@ def probe_rate(server, probes):
 
 
 class Trickle:
-    """Connections that each send a byte of a request head now and then and never finish it;
+    """Connections that each send a byte of a request head every second and never finish it;
     every one the server cuts is opened again at once."""
 
     def __init__(self, port, count):
@@ -564,9 +564,11 @@ class Trickle:
     def _run(self):
         socks = [self._open() for _ in range(self.count)]
         data = b"ET /api/info HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + b"a" * 100000
-        sent = 0
+        sent, ticks = 0, 0
         while not self.stop.is_set():
-            sent += 1
+            ticks += 1
+            if ticks % 20 == 0:
+                sent += 1
             for i, s in enumerate(socks):
                 alive = s is not None
                 if alive:
@@ -576,7 +578,7 @@ class Trickle:
                         pass
                     except OSError:
                         alive = False
-                if alive:
+                if alive and ticks % 20 == 0:
                     try:
                         s.send(data[sent % len(data):sent % len(data) + 1])
                     except BlockingIOError:
@@ -636,7 +638,7 @@ def test_speech_requests_hanging_on_a_stalled_voice_leave_room(start_yaro, raw_s
                             refused[0] += 1
                         stop.wait(float(resp.getheader("Retry-After")))
             except OSError:
-                pass
+                stop.wait(1)  # cut to make room: back a second later, with a new connection
             finally:
                 conn.close()
 
