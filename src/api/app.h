@@ -1,5 +1,6 @@
 #pragma once
 // The server's one shared state record, created at start-up and alive until the process ends.
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -21,6 +22,9 @@ class ReminderFeed;
 struct App : AccessGate, PendingStore {
   Clock::time_point lastPing;
   QuitSignal quit;
+  // Set the moment a quit is asked for, before the signal: the heartbeat then hands no start
+  // over to this instance.
+  std::atomic<bool> quitting{false};
   Clock::time_point started;
 
   // The operations the wiring registered with the cascade; fixed after start-up.

@@ -3,17 +3,36 @@
 #include <thread>
 
 #include "api/app.h"
+#include "http/instance_proof.h"
 #include "http/json_reply.h"
 #include "platform/platform.h"
 
 namespace yaro {
 
-void handlePing(App& app, const Request&, Reply& reply) {
+void handlePing(App& app, const Request& req, Reply& reply) {
+  // A quitting instance is nobody's to hand over to: a start right after «اقفل يارو» waits for
+  // the port instead of opening a window onto a server about to end.
+  if (app.quitting || app.quit.raised()) {
+    errorReply(reply, "quitting", 503);
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(app.mu);
     app.lastPing = Clock::now();
   }
-  writeOK(reply);
+  // A start asking whether this is its own instance gets the proof; anyone may ask, and the
+  // answer tells them nothing of the key.
+  const std::string challenge = req.queryParam(kChallengeParam);
+  const auto proof = challenge.empty() ? failure<std::string>("not asked")
+                                       : instanceProof(app.accessKey, app.listenAddr, challenge);
+  if (!proof.ok()) {
+    writeOK(reply);
+    return;
+  }
+  ordered_json out;
+  out["ok"] = true;
+  out["proof"] = proof.value();
+  writeJSON(reply, out);
 }
 
 long long uptimeSeconds(const App& app) {
@@ -30,6 +49,7 @@ void handleInfo(App& app, const Request&, Reply& reply) {
 }
 
 void handleQuit(App& app, const Request&, Reply& reply) {
+  app.quitting = true;
   writeOK(reply);
   // The reply is written when the handler returns; the signal follows 150 ms later.
   std::thread([&app] {

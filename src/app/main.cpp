@@ -1,13 +1,13 @@
 // yaro: starts the loopback server, opens the page in an application window, and lives until
 // the user quits or the page falls silent for ten minutes.
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "api/app.h"
 #include "app/idle.h"
-#include "app/local_client.h"
+#include "app/launch_page.h"
 #include "app/log.h"
+#include "app/port_claim.h"
 #include "app/reminder_watch.h"
 #include "app/settings.h"
 #include "app/wiring.h"
@@ -25,57 +25,61 @@ namespace {
 
 constexpr auto kWindowDelay = std::chrono::milliseconds(400);
 constexpr auto kQuitGrace = std::chrono::milliseconds(250);
-// A port left unbindable by a process that just ended frees up within a few seconds.
-constexpr auto kBindPatience = std::chrono::seconds(5);
+// A port left unbindable by a process that just ended frees up within a few seconds; past that
+// the next port of the range is taken.
+constexpr auto kBindPatience = std::chrono::seconds(3);
 constexpr auto kBindRetryPause = std::chrono::milliseconds(200);
 constexpr auto kAskTimeout = std::chrono::milliseconds(1500);
 
-// The page address, with a launch code when there is one.
-std::string pageWithCode(const std::string& pageUrl, const std::string& code) {
-  return code.empty() ? pageUrl : pageUrl + "?launch=" + code;
+// Where this run serves, or (having handed over to this user's running instance) nothing.
+struct Claimed {
+  std::shared_ptr<Listener> listener;
+  std::string addr;
+};
+
+std::string pageUrlOf(const std::string& addr) { return "http://" + addr + "/"; }
+
+// Our instance at `addr` shows one more window, and this process leaves. Only a proven
+// instance gets here: the key goes to nobody else.
+[[noreturn]] void handOver(const Settings& s, const std::string& addr, const std::string& key) {
+  if (!s.noWindow) openLaunchWindow(pageUrlOf(addr), codeFromInstance(addr, key, kAskTimeout));
+  platform::exitNow(0);
 }
 
-// Only a heartbeat answer means another instance: a port held by anything else is no reason
-// to open a window onto it.
-bool instanceAnswers(const std::string& addr) {
-  const auto r = localRequest(addr, "GET", "/api/heartbeat", {}, kAskTimeout);
-  return r.ok() && r.value().status == 200;
-}
-
-// A launch code from the running instance, read with the key it wrote; "" when it gives none.
-std::string codeFromRunningInstance(const std::string& addr) {
-  const auto key = readAccessKey(accessKeyPath());
-  if (!key.ok()) return "";
-  const auto r =
-      localRequest(addr, "POST", "/api/launch", {{kKeyHeader, key.value()}}, kAskTimeout);
-  if (!r.ok() || r.value().status != 200) return "";
-  const auto doc = nlohmann::json::parse(r.value().body, nullptr, false);
-  if (!doc.is_object() || !doc.contains("code") || !doc["code"].is_string()) return "";
-  const std::string code = doc["code"];
-  // It goes into a command line: nothing but the hex text of a code is taken.
-  return isHexText(code, kLaunchCodeBytes * 2) ? code : "";
-}
-
-// The listener on the address, waiting a little for a port that a process which just ended
-// still holds. When another instance serves the address, it shows one more window and this
-// process leaves.
-std::shared_ptr<Listener> listenOrHandOver(const Settings& s) {
-  auto bound = bindListener(s.listenAddr);
-  const auto giveUp = Clock::now() + kBindPatience;
-  while (!bound.ok()) {
-    if (instanceAnswers(s.listenAddr)) {
-      if (!s.noWindow)
-        platform::openAppWindow(pageWithCode(s.pageUrl, codeFromRunningInstance(s.listenAddr)));
-      platform::exitNow(0);
+// The first port of the range that binds, unless one of the range proves to be this user's
+// instance. The configured port gets a few seconds of retries, since a run that just ended
+// may still hold it; any other holder moves this run to the next port with one log line.
+Claimed claimPort(const Settings& s) {
+  const auto read = readAccessKey(accessKeyPath());
+  const std::string key = read.ok() ? read.value() : "";
+  const auto addrs = candidateAddrs(s.listenAddr);
+  for (std::size_t i = 0; i < addrs.size(); ++i) {
+    const std::string& addr = addrs[i];
+    const auto giveUp = Clock::now() + (i == 0 ? kBindPatience : Clock::duration::zero());
+    while (true) {
+      auto bound = bindListener(addr);
+      if (bound.ok()) {
+        // An instance of ours that started while this port was taken serves above it.
+        for (std::size_t j = i + 1; j < addrs.size(); ++j)
+          if (whoServes(addrs[j], key, kAskTimeout) == PortHolder::ours) handOver(s, addrs[j], key);
+        return {bound.value(), addr};
+      }
+      const PortHolder holder = whoServes(addr, key, kAskTimeout);
+      if (holder == PortHolder::ours) handOver(s, addr, key);
+      if (holder == PortHolder::foreign) {
+        logLine(addr +
+                " is served by something that is not this user's yaro; trying the next port");
+        break;
+      }
+      if (Clock::now() >= giveUp) {
+        logLine("cannot listen on " + addr + ": " + bound.error() + "; trying the next port");
+        break;
+      }
+      std::this_thread::sleep_for(kBindRetryPause);
     }
-    if (Clock::now() >= giveUp) {
-      logLine("cannot listen on " + s.listenAddr + ": " + bound.error());
-      platform::exitNow(1);
-    }
-    std::this_thread::sleep_for(kBindRetryPause);
-    bound = bindListener(s.listenAddr);
   }
-  return bound.value();
+  logLine("cannot listen on any port from " + addrs.front() + " to " + addrs.back());
+  platform::exitNow(1);
 }
 
 // The app with a fresh key for this run, made before the first request can be answered. It
@@ -114,7 +118,7 @@ void startWatchers(App& app, const Settings& s) {
   if (!s.noWindow) {
     due.openWindow = [&app, pageUrl = s.pageUrl] {
       const auto code = app.launchCodes.issue(Clock::now());
-      platform::openAppWindow(pageWithCode(pageUrl, code.ok() ? code.value() : ""));
+      openLaunchWindow(pageUrl, code.ok() ? code.value() : "");
     };
   }
   std::thread([&app, due] { reminderWatch(app, due); }).detach();
@@ -135,9 +139,9 @@ void exitOnQuit(App& app) {
 void openFirstWindow(App& app, const Settings& s) {
   if (s.noWindow) return;
   const auto code = app.launchCodes.issue(Clock::now());
-  std::thread([url = pageWithCode(s.pageUrl, code.ok() ? code.value() : "")] {
+  std::thread([pageUrl = s.pageUrl, code = code.ok() ? code.value() : ""] {
     std::this_thread::sleep_for(kWindowDelay);
-    platform::openAppWindow(url);
+    openLaunchWindow(pageUrl, code);
   }).detach();
 }
 
@@ -146,18 +150,25 @@ void openFirstWindow(App& app, const Settings& s) {
 int main() {
   platform::installCrashHandler();
   setupLog();
-  // Read once here and handed to whatever needs them.
-  static const Settings s = loadSettings(&platform::getEnv);
+  // Read once here and handed to whatever needs them, with the address this run took.
+  const Settings loaded = loadSettings(&platform::getEnv);
+  const Claimed claimed = claimPort(loaded);
+  static const Settings s = [&] {
+    Settings out = loaded;
+    out.listenAddr = claimed.addr;
+    out.pageUrl = pageUrlOf(claimed.addr);
+    return out;
+  }();
 
-  const std::shared_ptr<Listener> listener = listenOrHandOver(s);
   App& app = startApp();
+  app.listenAddr = s.listenAddr;
   static const Wiring wired = wire(app, s);
   startWatchers(app, s);
   exitOnQuit(app);
   openFirstWindow(app, s);
 
   logLine("yaro listening on " + s.listenAddr);
-  const std::string err = serve(*listener, app, wired.routes, s.listenAddr);
+  const std::string err = serve(*claimed.listener, app, wired.routes, s.listenAddr);
   logLine("serve: " + err);
   platform::exitNow(0);
 }

@@ -44,17 +44,22 @@ bool isCookieHeader(const std::string& name) {
 
 }  // namespace
 
-Result<std::string> randomHex(std::size_t bytes) {
-  auto raw = platform::randomBytes(bytes);
-  if (!raw.ok()) return failure<std::string>(raw.error());
+std::string hexText(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string hex;
-  hex.reserve(bytes * 2);
-  for (unsigned char c : raw.value()) {
+  hex.reserve(bytes.size() * 2);
+  for (const char b : bytes) {
+    const auto c = static_cast<unsigned char>(b);
     hex += digits[c >> 4];
     hex += digits[c & 15];
   }
-  return success(std::move(hex));
+  return hex;
+}
+
+Result<std::string> randomHex(std::size_t bytes) {
+  auto raw = platform::randomBytes(bytes);
+  if (!raw.ok()) return failure<std::string>(raw.error());
+  return success(hexText(raw.value()));
 }
 
 bool isHexText(const std::string& text, std::size_t length) {
@@ -112,17 +117,50 @@ Result<std::string> readAccessKey(const std::string& path) {
 }
 
 bool carriesKey(const Request& req, const std::string& key) {
-  if (sameSecret(key, req.header(kKeyHeader))) return true;
-  bool found = false;
-  for (const auto& [name, value] : req.headers) {
-    if (!isCookieHeader(name)) continue;
-    for (const auto& v : cookieValues(value, kKeyCookie)) found = sameSecret(key, v) || found;
+  return sameSecret(key, req.header(kKeyHeader));
+}
+
+std::vector<std::string> requestCookies(const Request& req, const std::string& name) {
+  std::vector<std::string> out;
+  for (const auto& [header, value] : req.headers) {
+    if (!isCookieHeader(header)) continue;
+    for (auto& v : cookieValues(value, name)) out.push_back(std::move(v));
   }
+  return out;
+}
+
+std::string windowCookie(const std::string& token) {
+  return std::string(kWindowCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict";
+}
+
+Result<std::string> WindowTokens::issue() {
+  auto token = randomHex(kWindowTokenBytes);
+  if (!token.ok()) return token;
+  std::lock_guard<std::mutex> lock(mu_);
+  if (live_.size() >= kMaxWindowTokens) live_.erase(live_.begin());
+  live_.push_back(token.value());
+  return token;
+}
+
+bool WindowTokens::admits(const std::string& token) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  bool found = false;
+  // Every live token is compared, so the time says nothing about which one came close.
+  for (const auto& t : live_) found = sameSecret(t, token) || found;
   return found;
 }
 
-std::string keyCookie(const std::string& key) {
-  return std::string(kKeyCookie) + "=" + key + "; Path=/; HttpOnly; SameSite=Strict";
+void WindowTokens::revoke(const std::string& token) {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::erase_if(live_, [&](const std::string& t) { return sameSecret(t, token); });
+}
+
+bool admitted(const AccessGate& gate, const Request& req) {
+  if (carriesKey(req, gate.accessKey)) return true;
+  bool found = false;
+  for (const auto& v : requestCookies(req, kWindowCookie))
+    found = gate.windowTokens.admits(v) || found;
+  return found;
 }
 
 Result<std::string> LaunchCodes::issue(Clock::time_point now) {
@@ -146,12 +184,13 @@ bool LaunchCodes::redeem(const std::string& code, Clock::time_point now) {
   return false;
 }
 
-void grantByLaunchCode(LaunchCodes& codes, const std::string& key, const Request& req,
-                       Reply& reply) {
+void grantByLaunchCode(AccessGate& gate, const Request& req, Reply& reply) {
   if (req.method != "GET" || reply.status != 200) return;
   if (req.path != "/" && req.path != "/index.html") return;
   const std::string code = req.queryParam("launch");
-  if (!code.empty() && codes.redeem(code, Clock::now())) reply.set("Set-Cookie", keyCookie(key));
+  if (code.empty() || !gate.launchCodes.redeem(code, Clock::now())) return;
+  const auto token = gate.windowTokens.issue();
+  if (token.ok()) reply.set("Set-Cookie", windowCookie(token.value()));
 }
 
 }  // namespace yaro

@@ -1,5 +1,6 @@
 #include "http/connection_registry.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace yaro {
@@ -24,22 +25,37 @@ void ConnectionRegistry::setDeadline(Entry& e, Clock::time_point at) {
   }
 }
 
+std::chrono::milliseconds ConnectionRegistry::headerDeadline() const {
+  // Three quarters full is near the cap: headers must then come quickly.
+  const bool pressed = open_ >= limits_.cap - limits_.cap / 4;
+  return pressed ? std::min(limits_.pressedHeader, limits_.header) : limits_.header;
+}
+
+// The connection to shut for a newcomer: the oldest still in its headers, else the one idle
+// the longest; none when every connection is busy or on the wire.
+ConnectionRegistry::Entry* ConnectionRegistry::evictable() {
+  Entry* headers = nullptr;
+  Entry* idle = nullptr;
+  for (auto& [id, e] : entries_) {
+    if (e.shut) continue;
+    Entry** pick = e.phase == Phase::headers ? &headers : e.phase == Phase::idle ? &idle : nullptr;
+    if (pick && (!*pick || e.since < (*pick)->since)) *pick = &e;
+  }
+  return headers ? headers : idle;
+}
+
 std::optional<ConnectionRegistry::Id> ConnectionRegistry::admit(Socket s, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(mu_);
   if (open_ >= limits_.cap) {
-    Entry* oldest = nullptr;
-    for (auto& [id, e] : entries_) {
-      if (!e.shut && e.phase == Phase::idle && (!oldest || e.idleSince < oldest->idleSince))
-        oldest = &e;
-    }
-    if (!oldest) return std::nullopt;
-    shutLocked(*oldest);
+    Entry* victim = evictable();
+    if (!victim) return std::nullopt;
+    shutLocked(*victim);
   }
   const Id id = nextId_++;
   Entry& e = entries_[id];
   e.socket = s;
-  e.idleSince = now;
-  setDeadline(e, now + limits_.header);
+  e.since = now;
+  setDeadline(e, now + headerDeadline());
   ++open_;
   return id;
 }
@@ -48,9 +64,12 @@ void ConnectionRegistry::requestStarted(Id id, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(mu_);
   Entry& e = entries_.at(id);
   if (e.shut) return;
-  e.phase = Phase::reading;
-  // A first request keeps the deadline counted from accept.
-  if (!e.fresh) setDeadline(e, now + limits_.header);
+  e.phase = Phase::headers;
+  // A first request keeps its deadline counted from accept, and its place in the queue.
+  if (!e.fresh) {
+    e.since = now;
+    setDeadline(e, now + headerDeadline());
+  }
   e.fresh = false;
 }
 
@@ -58,7 +77,7 @@ void ConnectionRegistry::transferring(Id id, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(mu_);
   Entry& e = entries_.at(id);
   if (e.shut) return;
-  e.phase = Phase::reading;
+  e.phase = Phase::transferring;
   setDeadline(e, now + limits_.transfer);
 }
 
@@ -70,12 +89,35 @@ void ConnectionRegistry::busy(Id id) {
   e.deadline = Clock::time_point::max();
 }
 
+bool ConnectionRegistry::enterRoute(Id id, const std::string& route) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Entry& e = entries_.at(id);
+  exitRouteLocked(e);
+  std::size_t& running = routes_[route];
+  if (running >= limits_.perRoute) return false;
+  ++running;
+  e.route = route;
+  return true;
+}
+
+void ConnectionRegistry::exitRouteLocked(Entry& e) {
+  if (e.route.empty()) return;
+  const auto it = routes_.find(e.route);
+  if (it != routes_.end() && --it->second == 0) routes_.erase(it);
+  e.route.clear();
+}
+
+void ConnectionRegistry::exitRoute(Id id) {
+  std::lock_guard<std::mutex> lock(mu_);
+  exitRouteLocked(entries_.at(id));
+}
+
 void ConnectionRegistry::idle(Id id, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(mu_);
   Entry& e = entries_.at(id);
   if (e.shut) return;
   e.phase = Phase::idle;
-  e.idleSince = now;
+  e.since = now;
   setDeadline(e, now + limits_.keepAlive);
 }
 
@@ -83,6 +125,7 @@ void ConnectionRegistry::leave(Id id) {
   std::lock_guard<std::mutex> lock(mu_);
   const auto it = entries_.find(id);
   if (it == entries_.end()) return;
+  exitRouteLocked(it->second);
   if (!it->second.shut) --open_;
   entries_.erase(it);
 }

@@ -145,8 +145,15 @@ class Connection {
     };
 
     Reply reply;
+    const bool entered = !badTarget && connections().enterRoute(id_, req.path);
     if (badTarget) {
       errorReply(reply, "400 Bad Request", 400);
+    } else if (!entered) {
+      // This route already runs its share (requests hanging on one slow service): the rest
+      // of the server stays reachable, and the client may ask again.
+      reply.set("Cache-Control", "no-store");
+      reply.set("Retry-After", "1");
+      errorReply(reply, "busy", 503);
     } else {
       try {
         dispatch(gate_, routes_, listenAddr_, req, reply);
@@ -172,8 +179,10 @@ class Connection {
     }
     if (reply.stream && req.method != "HEAD" && !failed_) {
       streamReply(reply, msg.version());
+      connections().exitRoute(id_);
       return false;
     }
+    connections().exitRoute(id_);
     return write(reply, msg.version(), keepAlive, req.method == "HEAD") && keepAlive;
   }
 
@@ -285,7 +294,15 @@ bool allowedRequest(const Request& req, const std::string& listenAddr) {
   const std::string origin = lowerAscii(req.header("Origin"));
   if (!origin.empty() && origin != "http://" + self && origin != "http://" + local) return false;
   const std::string site = lowerAscii(req.header("Sec-Fetch-Site"));
-  return site != "cross-site" && site != "same-site";
+  if (site != "cross-site" && site != "same-site") return true;
+  // The window opens at a launch page in the user's folder, whose forwarding to the page is a
+  // navigation from a file, which browsers call cross-site. Only that load passes: the page
+  // itself, with a launch code and nothing else in its address.
+  return req.method == "GET" && (req.path == "/" || req.path == "/index.html") &&
+         lowerAscii(req.header("Sec-Fetch-Mode")) == "navigate" &&
+         lowerAscii(req.header("Sec-Fetch-Dest")) == "document" &&
+         req.query.rfind("launch=", 0) == 0 &&
+         isHexText(req.query.substr(std::string("launch=").size()), kLaunchCodeBytes * 2);
 }
 
 void dispatch(AccessGate& gate, const std::vector<Route>& routes, const std::string& listenAddr,
@@ -296,7 +313,7 @@ void dispatch(AccessGate& gate, const std::vector<Route>& routes, const std::str
     return;
   }
   const bool api = req.path.rfind("/api/", 0) == 0;
-  if (api && req.path != "/api/heartbeat" && !carriesKey(req, gate.accessKey)) {
+  if (api && req.path != "/api/heartbeat" && !admitted(gate, req)) {
     errorReply(reply, "unauthorized", 401);
     return;
   }
@@ -311,7 +328,7 @@ void dispatch(AccessGate& gate, const std::vector<Route>& routes, const std::str
     return;
   }
   serveStatic(req, reply);
-  grantByLaunchCode(gate.launchCodes, gate.accessKey, req, reply);
+  grantByLaunchCode(gate, req, reply);
 }
 
 Result<std::shared_ptr<Listener>> bindListener(const std::string& addr) {

@@ -26,7 +26,8 @@ void dispatch(AccessGate& gate, const std::vector<Route>& routes, const std::str
               const Request& req, Reply& reply);
 
 // The cross-site guard: false when the request comes from another site (foreign Host,
-// foreign Origin, or Sec-Fetch-Site "cross-site" or "same-site").
+// foreign Origin, or Sec-Fetch-Site "cross-site" or "same-site"), except a top-level load of
+// the page whose address holds a launch code and nothing else.
 bool allowedRequest(const Request& req, const std::string& listenAddr);
 
 }  // namespace yaro

@@ -1,7 +1,11 @@
 // Boot (server info, key state, heartbeat, greeting, page parameters), dialogs, settings and keyboard.
 import assert from 'node:assert/strict';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import { openPage, sleep, typeLine } from './lib/page.mjs';
+import { startServer } from './lib/server.mjs';
 import { sharedServerAndBrowser } from './lib/suite.mjs';
 
 const live = sharedServerAndBrowser();
@@ -207,6 +211,50 @@ describe('the launch code', () => {
       assert.equal(await infoStatus(h), 401, name);
       assert.equal(await h.page.evaluate(() => location.search), '', name);
       await h.done();
+    }
+  });
+});
+
+describe('the window the program opens', () => {
+  test('starts at an owner-only launch page that forwards to the page, which then drives the server', async () => {
+    // A stand-in for the browser records the arguments the program opens its window with.
+    const tools = mkdtempSync(join(tmpdir(), 'yaro-browser-'));
+    const calls = join(tools, 'calls.txt');
+    // (only shell built-ins: the server's PATH holds nothing else)
+    writeFileSync(join(tools, 'chromium'), `#!/bin/sh\nprintf '%s\\n' "$@" END > '${calls}'\n`);
+    chmodSync(join(tools, 'chromium'), 0o755);
+    const server = await startServer({ YARO_NO_WINDOW: '', PATH: tools });
+    try {
+      const recorded = () => existsSync(calls) && readFileSync(calls, 'utf8').endsWith('END\n');
+      for (let i = 0; i < 400 && !recorded(); i++) await sleep(25);
+      const args = readFileSync(calls, 'utf8').trim().split('\n').slice(0, -1);
+      const app = args.find((a) => a.startsWith('--app='));
+      assert.match(app, /^--app=file:\/\/\/.+\/launch-[0-9a-f]{16}\.html$/);
+      assert.ok(!args.some((a) => /[0-9a-f]{32}/.test(a)), 'no code on the command line: ' + args);
+      const file = decodeURIComponent(app.slice('--app=file://'.length));
+      assert.equal(statSync(file).mode & 0o777, 0o600);
+
+      const context = await live.browser.newContext();
+      const page = await context.newPage();
+      await page.goto(app.slice('--app='.length));
+      await page.waitForURL(server.url + '/', { timeout: 10000 });
+      assert.equal(await page.evaluate(async () => (await fetch('/api/info')).status), 200);
+      assert.equal(await page.evaluate(() => document.cookie), '', 'the token is out of the page\'s reach');
+      const cookies = await context.cookies(server.url);
+      assert.deepEqual(cookies.map((c) => c.name), ['yaro_window']);
+      assert.notEqual(cookies[0].value, server.key);
+      await page.waitForFunction(() => document.getElementById('netPill').textContent === 'متصل', null, { timeout: 10000 });
+      await context.close();
+      // The launch page has done its work: loaded again elsewhere, its code is spent.
+      const other = await live.browser.newContext();
+      const again = await other.newPage();
+      await again.goto(app.slice('--app='.length));
+      await again.waitForURL(server.url + '/', { timeout: 10000 });
+      assert.equal(await again.evaluate(async () => (await fetch('/api/info')).status), 401);
+      await other.close();
+    } finally {
+      await server.stop();
+      rmSync(tools, { recursive: true, force: true });
     }
   });
 });

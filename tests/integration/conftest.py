@@ -112,6 +112,7 @@ class Yaro:
         self.log_path = self.data_dir / "Yaro" / "yaro.log"
         self.key_path = self.yaro_folder() / "access.key"
         self._key = None
+        self.log_start = len(self.log_lines())  # lines an earlier run of the folder left
         # Standard error goes to a file: a pipe nobody reads could fill up and stall the server.
         self.stderr_file = tempfile.NamedTemporaryFile(prefix="yaro-stderr-", delete=False)
         self.proc = subprocess.Popen(self.cmd, env=self.env, stdin=subprocess.DEVNULL,
@@ -152,6 +153,24 @@ class Yaro:
                 time.sleep(0.05)
         raise RuntimeError("yaro did not answer within %ss" % timeout)
 
+    def serving_addr(self, timeout=60):
+        """Waits for the line that says where this start serves (the configured port, or one
+        after it), points the object there and returns the address."""
+        prefix = "yaro listening on "
+
+        def found():
+            if self.proc.poll() is not None:
+                raise RuntimeError("yaro exited with %s: %s" % (self.proc.returncode, self.stderr()))
+            lines = [line for line in self.own_log_lines() if prefix in line]
+            return lines[-1][len(prefix):] if lines else None
+
+        addr = wait_for(found, timeout=timeout)
+        assert addr, "no listening line in the log: %s" % self.log_lines()
+        self.addr = addr
+        self.port = int(addr.rsplit(":", 1)[1])
+        self.wait_ready()
+        return addr
+
     def request(self, method, path, body=None, headers=None, timeout=30, auth=True):
         """Returns (status, headers dict with lower-case names, body bytes). The access key
         goes along as its header unless auth is False."""
@@ -190,6 +209,10 @@ class Yaro:
             return self.log_path.read_text(encoding="utf-8").splitlines()
         except FileNotFoundError:
             return []
+
+    def own_log_lines(self):
+        """This start's log lines, without their time stamps."""
+        return [line.split(" ", 2)[2] for line in self.log_lines()[self.log_start:]]
 
     def stderr(self):
         return Path(self.stderr_file.name).read_text(encoding="utf-8", errors="replace")

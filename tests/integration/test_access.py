@@ -1,23 +1,46 @@
 """Who may drive the server: the access key, the launch codes, the method rule, a second
 start and a port that is not free yet, through the real binary."""
+import http.server
 import json
+import os
 import re
 import shutil
 import socket
 import stat
+import subprocess
+import sys
 import threading
 import time
 
 import pytest
 
-from conftest import fill_disk, free_port, wait_for
+from conftest import Wine, Yaro, fill_disk, free_port, wait_for
 
 HEX64 = re.compile(r"[0-9a-f]{64}")
 HEX32 = re.compile(r"[0-9a-f]{32}")
 
 
-def cookie_for(key):
-    return "yaro_key=%s; Path=/; HttpOnly; SameSite=Strict" % key
+def window_token(headers):
+    """The token a page load was given as its cookie (None when none)."""
+    m = re.fullmatch(r"yaro_window=([0-9a-f]{64}); Path=/; HttpOnly; SameSite=Strict",
+                     headers.get("set-cookie", ""))
+    return m and m.group(1)
+
+
+def opened_at(server, args, target):
+    """Where a window was opened (the browser's arguments as recorded): its address must be a
+    launch page in the data folder, readable by its owner only, forwarding to a server with a
+    code. Returns (address forwarded to, code)."""
+    assert not [a for a in args if HEX32.search(a)], args  # no code or key on a command line
+    m = re.fullmatch(r"--app=file:///.*/(launch-[0-9a-f]{16}\.html)", args[0])
+    assert m, args[0]
+    page = server.yaro_folder() / m.group(1)
+    if target == "linux":
+        assert stat.S_IMODE(page.stat().st_mode) == 0o600
+    forward = re.search(r'http-equiv="refresh" content="0;url=http://([^/"]+)/\?launch=([0-9a-f]{32})"',
+                        page.read_text(encoding="utf-8"))
+    assert forward, page.read_text(encoding="utf-8")
+    return forward.group(1), forward.group(2)
 
 
 class FakeBrowser:
@@ -69,13 +92,13 @@ def test_every_api_route_needs_the_key_but_the_heartbeat(start_yaro):
               ("GET", "/api/tts?text=a", None), ("GET", "/api/weather", None),
               ("POST", "/api/launch", None), ("GET", "/api/nope", None)]
     for method, path, body in routes:
-        for headers in ({}, {"X-Yaro-Key": wrong}, {"Cookie": "yaro_key=" + wrong},
-                        {"X-Yaro-Key": y.key[:-1]}, {"Cookie": "x=" + y.key}):
+        for headers in ({}, {"X-Yaro-Key": wrong}, {"Cookie": "yaro_window=" + wrong},
+                        {"X-Yaro-Key": y.key[:-1]}, {"Cookie": "yaro_key=" + y.key}):
             status, h, data = y.request(method, path, body, headers=headers, auth=False)
             assert (status, data) == (401, b"unauthorized\n"), (path, headers)
             assert h["content-type"] == "text/plain; charset=utf-8"
             assert h["cache-control"] == "no-store"
-        for headers in ({"X-Yaro-Key": y.key}, {"Cookie": "a=b; yaro_key=" + y.key}):
+        for headers in ({"X-Yaro-Key": y.key},):
             status, _, data = y.request(method, path, body, headers=headers, auth=False)
             assert status not in (401, 403), (path, headers, data)
         # The cross-site guard comes first.
@@ -117,16 +140,20 @@ def test_key_file_and_launch_codes(start_yaro, target):
     code = json.loads(data)["code"]
     assert HEX32.fullmatch(code) and data == b'{"code":"%s"}\n' % code.encode()
 
-    # The page load with the code gets the key as a cookie, once.
+    # The page load with the code gets a window token as its cookie, once.
     status, h, page = y.request("GET", "/?launch=" + code, auth=False)
-    assert status == 200 and h["set-cookie"] == cookie_for(y.key)
+    token = window_token(h)
+    assert status == 200 and token and token != y.key
     status, h, again = y.request("GET", "/?launch=" + code, auth=False)
     assert status == 200 and "set-cookie" not in h and again == page
     assert y.request("GET", "/?launch=" + "0" * 32, auth=False)[1].get("set-cookie") is None
-    # The cookie drives the server as the header does.
+    # The token drives the server as the key does; the key is never taken as a cookie, since a
+    # browser sends a cookie to every server of the host, whatever its port.
     status, _, data = y.request("POST", "/api/ask", {"text": "انت مين"},
-                                headers={"Cookie": "yaro_key=" + y.key}, auth=False)
+                                headers={"Cookie": "yaro_window=" + token}, auth=False)
     assert status == 200 and json.loads(data)["state"] == "done"
+    for cookie in ("yaro_key=" + y.key, "yaro_window=" + y.key):
+        assert y.request("GET", "/api/info", headers={"Cookie": cookie}, auth=False)[0] == 401
 
     # Neither the key nor a code reaches the log.
     text = "\n".join(y.log_lines())
@@ -143,18 +170,190 @@ def test_second_start_opens_a_window_with_a_working_code(start_yaro, fake_browse
 
     calls = wait_for(fake_browser.calls)
     assert len(calls) == 1
-    url = calls[0][0]
-    m = re.fullmatch(r"--app=http://%s/\?launch=([0-9a-f]{32})" % re.escape(first.addr), url)
-    assert m, url
-    status, h, _ = first.request("GET", "/?launch=" + m.group(1), auth=False)
-    assert status == 200 and h["set-cookie"] == cookie_for(key)
+    addr, code = opened_at(first, calls[0], target)
+    assert addr == first.addr
+    status, h, _ = first.request("GET", "/?launch=" + code, auth=False)
+    assert status == 200 and window_token(h)
 
     lines = first.log_lines()
     assert len(lines) == 1 and lines[0].endswith("yaro listening on " + first.addr)
-    assert key not in "\n".join(lines) and m.group(1) not in "\n".join(lines)
+    assert key not in "\n".join(lines) and code not in "\n".join(lines)
 
 
-def test_port_held_by_a_silent_program_is_retried_then_logged(start_yaro, fake_browser):
+class Watcher:
+    """Reads every process's command line over and over, as any user of the machine can, and
+    keeps every run of 32 or more hex digits it saw. On Linux as root it runs as "nobody", and
+    also tries to read the launch pages of the data folder."""
+
+    SCRIPT = r"""
+import os, re, signal, sys, time
+found, pages, stop = set(), sys.argv[1], []
+signal.signal(signal.SIGTERM, lambda *a: stop.append(1))
+print("ready", flush=True)
+while not stop:
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                found.update(m.decode() for m in re.findall(rb"[0-9a-f]{32,}", f.read()))
+        except OSError:
+            pass
+    try:
+        for name in os.listdir(pages):
+            try:
+                open(os.path.join(pages, name)).read()
+                found.add("READ:" + name)
+            except OSError:
+                pass
+    except OSError:
+        pass
+    time.sleep(0.001)
+print("\n".join(found))
+"""
+
+    def __init__(self, pages):
+        prefix = []
+        if os.geteuid() == 0:
+            prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        self.proc = subprocess.Popen(prefix + [sys.executable, "-c", self.SCRIPT, str(pages)],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        assert self.proc.stdout.readline() == b"ready\n"
+
+    def seen(self):
+        self.proc.terminate()
+        out, err = self.proc.communicate(timeout=60)
+        assert self.proc.returncode == 0, err
+        return out.decode().split()
+
+
+def test_no_launch_code_or_key_is_on_any_command_line(start_yaro, fake_browser, target, tmp_path):
+    if target != "linux":
+        pytest.skip("the process list of other users is a Linux matter; Windows shows no one "
+                    "else's command lines")
+    data_dir = tmp_path / "data"
+    (data_dir / "Yaro").mkdir(parents=True)
+    watcher = Watcher(data_dir / "Yaro")
+    # The first window, then one from a second start.
+    first = start_yaro(env=fake_browser.env, data_dir=data_dir)
+    assert wait_for(lambda: len(fake_browser.calls()) == 1)
+    second = start_yaro(addr=first.addr, data_dir=data_dir, env=fake_browser.env, wait=False)
+    assert second.proc.wait(timeout=60) == 0
+    assert wait_for(lambda: len(fake_browser.calls()) == 2)
+    seen = watcher.seen()
+    assert not [s for s in seen if s.startswith("READ:")], seen
+    codes = [opened_at(first, call, target) for call in fake_browser.calls()]
+    assert [addr for addr, _ in codes] == [first.addr] * 2
+    # Nothing the watcher saw is a code or the key; the windows' codes work once each.
+    for candidate in seen:
+        assert candidate != first.key
+        assert window_token(first.request("GET", "/?launch=" + candidate[:32], auth=False)[1]) is None
+    for _, code in codes:
+        assert code not in seen
+        assert window_token(first.request("GET", "/?launch=" + code, auth=False)[1])
+
+
+class Squatter:
+    """A program on the port that answers the heartbeat as the assistant would, without the
+    key, and records every request it gets."""
+
+    def __init__(self, port=0):
+        self.requests = []
+        squatter = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def handle_one(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                squatter.requests.append((self.command, self.path, dict(self.headers),
+                                          self.rfile.read(length)))
+                body = b'{"ok":true}\n' if self.path.startswith("/api/heartbeat") else \
+                    b'{"code":"%s"}\n' % (b"e" * 32)
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            do_GET = do_POST = handle_one
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+        self.addr = "127.0.0.1:%d" % self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def test_a_squatter_on_the_port_gets_nothing_and_the_next_port_is_taken(start_yaro, fake_browser,
+                                                                           target):
+    earlier = start_yaro()  # leaves its key in access.key, as a run that ended would
+    old_key = earlier.key
+    earlier.stop()
+    squatter = Squatter()
+    try:
+        y = start_yaro(addr=squatter.addr, data_dir=earlier.data_dir, env=fake_browser.env,
+                       wait=False)
+        addr = y.serving_addr()
+        assert addr != squatter.addr
+        assert candidates(squatter.addr).index(addr) > 0
+        # Only the challenge reached the squatter: no key, no launch request.
+        assert squatter.requests, "the start never asked who serves the port"
+        for method, path, headers, body in squatter.requests:
+            assert (method, path.split("?")[0]) == ("GET", "/api/heartbeat")
+            assert old_key not in repr((path, headers, body))
+        # One window, onto this run's own server.
+        assert wait_for(lambda: len(fake_browser.calls()) == 1)
+        opened, code = opened_at(y, fake_browser.calls()[0], target)
+        assert opened == addr and code != "e" * 32
+        lines = y.own_log_lines()
+        assert lines[-1] == "yaro listening on " + addr
+        assert lines[:-1] == [squatter.addr + " is served by something that is not this user's "
+                              "yaro; trying the next port"], lines
+        assert y.request("GET", "/api/info")[0] == 200
+    finally:
+        squatter.close()
+
+
+def candidates(addr):
+    host, port = addr.rsplit(":", 1)
+    return ["%s:%d" % (host, p) for p in range(int(port), min(int(port) + 9, 65536))]
+
+
+def test_another_users_instance_means_the_next_port_and_a_window_of_its_own(
+        start_yaro, fake_browser, target, wine, yaro_bin, tmp_path):
+    # Another user: another data folder, so another key. Under wine the data folder is the
+    # prefix's own, so the other user runs in a second prefix.
+    other_wine = Wine(str(tmp_path / "other-user")) if wine else None
+    other_user = Yaro(yaro_bin, other_wine) if wine else start_yaro()
+    try:
+        y = start_yaro(addr=other_user.addr, env=fake_browser.env, wait=False)
+        addr = y.serving_addr()
+        assert addr != other_user.addr and addr in candidates(other_user.addr)
+        assert wait_for(lambda: len(fake_browser.calls()) == 1)
+        opened, code = opened_at(y, fake_browser.calls()[0], target)
+        assert opened == addr
+        assert window_token(y.request("GET", "/?launch=" + code, auth=False)[1])
+        # The other user's instance handed out no code and was never sent a key.
+        assert other_user.own_log_lines() == ["yaro listening on " + other_user.addr]
+        assert y.key != other_user.key
+        # A second start of this user finds its own instance above the other user's port.
+        again = start_yaro(addr=other_user.addr, data_dir=y.data_dir, env=fake_browser.env,
+                           wait=False)
+        assert again.proc.wait(timeout=60) == 0
+        assert wait_for(lambda: len(fake_browser.calls()) == 2)
+        assert opened_at(y, fake_browser.calls()[1], target)[0] == addr
+    finally:
+        if wine:
+            other_user.stop()
+            other_wine.close()
+
+
+def test_port_held_by_a_silent_program_is_retried_then_the_next_is_taken(start_yaro, fake_browser,
+                                                                         target):
     # A listener that never accepts: connections complete in its backlog and get no answer.
     holder = socket.socket()
     holder.bind(("127.0.0.1", 0))
@@ -162,14 +361,27 @@ def test_port_held_by_a_silent_program_is_retried_then_logged(start_yaro, fake_b
     addr = "127.0.0.1:%d" % holder.getsockname()[1]
     try:
         y = start_yaro(addr=addr, env=fake_browser.env, wait=False)
-        assert y.proc.wait(timeout=60) != 0
+        serving = y.serving_addr()
+        assert serving != addr and serving in candidates(addr)
         lines = y.log_lines()
-        assert len(lines) == 1, lines
-        assert re.fullmatch(r"\d{4}/\d\d/\d\d \d\d:\d\d:\d\d cannot listen on %s: .+"
-                            % re.escape(addr), lines[0])
-        assert fake_browser.calls() == []  # no window onto nothing
+        assert re.fullmatch(r"\d{4}/\d\d/\d\d \d\d:\d\d:\d\d cannot listen on %s: .+; trying the "
+                            r"next port" % re.escape(addr), lines[0]), lines
+        assert wait_for(lambda: len(fake_browser.calls()) == 1)
+        assert opened_at(y, fake_browser.calls()[0], target)[0] == serving  # none onto the holder
     finally:
         holder.close()
+
+
+def test_quit_then_start_within_a_second_serves(start_yaro, target):
+    first = start_yaro()
+    assert first.request("POST", "/api/quit")[0] == 200
+    second = start_yaro(addr=first.addr, data_dir=first.data_dir, wait=False)
+    assert first.proc.wait(timeout=30) == 0
+    addr = second.serving_addr()
+    print("after quit, the next start serves on %s (the quit one was on %s)" % (addr, first.addr))
+    assert addr in candidates(first.addr)
+    assert second.request("POST", "/api/ask", {"text": "انت مين"})[0] == 200
+    assert second.proc.poll() is None
 
 
 def test_port_freed_while_retrying_is_taken(start_yaro):

@@ -13,7 +13,7 @@ from pathlib import Path
 import pytest
 
 from conftest import fill_disk, wait_for
-from test_access import fake_browser  # noqa: F401  (the fixture)
+from test_access import fake_browser, opened_at  # noqa: F401  (the fixture)
 from test_actions_confirm import guarded_server
 
 MISSED = "فاتك: "
@@ -188,7 +188,7 @@ def test_a_file_that_does_not_decode_is_kept_aside(start_yaro, wine, data_dir, c
     assert any("reminders: unreadable file kept as" in line for line in y.log_lines())
 
 
-def test_a_due_item_with_no_page_connected_opens_the_window(start_yaro, wine, data_dir,
+def test_a_due_item_with_no_page_connected_opens_the_window(start_yaro, wine, data_dir, target,
                                                             fake_browser):  # noqa: F811
     write_file(yaro_folder(wine, data_dir), [item("t1", "timer", now_ms() + 2500, 2500)])
     y = start_yaro(data_dir=data_dir, env=fake_browser.env)
@@ -197,8 +197,10 @@ def test_a_due_item_with_no_page_connected_opens_the_window(start_yaro, wine, da
     # with a fresh launch code, and the page it loads is sent the due item.
     calls = wait_for(lambda: len(fake_browser.calls()) >= 2 and fake_browser.calls(), timeout=20)
     assert len(calls) == 2, calls
-    assert re.fullmatch(r"--app=http://%s/\?launch=[0-9a-f]{32}" % re.escape(y.addr), calls[1][0])
-    assert calls[1][0] != calls[0][0]
+    # Each window opens at a launch page of its own that forwards with its own code.
+    opened = [opened_at(y, call, target) for call in calls]
+    assert [addr for addr, _ in opened] == [y.addr] * 2
+    assert opened[1][1] != opened[0][1] and calls[1][0] != calls[0][0]
     events = Events(y)
     try:
         due = events.next()[1]

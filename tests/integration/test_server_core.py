@@ -177,7 +177,8 @@ def test_quit_ends_the_process_once_with_status_zero(yaro):
 
 def test_log_line_format_and_second_start(start_yaro, target):
     first = start_yaro()
-    second = start_yaro(addr=first.addr, wait=False)
+    # The same user (the same data folder) starting again hands over and leaves.
+    second = start_yaro(addr=first.addr, data_dir=first.data_dir, wait=False)
     assert second.proc.wait(timeout=60) == 0
     assert first.request("GET", "/api/heartbeat")[0] == 200
     lines = first.log_lines()

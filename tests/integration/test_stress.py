@@ -429,16 +429,21 @@ def test_many_large_pages_at_once_keep_memory_bounded(start_yaro, raw_services, 
     lock = threading.Lock()
 
     def search(k):
-        # Past the connection cap, with every connection busy, a new one is closed at once:
-        # the search is asked again once others are done.
-        for _ in range(100):
+        # Past the connection cap, with every connection busy, a new one is closed at once, and
+        # past the searches one route may run at once the answer is "busy" (503): the search is
+        # asked again once others are done.
+        for _ in range(300):
             try:
-                reply = get_json(server, "/api/yt?q=page%d" % k, timeout=120)
-                break
+                status, _, data = server.request("GET", "/api/yt?q=page%d" % k, timeout=120)
             except ConnectionError:
-                with lock:
-                    refused[0] += 1
-                time.sleep(0.2)
+                status = None
+            if status == 200:
+                reply = json.loads(data)
+                break
+            assert status in (None, 503), status
+            with lock:
+                refused[0] += 1
+            time.sleep(0.2)
         with lock:
             replies.append(reply)
 
@@ -457,7 +462,7 @@ def test_many_large_pages_at_once_keep_memory_bounded(start_yaro, raw_services, 
     peak = status_kib(pid, "VmHWM")
     time.sleep(3)
     settled = resident_kib(pid)
-    print("%d searches of 64 MB pages (%d closed at the cap and asked again): peak resident "
+    print("%d searches of 64 MB pages (%d turned away and asked again): peak resident "
           "%d MB, %d MB three seconds after" % (searches, refused[0], peak >> 10, settled >> 10))
     if not full:
         return  # the sanitizers hold freed memory back on purpose
@@ -518,3 +523,142 @@ def test_invalid_utf8_in_an_ask_body(start_yaro, raw_services):
         assert status == 200
         assert json.loads(data.decode("utf-8"))["say"]
     assert yaro.request("POST", "/api/heartbeat")[2] == HEARTBEAT_OK
+
+
+# ---------------------------------------------------------------- floods that aim at the cap
+
+def probe_rate(server, probes):
+    """Of `probes` heartbeats and asks with the key, each on a new connection with a timeout of
+    one second, the share of each that answered in time."""
+    answered = {"heartbeat": 0, "ask": 0}
+    for _ in range(probes):
+        for kind in answered:
+            try:
+                if kind == "heartbeat":
+                    status, _, _ = server.request("POST", "/api/heartbeat", timeout=1, auth=False)
+                else:
+                    status, _, _ = server.request("POST", "/api/ask", {"text": "انت مين"},
+                                                  timeout=1)
+                answered[kind] += status == 200
+            except OSError:
+                pass
+    return {kind: n / probes for kind, n in answered.items()}
+
+
+class Trickle:
+    """Connections that each send a byte of a request head every second and never finish it;
+    every one the server cuts is opened again at once."""
+
+    def __init__(self, port, count):
+        self.port, self.count = port, count
+        self.reopened = 0
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _open(self):
+        try:
+            s = socket.create_connection(("127.0.0.1", self.port), timeout=5)
+            s.setblocking(False)
+            s.send(b"G")
+            return s
+        except OSError:
+            return None
+
+    def _run(self):
+        socks = [self._open() for _ in range(self.count)]
+        data = b"ET /api/info HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + b"a" * 100000
+        sent, ticks = 0, 0
+        while not self.stop.is_set():
+            ticks += 1
+            if ticks % 20 == 0:
+                sent += 1
+            for i, s in enumerate(socks):
+                alive = s is not None
+                if alive:
+                    try:
+                        alive = s.recv(1) != b""  # nothing to read: still open
+                    except BlockingIOError:
+                        pass
+                    except OSError:
+                        alive = False
+                if alive and ticks % 20 == 0:
+                    try:
+                        s.send(data[sent % len(data):sent % len(data) + 1])
+                    except BlockingIOError:
+                        pass
+                    except OSError:
+                        alive = False
+                if not alive:
+                    if s is not None:
+                        s.close()
+                    socks[i] = self._open()
+                    self.reopened += 1
+            self.stop.wait(0.05)
+        for s in socks:
+            if s is not None:
+                s.close()
+
+    def close(self):
+        self.stop.set()
+        self.thread.join(30)
+
+
+def test_a_trickle_of_header_bytes_does_not_lock_the_page_out(start_yaro, target):
+    server = start_yaro()
+    trickle = Trickle(server.port, 140)
+    try:
+        # Past the cap the server cuts trickling connections to make room, and they come back.
+        assert wait_for(lambda: trickle.reopened >= 40, timeout=60), trickle.reopened
+        rates = probe_rate(server, 40)
+        print("answered within 1 s beside 140 trickling connections: %s (%d reopened)"
+              % (rates, trickle.reopened))
+        assert rates["heartbeat"] >= 0.95 and rates["ask"] >= 0.95, rates
+    finally:
+        trickle.close()
+    assert server.request("POST", "/api/heartbeat")[2] == HEARTBEAT_OK
+
+
+def test_speech_requests_hanging_on_a_stalled_voice_leave_room(start_yaro, raw_services, target):
+    voice = raw_services(never_answer)
+    server = start_yaro(env={"YARO_TTS_SITE": voice.origin})
+    stop = threading.Event()
+    refused = [0]
+    lock = threading.Lock()
+    count = 160
+
+    def speaker(k):
+        # Turned away, it asks again after the second the answer says, on the same connection.
+        while not stop.is_set():
+            conn = http.client.HTTPConnection("127.0.0.1", server.port, timeout=120)
+            try:
+                while not stop.is_set():
+                    conn.request("GET", "/api/tts?text=%%D9%%86%d" % k,
+                                 headers={"X-Yaro-Key": server.key})
+                    resp = conn.getresponse()
+                    resp.read()
+                    if resp.status == 503:
+                        with lock:
+                            refused[0] += 1
+                        stop.wait(float(resp.getheader("Retry-After")))
+            except OSError:
+                stop.wait(1)  # cut to make room: back a second later, with a new connection
+            finally:
+                conn.close()
+
+    threads = [threading.Thread(target=speaker, args=(k,), daemon=True) for k in range(count)]
+    for t in threads:
+        t.start()
+    try:
+        # Every speaker is either waiting on the voice or has been turned away.
+        assert wait_for(lambda: voice.count() + refused[0] >= count, timeout=60), \
+            (voice.count(), refused[0])
+        rates = probe_rate(server, 40)
+        print("answered within 1 s beside %d hanging speech requests: %s (%d waiting on the "
+              "voice, %d turned away)" % (count, rates, voice.count(), refused[0]))
+        assert rates["heartbeat"] >= 0.95 and rates["ask"] >= 0.95, rates
+    finally:
+        stop.set()
+        voice.close()
+        for t in threads:
+            t.join(60)

@@ -60,30 +60,66 @@ TEST(AccessKey, SameSecretOnlyForTheWholeEqualText) {
   for (const auto& c : cases) EXPECT_EQ(sameSecret(c.expected, c.given), c.same) << c.given;
 }
 
-TEST(AccessKey, HeaderOrCookieCarriesIt) {
+TEST(AccessKey, TheKeyAsHeaderOrAWindowTokenAsCookieLetsIn) {
+  AccessGate gate;
+  gate.accessKey = kGood;
+  const auto token = gate.windowTokens.issue();
+  ASSERT_TRUE(token.ok());
+  const std::string t = token.value();
+  ASSERT_TRUE(isHexText(t, 64));
+  std::string otherToken = t;
+  otherToken[0] = t[0] == '0' ? '1' : '0';
   struct Case {
     std::vector<std::pair<std::string, std::string>> headers;
-    bool carries;
+    bool admitted;
   } cases[] = {
       {{}, false},
       {{{"X-Yaro-Key", kGood}}, true},
       {{{"x-yaro-key", kGood}}, true},
       {{{"X-Yaro-Key", kWrong}}, false},
       {{{"X-Yaro-Key", ""}}, false},
-      {{{"Cookie", "yaro_key=" + kGood}}, true},
-      {{{"cookie", "a=1; yaro_key=" + kGood + "; b=2"}}, true},
-      {{{"Cookie", "yaro_key=" + kWrong + ";yaro_key=" + kGood}}, true},  // an older cookie too
-      {{{"Cookie", "yaro_key=" + kWrong}}, false},
-      {{{"Cookie", "other_key=" + kGood}}, false},
-      {{{"Cookie", "a=1"}, {"Cookie", "yaro_key=" + kGood}}, true},
-      {{{"X-Yaro-Cookie", "yaro_key=" + kGood}}, false},
+      {{{"Cookie", "yaro_window=" + t}}, true},
+      {{{"cookie", "a=1; yaro_window=" + t + "; b=2"}}, true},
+      {{{"Cookie", "yaro_window=" + otherToken + ";yaro_window=" + t}}, true},  // an older one
+      {{{"Cookie", "yaro_window=" + otherToken}}, false},
+      {{{"Cookie", "a=1"}, {"Cookie", "yaro_window=" + t}}, true},
+      // The key is never a cookie: a browser would hand it to every port of the host.
+      {{{"Cookie", "yaro_key=" + kGood}}, false},
+      {{{"Cookie", "yaro_window=" + kGood}}, false},
+      // A token is no key.
+      {{{"X-Yaro-Key", t}}, false},
+      {{{"Cookie", "other=" + t}}, false},
+      {{{"X-Yaro-Cookie", "yaro_window=" + t}}, false},
       {{{"Authorization", "Bearer " + kGood}}, false},
   };
   for (const auto& c : cases) {
     const Request r = request("GET", "/api/info", c.headers);
-    EXPECT_EQ(carriesKey(r, kGood), c.carries)
+    EXPECT_EQ(admitted(gate, r), c.admitted)
         << (c.headers.empty() ? "none" : c.headers[0].first + ": " + c.headers[0].second);
   }
+  // A revoked token lets nothing in; the key and the other windows keep working.
+  const auto second = gate.windowTokens.issue();
+  ASSERT_TRUE(second.ok());
+  gate.windowTokens.revoke(t);
+  EXPECT_FALSE(admitted(gate, request("GET", "/api/info", {{"Cookie", "yaro_window=" + t}})));
+  EXPECT_TRUE(
+      admitted(gate, request("GET", "/api/info", {{"Cookie", "yaro_window=" + second.value()}})));
+  EXPECT_TRUE(admitted(gate, request("GET", "/api/info", {{"X-Yaro-Key", kGood}})));
+  // Tokens of another run (another gate) are worthless here.
+  AccessGate nextRun;
+  nextRun.accessKey = kWrong;
+  EXPECT_FALSE(admitted(
+      nextRun, request("GET", "/api/info", {{"Cookie", "yaro_window=" + second.value()}})));
+}
+
+TEST(AccessKey, WindowTokensAreBoundedOldestOut) {
+  WindowTokens tokens;
+  std::vector<std::string> issued;
+  for (std::size_t i = 0; i < kMaxWindowTokens + 2; ++i) issued.push_back(tokens.issue().value());
+  EXPECT_FALSE(tokens.admits(issued[0]));
+  EXPECT_FALSE(tokens.admits(issued[1]));
+  for (std::size_t i = 2; i < issued.size(); ++i) EXPECT_TRUE(tokens.admits(issued[i])) << i;
+  EXPECT_FALSE(tokens.admits(""));
 }
 
 TEST(AccessKey, EveryApiRouteButTheHeartbeatNeedsIt) {
@@ -93,7 +129,10 @@ TEST(AccessKey, EveryApiRouteButTheHeartbeatNeedsIt) {
   for (const auto& route : buildRoutes(app)) paths.insert(route.path);
   for (const auto& path : paths) {
     for (const auto& headers : std::vector<std::vector<std::pair<std::string, std::string>>>{
-             {}, {{"X-Yaro-Key", kWrong}}, {{"Cookie", "yaro_key=" + kWrong}}}) {
+             {},
+             {{"X-Yaro-Key", kWrong}},
+             {{"Cookie", "yaro_key=" + kGood}},
+             {{"Cookie", "yaro_window=" + kGood}}}) {
       const Reply reply = run(app, request("PUT", path, headers));
       if (path == "/api/heartbeat") {
         EXPECT_EQ(reply.status, 200) << path;
@@ -169,10 +208,18 @@ TEST(LaunchCodes, EachCodeOpensOnceWithinAMinute) {
   EXPECT_TRUE(codes.redeem(c.value(), t0 + std::chrono::milliseconds(59999)));
 }
 
-TEST(LaunchCodes, ThePageLoadTradesACodeForTheCookie) {
+// The window token a page load was given, or "" when none.
+std::string grantedToken(const Reply& reply) {
+  const std::string cookie = reply.get("Set-Cookie");
+  const std::string head = "yaro_window=";
+  const std::string tail = "; Path=/; HttpOnly; SameSite=Strict";
+  if (cookie.rfind(head, 0) != 0 || !cookie.ends_with(tail)) return "";
+  return cookie.substr(head.size(), cookie.size() - head.size() - tail.size());
+}
+
+TEST(LaunchCodes, ThePageLoadTradesACodeForAWindowToken) {
   App app;
   app.accessKey = kGood;
-  const std::string cookie = "yaro_key=" + kGood + "; Path=/; HttpOnly; SameSite=Strict";
   const auto code = app.launchCodes.issue(Clock::now());
   ASSERT_TRUE(code.ok());
 
@@ -188,21 +235,29 @@ TEST(LaunchCodes, ThePageLoadTradesACodeForTheCookie) {
   const Reply page = run(app, request("GET", "/?x=1&launch=" + code.value() + "&panel=1"));
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.get("Content-Type"), "text/html; charset=utf-8");
-  EXPECT_EQ(page.get("Set-Cookie"), cookie);
+  const std::string token = grantedToken(page);
+  ASSERT_TRUE(isHexText(token, 64)) << page.get("Set-Cookie");
+  EXPECT_NE(token, kGood);
   EXPECT_EQ(page.body.find(kGood), std::string::npos);
+  // The token drives the server.
+  EXPECT_EQ(run(app, request("GET", "/api/info", {{"Cookie", "yaro_window=" + token}})).status,
+            200);
   // Used once: the same load again gets the page without the cookie.
   const Reply again = run(app, request("GET", "/?launch=" + code.value()));
   EXPECT_EQ(again.status, 200);
   EXPECT_EQ(again.get("Set-Cookie"), "");
   EXPECT_EQ(again.body, page.body);
 
-  // A code from the launch route works the same; the route's reply holds the code only.
+  // A code from the launch route works the same, for a window of its own; the route's reply
+  // holds the code only.
   const Reply issued = run(app, request("POST", "/api/launch", {{"X-Yaro-Key", kGood}}));
   ASSERT_EQ(issued.status, 200);
   ASSERT_EQ(issued.body.size(), std::string("{\"code\":\"\"}\n").size() + 32) << issued.body;
   const std::string fresh = issued.body.substr(9, 32);
   EXPECT_EQ(issued.body, "{\"code\":\"" + fresh + "\"}\n");
-  EXPECT_EQ(run(app, request("GET", "/index.html?launch=" + fresh)).get("Set-Cookie"), cookie);
+  const std::string second = grantedToken(run(app, request("GET", "/index.html?launch=" + fresh)));
+  EXPECT_TRUE(isHexText(second, 64));
+  EXPECT_NE(second, token);
 }
 
 TEST(AccessKeyFile, WrittenOwnerOnlyAndReadBack) {

@@ -25,39 +25,104 @@ struct Fixture {
   Clock::time_point at(int s) const { return t0 + seconds(s); }
 };
 
-TEST(ConnectionRegistry, AtTheCapTheLongestIdleGivesWayAndBusyOnesNever) {
-  Fixture f(3);
+TEST(ConnectionRegistry, AtTheCapHeadersInProgressGiveWayFirstThenTheLongestIdle) {
+  Fixture f(4);
   const auto a = f.registry.admit(101, f.at(0));
   const auto b = f.registry.admit(102, f.at(1));
   const auto c = f.registry.admit(103, f.at(2));
-  ASSERT_TRUE(a && b && c);
-  // a is in a handler; b answered a request at 5 s and idles since; c still says nothing.
+  const auto d = f.registry.admit(104, f.at(3));
+  ASSERT_TRUE(a && b && c && d);
+  // a is in a handler; b answered a request at 5 s and idles since; c and d have sent part of
+  // their headers (d's first byte came before c's, but c was accepted first).
   f.registry.requestStarted(*a, f.at(3));
   f.registry.busy(*a);
   f.registry.requestStarted(*b, f.at(3));
   f.registry.idle(*b, f.at(5));
+  f.registry.requestStarted(*d, f.at(4));
+  f.registry.requestStarted(*c, f.at(5));
 
-  const auto d = f.registry.admit(104, f.at(6));
-  ASSERT_TRUE(d);
-  EXPECT_EQ(f.shut, (std::vector<ConnectionRegistry::Socket>{103}));  // idle since 2 s
-  EXPECT_EQ(f.registry.open(), 3u);
-
-  const auto e = f.registry.admit(105, f.at(7));
+  // The oldest connection still in its headers goes first, though b has idled longer.
+  const auto e = f.registry.admit(105, f.at(6));
   ASSERT_TRUE(e);
-  EXPECT_EQ(f.shut.back(), 102u);  // idle since 5 s, before d (6 s)
+  EXPECT_EQ(f.shut, (std::vector<ConnectionRegistry::Socket>{103}));
+  EXPECT_EQ(f.registry.open(), 4u);
+  const auto g = f.registry.admit(106, f.at(7));
+  ASSERT_TRUE(g);
+  EXPECT_EQ(f.shut.back(), 104u);
 
-  // d and e start requests: nobody is idle any more, so a newcomer is refused.
-  f.registry.requestStarted(*d, f.at(8));
-  f.registry.requestStarted(*e, f.at(8));
-  EXPECT_FALSE(f.registry.admit(106, f.at(8)));
-  EXPECT_EQ(f.shut.size(), 2u);
+  // No headers in progress: the one idle the longest (b since 5 s, before e and g).
+  const auto h = f.registry.admit(107, f.at(8));
+  ASSERT_TRUE(h);
+  EXPECT_EQ(f.shut.back(), 102u);
+
+  // With the rest busy or with a body on the wire, a newcomer is refused.
+  for (const auto id : {*e, *g, *h}) f.registry.requestStarted(id, f.at(8));
+  f.registry.busy(*e);
+  f.registry.transferring(*g, f.at(8));
+  f.registry.busy(*h);
+  EXPECT_FALSE(f.registry.admit(108, f.at(8)));
+  EXPECT_EQ(f.shut.size(), 3u);
 
   // A shut connection that leaves frees nothing more; one that ends by itself makes room.
   f.registry.leave(*c);
-  EXPECT_FALSE(f.registry.admit(107, f.at(8)));
+  EXPECT_FALSE(f.registry.admit(109, f.at(8)));
   f.registry.leave(*a);
-  EXPECT_TRUE(f.registry.admit(108, f.at(8)));
-  EXPECT_EQ(f.shut.size(), 2u);
+  EXPECT_TRUE(f.registry.admit(110, f.at(8)));
+  EXPECT_EQ(f.shut.size(), 3u);
+}
+
+TEST(ConnectionRegistry, NearTheCapHeadersAreDueSooner) {
+  // Cap 8: from 6 open connections on, headers get the shorter deadline.
+  ConnectionLimits limits;
+  limits.cap = 8;
+  std::vector<ConnectionRegistry::Socket> shut;
+  ConnectionRegistry registry(limits, [&](ConnectionRegistry::Socket s) { shut.push_back(s); });
+  const auto t0 = Clock::now();
+  std::vector<ConnectionRegistry::Id> ids;
+  for (int i = 0; i < 7; ++i) ids.push_back(*registry.admit(200 + i, t0));
+  // The first six were admitted below three quarters of the cap: ten seconds for headers; the
+  // seventh came at six open and has two.
+  EXPECT_EQ(registry.expire(t0), t0 + limits.pressedHeader);
+  registry.expire(t0 + limits.pressedHeader);
+  EXPECT_EQ(shut, (std::vector<ConnectionRegistry::Socket>{206}));
+  // A later request's headers on a kept connection are due as soon while the server is full.
+  registry.requestStarted(ids[0], t0);
+  registry.idle(ids[0], t0 + seconds(1));
+  registry.requestStarted(ids[0], t0 + seconds(3));
+  EXPECT_EQ(registry.expire(t0 + seconds(3)), t0 + seconds(3) + limits.pressedHeader);
+  // Below the mark again, the usual deadline.
+  for (int i = 1; i < 4; ++i) registry.leave(ids[i]);
+  registry.idle(ids[0], t0 + seconds(4));
+  registry.requestStarted(ids[0], t0 + seconds(5));
+  registry.expire(t0 + seconds(5) + limits.pressedHeader);
+  EXPECT_EQ(shut.size(), 1u);
+}
+
+TEST(ConnectionRegistry, EachRouteRunsAtMostItsShareOfHandlers) {
+  ConnectionLimits limits;
+  limits.perRoute = 2;
+  ConnectionRegistry registry(limits, [](ConnectionRegistry::Socket) {});
+  const auto t0 = Clock::now();
+  std::vector<ConnectionRegistry::Id> ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(*registry.admit(300 + i, t0));
+  EXPECT_TRUE(registry.enterRoute(ids[0], "/api/tts"));
+  EXPECT_TRUE(registry.enterRoute(ids[1], "/api/tts"));
+  EXPECT_FALSE(registry.enterRoute(ids[2], "/api/tts"));
+  // Other routes are not held up by the full one.
+  EXPECT_TRUE(registry.enterRoute(ids[2], "/api/heartbeat"));
+  EXPECT_TRUE(registry.enterRoute(ids[3], "/api/ask"));
+  // A refused try counted nothing, a handler that ends or a connection that leaves mid-handler
+  // gives its place back, and a connection's next request is counted afresh.
+  registry.exitRoute(ids[0]);
+  EXPECT_TRUE(registry.enterRoute(ids[4], "/api/tts"));
+  EXPECT_FALSE(registry.enterRoute(ids[0], "/api/tts"));
+  registry.leave(ids[1]);
+  EXPECT_TRUE(registry.enterRoute(ids[0], "/api/tts"));
+  EXPECT_TRUE(registry.enterRoute(ids[2], "/api/ask"));  // heartbeat ended, ask entered
+  EXPECT_FALSE(registry.enterRoute(ids[2], "/api/tts"));
+  registry.exitRoute(ids[3]);
+  registry.exitRoute(ids[3]);  // twice changes nothing
+  EXPECT_FALSE(registry.enterRoute(ids[3], "/api/tts"));
 }
 
 TEST(ConnectionRegistry, EachPhaseEndsAtItsOwnDeadline) {

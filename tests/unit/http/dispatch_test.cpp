@@ -45,6 +45,51 @@ TEST(Guard, ForeignSitesAreForbidden) {
   }
 }
 
+TEST(Guard, OnlyTheLaunchPageForwardingPassesAsACrossSiteLoad) {
+  // The window's launch page is a file, so its forwarding to the page is a cross-site
+  // navigation; that one load passes, and nothing else a foreign site could send.
+  const std::string code(32, 'a');
+  const std::vector<std::pair<std::string, std::string>> nav = {{"Sec-Fetch-Site", "cross-site"},
+                                                                {"Sec-Fetch-Mode", "navigate"},
+                                                                {"Sec-Fetch-Dest", "document"}};
+  struct Case {
+    const char* method;
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool allowed;
+  } cases[] = {
+      {"GET", "/?launch=" + code, nav, true},
+      {"GET", "/index.html?launch=" + code, nav, true},
+      {"GET", "/?launch=" + code, {{"Sec-Fetch-Site", "same-site"}, nav[1], nav[2]}, true},
+      {"GET", "/", nav, false},
+      {"GET", "/?video=abc", nav, false},
+      {"GET", "/?launch=" + code + "&video=abc", nav, false},
+      {"GET", "/?video=abc&launch=" + code, nav, false},
+      {"GET", "/?launch=" + code.substr(1), nav, false},
+      {"POST", "/?launch=" + code, nav, false},
+      {"GET", "/app.js?launch=" + code, nav, false},
+      {"GET", "/api/info?launch=" + code, nav, false},
+      {"GET", "/?launch=" + code, {nav[0], {"Sec-Fetch-Mode", "no-cors"}, nav[2]}, false},
+      {"GET", "/?launch=" + code, {nav[0], nav[1], {"Sec-Fetch-Dest", "iframe"}}, false},
+      {"GET", "/?launch=" + code, {nav[0]}, false},
+      {"GET",
+       "/?launch=" + code,
+       {nav[0], nav[1], nav[2], {"Origin", "https://evil.example"}},
+       false},
+  };
+  for (const auto& c : cases) {
+    Request r;
+    r.method = c.method;
+    r.target = c.target;
+    const std::size_t q = c.target.find('?');
+    r.path = c.target.substr(0, q);
+    if (q != std::string::npos) r.query = c.target.substr(q + 1);
+    r.headers = c.headers;
+    EXPECT_EQ(allowedRequest(r, "127.0.0.1:8791"), c.allowed)
+        << c.method << " " << c.target << " " << c.headers.size();
+  }
+}
+
 TEST(Dispatch, ExactPathsElseStaticFiles) {
   App app;
   app.accessKey = kKey;
