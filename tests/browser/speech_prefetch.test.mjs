@@ -36,12 +36,14 @@ describe('prefetch', () => {
     await h.waitState('idle');
     await h.fake(() => window.__fake.log.splice(0));
     const chunks = reply('1');
+    // Listened for before the reply, so a response that arrives early is not missed.
+    const chunk1Fetched = h.page.waitForResponse((r) => r.url().includes(encodeURIComponent(chunks[1])) && r.ok());
 
     await say(h, chunks.join(' '));
     await h.until((x) => window.__fake.log.includes(x), 'play:' + heard(chunks[0]));
     // chunk 0 is playing (held): chunk 1 arrives at the page meanwhile, chunk 2 is not asked yet
     await eventually('chunk 1 answered', () => voice.answered.includes(chunks[1]));
-    await h.page.waitForResponse((r) => r.url().includes(encodeURIComponent(chunks[1])) && r.ok());
+    await chunk1Fetched;
     assert.ok(!voice.asked.includes(chunks[2]), 'only one chunk ahead');
     assert.deepEqual(await plays(h), ['play:' + heard(chunks[0])]);
 

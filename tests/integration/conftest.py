@@ -190,7 +190,6 @@ class Yaro:
         except (http.client.RemoteDisconnected, ConnectionResetError):
             # Say whether the server died under the request (and what it printed) or shut the
             # connection while it lives on.
-            time.sleep(0.5)
             state = ("exited with %s" % self.proc.returncode if self.proc.poll() is not None
                      else "still running")
             print("yaro %s after %s %s; its standard error:\n%s" % (

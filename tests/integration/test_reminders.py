@@ -402,7 +402,7 @@ def test_status_and_change_never_add_a_timer(yaro):
 
 
 def scheduled_shutdown_server(start_yaro, fake_tools, target):
-    tools = ("shutdown", "powershell", "systemd-run", "setsid")
+    tools = ("shutdown", "powershell", "rundll32", "systemd-run", "setsid")
     return guarded_server(start_yaro, fake_tools, target, tools)
 
 
@@ -446,7 +446,7 @@ def test_a_due_shutdown_shows_on_the_page_and_runs_without_one(start_yaro, fake_
         due = events.until("due")
         assert due["kind"] == "restart"
         assert due["say"] == "الجهاز هيعمل ريستارت كمان دقيقة يا دابيل."
-        assert due["due"] <= now_ms()
+        assert due["ring"] <= now_ms()
         ok = y.request("POST", "/api/reminders/cancel", {"id": due["id"]})[2]
         assert json.loads(ok) == {"ok": True}
     finally:

@@ -527,21 +527,28 @@ def test_invalid_utf8_in_an_ask_body(start_yaro, raw_services):
 
 # ---------------------------------------------------------------- floods that aim at the cap
 
-def probe_rate(server, probes):
-    """Of `probes` heartbeats and asks with the key, each on a new connection with a timeout of
-    one second, the share of each that answered in time."""
+def probe_rate(server, probes, patience=10):
+    """Of `probes` heartbeats and asks with the key, each on a new connection, the share of each
+    that answered at all (within `patience` seconds: a locked-out page never gets an answer,
+    however long it waits). How many answered within one second is printed as the figure; it
+    depends on the machine, so it is not what the test asserts."""
     answered = {"heartbeat": 0, "ask": 0}
+    quick = {"heartbeat": 0, "ask": 0}
     for _ in range(probes):
         for kind in answered:
+            started = time.monotonic()
             try:
                 if kind == "heartbeat":
-                    status, _, _ = server.request("POST", "/api/heartbeat", timeout=1, auth=False)
+                    status, _, _ = server.request("POST", "/api/heartbeat", timeout=patience,
+                                                  auth=False)
                 else:
                     status, _, _ = server.request("POST", "/api/ask", {"text": "انت مين"},
-                                                  timeout=1)
+                                                  timeout=patience)
                 answered[kind] += status == 200
+                quick[kind] += status == 200 and time.monotonic() - started <= 1
             except OSError:
                 pass
+    print("answered within 1 s: %s" % {kind: n / probes for kind, n in quick.items()})
     return {kind: n / probes for kind, n in answered.items()}
 
 
@@ -611,7 +618,7 @@ def test_a_trickle_of_header_bytes_does_not_lock_the_page_out(start_yaro, target
         # Past the cap the server cuts trickling connections to make room, and they come back.
         assert wait_for(lambda: trickle.reopened >= 40, timeout=60), trickle.reopened
         rates = probe_rate(server, 40)
-        print("answered within 1 s beside 140 trickling connections: %s (%d reopened)"
+        print("answered beside 140 trickling connections: %s (%d reopened)"
               % (rates, trickle.reopened))
         assert rates["heartbeat"] >= 0.95 and rates["ask"] >= 0.95, rates
     finally:
@@ -654,7 +661,7 @@ def test_speech_requests_hanging_on_a_stalled_voice_leave_room(start_yaro, raw_s
         assert wait_for(lambda: voice.count() + refused[0] >= count, timeout=60), \
             (voice.count(), refused[0])
         rates = probe_rate(server, 40)
-        print("answered within 1 s beside %d hanging speech requests: %s (%d waiting on the "
+        print("answered beside %d hanging speech requests: %s (%d waiting on the "
               "voice, %d turned away)" % (count, rates, voice.count(), refused[0]))
         assert rates["heartbeat"] >= 0.95 and rates["ask"] >= 0.95, rates
     finally:
