@@ -163,8 +163,8 @@ const std::vector<Words>& politeWords() {
 struct Noun {
   ReminderKind kind;
   bool plural;
-  // Bare «موقت» is also "for a while" («وقف موقت» pauses the song): it names a timer only
-  // together with a time.
+  // Bare «موقت» is also "for a while" («وقف موقت» pauses the song), «عداد» a meter: they name
+  // a timer only together with a time.
   bool needsTime = false;
 };
 
@@ -173,6 +173,8 @@ const std::map<std::string, Noun>& nouns() {
       {"تايمر", {ReminderKind::timer, false}},       {"التايمر", {ReminderKind::timer, false}},
       {"تايمرات", {ReminderKind::timer, true}},      {"التايمرات", {ReminderKind::timer, true}},
       {"موقت", {ReminderKind::timer, false, true}},  {"الموقت", {ReminderKind::timer, false}},
+      // «عداد» is also a meter («عداد الكهربا»): a timer only together with a time.
+      {"عداد", {ReminderKind::timer, false, true}},  {"العداد", {ReminderKind::timer, false, true}},
       {"منبه", {ReminderKind::alarm, false}},        {"المنبه", {ReminderKind::alarm, false}},
       {"منبهات", {ReminderKind::alarm, true}},       {"المنبهات", {ReminderKind::alarm, true}},
       {"تذكير", {ReminderKind::reminder, false}},    {"التذكير", {ReminderKind::reminder, false}},

@@ -215,6 +215,51 @@ inline constexpr const char* kUnderstood = R"rows(
 تايمر 5 دقايق|reminders|
 فكرني بكره الساعه 9 بالميعاد|reminders|
 الغي التايمر|reminders|
+يا يارو ممكن تفكرني بعد ربع ساعه اكلم احمد|reminders|
+لو سمحت فكرني على الساعه 5 اكلم احمد|reminders|
+صحيني بدري الساعه 6|reminders|
+حطلي منبه الساعه 5 الفجر|reminders|
+ظبط المنبه على 6|reminders|
+اضبط عداد نص ساعه|reminders|
+اعمل تايمر ساعه ودقيقتين|reminders|
+فاضل قد ايه على التايمر|reminders|
+التايمر فاضله كام|reminders|
+زود 5 دقايق على التايمر|reminders|
+نقص دقيقتين من التايمر|reminders|
+عندي تذكيرات ايه|reminders|
+اقفل الجهاز بعد ساعه|reminders|
+اعمل ريستارت الساعه 12|reminders|
+الغي الاطفاء|reminders|
+احسب 15 في 23|sum|
+كام 20% من 350|sum|
+ميه وخمسين على 3|sum|
+2 اس 10|sum|
+جذر 144|sum|
+10 ميل كام كيلو|sum|
+النهارده كام هجري|hijri|
+التاريخ الهجري|hijri|
+رمضان امتى|hijri|
+فاضل كام يوم على رمضان|hijri|
+العيد امتى|hijri|
+مواعيد الصلاه|prayer times|
+مواعيد الصلاه النهارده في المنصوره|prayer times|
+الفجر الساعه كام|prayer times|
+الضهر امتى|prayer times|
+العصر بكره الساعه كام|prayer times|
+المغرب امتى|prayer times|
+العشا|prayer times|
+الصلاه الجايه امتى|prayer times|
+فاضل قد ايه على المغرب|prayer times|
+امتى الفطار|prayer times|
+امتى السحور|prayer times|
+الساعه كام في السعوديه|time abroad|
+الساعه كام في دبي دلوقتي|time abroad|
+انا ساكن في طنطا|home place|
+خلي الصوت 30|device|30
+الصوت على النص|device|50
+الصوت كام|device|
+البطاريه كام|device|
+الشاحن متوصل|device|
 ممكن ترفع الصوت|volume up|
 الصوت مش عالي ارفعه|?volume up|
 يارو وطي الصوت بسرعه|volume down|
@@ -226,7 +271,7 @@ inline constexpr const char* kUnderstood = R"rows(
 take screenshot بسرعه|screenshot|
 الساعه بقت كام|time|
 قولي الساعه كام|time|
-الساعه كام في مصر دلوقتي|time|
+الساعه كام في مصر دلوقتي|time abroad|
 النهارده كام|?date|
 النهارده ايه في الاسبوع|date|
 قولي التاريخ النهارده|date|
@@ -357,13 +402,26 @@ open الحاسبه|open|calc.exe
 هل ستمطر اليوم في عمان|weather|عمان/today
 اخفض مستوى الصوت قليلا|volume down|
 ارفع الصوت من فضلك|volume up|
-كم الساعة في القاهرة|time|
+كم الساعة في القاهرة|time abroad|
 افتح برنامج الوورد|open|winword.exe
 افتح برنامج إكسل|open|excel.exe
 ابحث عن وصفة الكبسة|web search|وصفه الكبسه
 صباح الخير يا يارو|greeting|
 أوقف الموسيقى|stop music|
+اضبط مؤقتا لمدة خمس دقائق|?reminders|
+ذكرني بعد ساعة أن أتصل بأمي|reminders|
+ما حالة المؤقت|reminders|
+كم الساعة في لندن|time abroad|
+ما هي مواقيت الصلاة|prayer times|
+متى يبدأ رمضان|hijri|
+كم يساوي 12 ضرب 7|?sum|
 # ---- English ----
+what time is it in tokyo|time abroad|
+prayer times|prayer times|
+when is maghrib|prayer times|
+what is 12 times 7|sum|
+set a timer for 10 minutes|reminders|
+wake me up at 7|reminders|
 shutdown|shutdown|
 shut down the computer|shutdown|
 restart|restart|
@@ -447,6 +505,8 @@ next please|next@|
 // chat untouched; a leading "?" marks one a rule still takes (a trigger in another sense).
 inline constexpr const char* kChat = R"rows(
 مين اخترع الساعه
+عداد الكهربا بيعد بسرعه ليه
+انا عندي اعدادات كتير في الموبايل
 التاريخ الفرعوني
 مين افضل لاعب في التاريخ
 انا اهلاوي

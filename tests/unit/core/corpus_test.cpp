@@ -10,6 +10,7 @@
 #include "core/cascade.h"
 #include "core/catalogues.h"
 #include "core/music.h"
+#include "core/places.h"
 #include "core/rules.h"
 #include "corpus_rows.h"
 
@@ -60,6 +61,21 @@ CascadeOps corpusOps(Seen& seen) {
   ops.localDateTime = [] { return LocalDateTime{2026, 12, 17, 10, 26, 30}; };
   ops.forgetConversation = [] {};
   ops.webSearchUrl = "https://www.google.com/search";
+  // 12:00 UTC on 17 December 2026; every zone at Egypt's offset, every place found.
+  ops.nowMs = [] { return std::int64_t{1797508800000}; };
+  ops.zoneOffset = [](const std::string&, std::int64_t) -> std::optional<int> { return 120; };
+  ops.findPlace = [&seen](const WeatherAsk& a) -> Result<std::optional<Place>> {
+    seen.details.push_back(a.place);
+    return success(std::optional<Place>(homePlace()));
+  };
+  ops.homePlace = [] { return homePlace(); };
+  ops.setHomePlace = [](const Place&) { return Status(); };
+  ops.volumeLevel = [] { return success(45); };
+  ops.setVolumeLevel = [&seen](int percent) {
+    seen.details.push_back(std::to_string(percent));
+    return Status();
+  };
+  ops.battery = [] { return success(BatteryState{true, 73, true, true, -1}); };
   return ops;
 }
 
