@@ -11,9 +11,11 @@ const PhraseList& kPause = lexicon::list("pause");
 const PhraseList& kResume = lexicon::list("resume");
 const PhraseList& kNext = lexicon::list("next");
 const PhraseList& kPrevious = lexicon::list("previous");
+const PhraseList& kAgain = lexicon::list("again");
 const char* const kSayPaused = "وقفتلك الأغنية شوية.";
 const char* const kSayResumed = "كمّلتلك الأغنية.";
 const char* const kSayQueueEnd = "مفيش أغاني تانية في القايمة.";
+const char* const kSayAgainUnknown = "قولي اسم الأغنية وأنا أشغلهالك من الأول.";
 }  // namespace phrases
 
 PlayerState parsePlayerState(std::string_view member) {

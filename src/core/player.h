@@ -42,10 +42,11 @@ QueueView readQueue(PlayerQueue& queue);
 void moveQueue(PlayerQueue& queue, const std::vector<Video>& videos, std::size_t at);
 
 namespace phrases {
-extern const PhraseList &kPause, &kResume, &kNext, &kPrevious;
+extern const PhraseList &kPause, &kResume, &kNext, &kPrevious, &kAgain;
 extern const char* const kSayPaused;
 extern const char* const kSayResumed;
 extern const char* const kSayQueueEnd;
+extern const char* const kSayAgainUnknown;
 }  // namespace phrases
 
 }  // namespace yaro

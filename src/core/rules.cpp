@@ -252,6 +252,15 @@ Answer step(const CascadeOps& ops, const Turn& t, bool forward) {
   return playing(q.videos, chosen);
 }
 Answer next(const CascadeOps& ops, const Turn& t) { return step(ops, t, true); }
+// The open song again from its start: the page loads the same video anew.
+Answer again(const CascadeOps& ops, const Turn& t) {
+  if (t.player == PlayerState::none) return std::nullopt;
+  const QueueView q = readQueue(*ops.playerQueue);
+  // The page's video came from before a restart: its list is gone, so ask rather than search
+  // for the words «شغلها تاني».
+  if (q.videos.empty()) return done(kSayAgainUnknown);
+  return playing(q.videos, q.at);
+}
 Answer previous(const CascadeOps& ops, const Turn& t) { return step(ops, t, false); }
 
 Answer music(const CascadeOps& ops, const Turn& t) {
@@ -342,13 +351,14 @@ const std::vector<Rule>& cascadeRules() {
       {22, "resume", &kResume, always, resume},
       {23, "next", &kNext, canStep, next},
       {24, "previous", &kPrevious, canStep, previous},
-      {25, "stop music", &kStopMusic, always, stopMusic},
-      {26, "music", nullptr, canPlay, music},
-      {27, "open file", &kOpenFile, canOpenFile, openFile},
-      {28, "open", &kOpen, canOpen, open},
-      {29, "web search", &kWebSearch, canAct, webSearch},
-      {30, "greeting", &kGreeting, hasGreeting, greeting},
-      {31, "fallback", nullptr, always, fallback},
+      {25, "again", &kAgain, canStep, again},
+      {26, "stop music", &kStopMusic, always, stopMusic},
+      {27, "music", nullptr, canPlay, music},
+      {28, "open file", &kOpenFile, canOpenFile, openFile},
+      {29, "open", &kOpen, canOpen, open},
+      {30, "web search", &kWebSearch, canAct, webSearch},
+      {31, "greeting", &kGreeting, hasGreeting, greeting},
+      {32, "fallback", nullptr, always, fallback},
   };
   return rules;
 }

@@ -173,7 +173,7 @@ TEST(Cascade, RuleOrderAndReplies) {
 
 TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
   const auto& rules = cascadeRules();
-  ASSERT_EQ(rules.size(), 32u);
+  ASSERT_EQ(rules.size(), 33u);
   std::set<std::string_view> names;
   for (std::size_t i = 0; i < rules.size(); ++i) {
     EXPECT_EQ(rules[i].rank, static_cast<int>(i)) << rules[i].name;

@@ -215,6 +215,9 @@ inline constexpr const char* kUnderstood = R"rows(
 تايمر 5 دقايق|reminders|
 فكرني بكره الساعه 9 بالميعاد|reminders|
 الغي التايمر|reminders|
+شغلها تاني|again@|
+عيد الاغنيه من الاول|again@|
+play it again|again@|
 يا يارو ممكن تفكرني بعد ربع ساعه اكلم احمد|reminders|
 لو سمحت فكرني على الساعه 5 اكلم احمد|reminders|
 صحيني بدري الساعه 6|reminders|

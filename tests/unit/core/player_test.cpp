@@ -167,6 +167,25 @@ TEST(PlayerRules, NextAndPreviousStepThroughTheLastSearchToItsEnds) {
   EXPECT_EQ(ask(ops, "next", PlayerState::playing).Video->ID, Player::id(1));
 }
 
+TEST(PlayerRules, AgainPlaysTheOpenSongFromItsStartWithoutSearching) {
+  Player p;
+  const CascadeOps ops = p.ops();
+  // Before any search of this run (the page's video is older): asked for, never searched.
+  EXPECT_EQ(ask(ops, "شغلها تاني", PlayerState::playing).Say, phrases::kSayAgainUnknown);
+  ask(ops, "شغل اغنيه البحر");
+  ask(ops, "next", PlayerState::playing);
+  p.takeProbes();
+  for (const char* said : {"شغلها تاني", "عيد الاغنيه من الاول", "play it again"}) {
+    const AskResponse r = ask(ops, said, PlayerState::paused);
+    ASSERT_TRUE(r.Video) << said;
+    EXPECT_EQ(r.Video->ID, Player::id(1)) << said;
+    EXPECT_TRUE(p.takeProbes().empty()) << said;
+  }
+  EXPECT_EQ(p.searched, std::vector<std::string>{"البحر"});
+  // With nothing open the words are not the player's.
+  EXPECT_NE(askWithRule(ops, "شغلها تاني", PlayerState::none).rule, "again");
+}
+
 TEST(PlayerRules, NoEmbeddableNeighbourPlaysTheNextOneAnyway) {
   Player p;
   p.blocked = {Player::id(1), Player::id(2), Player::id(3), Player::id(4), Player::id(5)};
