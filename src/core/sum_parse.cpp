@@ -273,8 +273,10 @@ std::optional<std::vector<Token>> readTokens(std::string_view said) {
       continue;
     }
     int words = 1;
-    const std::string_view second =
-        i + 1 < pieces.size() && pieces[i + 1].kind == Piece::Kind::word ? pieces[i + 1].text : "";
+    // Assigned, not chosen with ?: — that would make a temporary string for the view to outlive.
+    std::string_view second;
+    if (i + 1 < pieces.size() && pieces[i + 1].kind == Piece::Kind::word)
+      second = pieces[i + 1].text;
     if (const auto unit = unitOf(p.text)) {
       tokens.push_back(Token{Token::Kind::unit, {}, SumOp::add, *unit});
       ++i;

@@ -55,10 +55,13 @@ TEST(LocalTime, ReadingsAndInstantsRoundTripAndStepWithTheClock) {
 }
 
 TEST(LocalTime, TheWallClockIsNow) {
+  // std::time may read a coarser clock that lags the precise one by a tick, so the precise
+  // reading can already be in the next second: a second of slack each way.
+  const std::time_t before = std::time(nullptr);
   const std::int64_t ms = wallClockMs();
-  const std::time_t secs = std::time(nullptr);
-  EXPECT_LE(ms / 1000, secs);
-  EXPECT_GE(ms / 1000 + 5, secs);
+  const std::time_t after = std::time(nullptr);
+  EXPECT_GE(ms / 1000, before - 1);
+  EXPECT_LE(ms / 1000, after + 1);
 }
 
 #ifndef _WIN32
