@@ -311,8 +311,11 @@ def test_a_squatter_on_the_port_gets_nothing_and_the_next_port_is_taken(start_ya
         assert opened == addr and code != "e" * 32
         lines = y.own_log_lines()
         assert lines[-1] == "yaro listening on " + addr
-        assert lines[:-1] == [squatter.addr + " is served by something that is not this user's "
-                              "yaro; trying the next port"], lines
+        assert lines[0] == (squatter.addr + " is served by something that is not this user's "
+                            "yaro; trying the next port"), lines
+        # A port after it may be held by another program of the machine: passed over the same way.
+        assert all(re.fullmatch(r"cannot listen on \S+: .*; trying the next port", line)
+                   for line in lines[1:-1]), lines
         assert y.request("GET", "/api/info")[0] == 200
     finally:
         squatter.close()
