@@ -165,8 +165,10 @@ class Connection {
       }
     }
 
-    // Skip what the handler left unread, within a bound; otherwise close after replying.
-    bool keepAlive = msg.keep_alive();
+    // Skip what the handler left unread, within a bound; otherwise close after replying. A
+    // client turned away from a full route is closed too: waiting to ask again, it must not
+    // hold one of the connections the page needs.
+    bool keepAlive = msg.keep_alive() && entered;
     connections().transferring(id_, now());
     if (!parser.is_done()) {
       if (wantsContinue && !sentContinue) {
