@@ -168,7 +168,7 @@ int main() {
   openFirstWindow(app, s);
 
   logLine("yaro listening on " + s.listenAddr);
-  const std::string err = serve(*claimed.listener, app, wired.routes, s.listenAddr);
+  const std::string err = serve(*claimed.listener, app, wired.routes, s.listenAddr, logLine);
   logLine("serve: " + err);
   platform::exitNow(0);
 }

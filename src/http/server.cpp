@@ -5,6 +5,7 @@
 #include <boost/beast/http.hpp>
 #include <cstdint>
 #include <thread>
+#include <utility>
 
 #include "common/utf8.h"
 #include "http/access_key.h"
@@ -69,14 +70,36 @@ ConnectionRegistry& connections() {
 
 ConnectionRegistry::Clock::time_point now() { return ConnectionRegistry::Clock::now(); }
 
+// A blocking socket call cut short by the system (a signal, or an alert under wine) is tried
+// again, a few times: it says nothing about the client.
+constexpr int kPassingRetries = 3;
+bool passing(const beast::error_code& ec) {
+  return ec == asio::error::interrupted || ec == asio::error::try_again ||
+         ec == asio::error::would_block;
+}
+
+// The ways a connection ends that need no word: the client left, or the deadline watcher shut
+// the socket.
+bool closedByPeerOrUs(const beast::error_code& ec) {
+  return ec == http::error::end_of_stream || ec == asio::error::eof ||
+         ec == asio::error::connection_reset || ec == asio::error::connection_aborted ||
+         ec == asio::error::not_connected || ec == asio::error::shut_down ||
+         ec == asio::error::operation_aborted || ec == asio::error::bad_descriptor;
+}
+
 // Unread body bytes skipped to keep a connection.
 constexpr std::size_t kDrainLimit = std::size_t{256} * 1024;
 
 class Connection {
  public:
   Connection(tcp::socket sock, ConnectionRegistry::Id id, AccessGate& gate,
-             const std::vector<Route>& routes, const std::string& listenAddr)
-      : sock_(std::move(sock)), id_(id), gate_(gate), routes_(routes), listenAddr_(listenAddr) {}
+             const std::vector<Route>& routes, const std::string& listenAddr, FaultReport report)
+      : sock_(std::move(sock)),
+        id_(id),
+        gate_(gate),
+        routes_(routes),
+        listenAddr_(listenAddr),
+        report_(std::move(report)) {}
 
   void run() {
     beast::error_code ec;
@@ -84,19 +107,26 @@ class Connection {
       // Waiting for a request's first byte is the idle time the keep-alive deadline bounds
       // (and the time an arriving connection at the cap may take away).
       if (buf_.size() == 0) {
-        sock_.wait(tcp::socket::wait_read, ec);
-        if (ec) break;
+        int tries = 0;
+        do {
+          sock_.wait(tcp::socket::wait_read, ec);
+        } while (passing(ec) && ++tries < kPassingRetries);
+        if (ec) {
+          if (!closedByPeerOrUs(ec)) report_("connection wait failed: " + ec.message());
+          break;
+        }
       }
       connections().requestStarted(id_, now());
       http::request_parser<http::buffer_body> parser;
       parser.body_limit(boost::none);
       parser.header_limit(64 * 1024);
-      http::read_header(sock_, buf_, parser, ec);
-      if (ec == http::error::end_of_stream || ec == asio::error::eof ||
-          ec == asio::error::connection_reset || ec == asio::error::not_connected ||
-          ec == asio::error::shut_down)
-        break;
+      int tries = 0;
+      do {
+        http::read_header(sock_, buf_, parser, ec);
+      } while (passing(ec) && ++tries < kPassingRetries);
+      if (closedByPeerOrUs(ec)) break;
       if (ec) {
+        report_("request headers unreadable: " + ec.message());
         connections().transferring(id_, now());
         sendBadRequest(ec == http::error::header_limit ? 431 : 400);
         break;
@@ -282,6 +312,7 @@ class Connection {
   AccessGate& gate_;
   const std::vector<Route>& routes_;
   const std::string& listenAddr_;
+  const FaultReport report_;  // a copy: detached threads may outlive serve's caller
   bool failed_ = false;
 };
 
@@ -362,7 +393,7 @@ Result<std::shared_ptr<Listener>> bindListener(const std::string& addr) {
 }
 
 std::string serve(Listener& listener, AccessGate& gate, const std::vector<Route>& routes,
-                  const std::string& listenAddr) {
+                  const std::string& listenAddr, const FaultReport& report) {
   std::thread([] { connections().watch(); }).detach();
   while (true) {
     beast::error_code ec;
@@ -382,7 +413,8 @@ std::string serve(Listener& listener, AccessGate& gate, const std::vector<Route>
         connections().admit(static_cast<ConnectionRegistry::Socket>(sock.native_handle()), now());
     if (!id) continue;
     sock.set_option(tcp::no_delay(true), ec);
-    auto conn = std::make_unique<Connection>(std::move(sock), *id, gate, routes, listenAddr);
+    auto conn =
+        std::make_unique<Connection>(std::move(sock), *id, gate, routes, listenAddr, report);
     try {
       std::thread([c = conn.get()] { std::unique_ptr<Connection>(c)->run(); }).detach();
       static_cast<void>(conn.release());  // the thread owns it now

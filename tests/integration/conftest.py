@@ -192,8 +192,9 @@ class Yaro:
             # connection while it lives on.
             state = ("exited with %s" % self.proc.returncode if self.proc.poll() is not None
                      else "still running")
-            print("yaro %s after %s %s; its standard error:\n%s" % (
-                state, method, path, self.stderr()[-4000:]))
+            print("yaro %s after %s %s; its standard error:\n%s\nits log:\n%s" % (
+                state, method, path, self.stderr()[-4000:],
+                "\n".join(self.own_log_lines()[-20:])))
             raise
         finally:
             conn.close()
