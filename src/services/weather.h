@@ -11,20 +11,12 @@
 #include "common/result.h"
 #include "core/places.h"
 #include "core/weather_ask.h"
+#include "core/weather_words.h"
 #include "services/http_fetch.h"
 
 namespace yaro {
 
 struct CascadeOps;
-
-// The members of the forecast reply that the sentence uses.
-struct WeatherReading {
-  double current = 0;                // current . temperature_2m
-  long long code = 0;                // current . weather_code
-  std::vector<double> dailyMax;      // daily . temperature_2m_max
-  std::vector<double> dailyMin;      // daily . temperature_2m_min
-  std::vector<long long> dailyCode;  // daily . weather_code
-};
 
 // Decodes the first JSON value of the body (what follows it is not read). Member names match
 // without regard to case; missing or null members read as 0 or empty, except the current
@@ -32,19 +24,6 @@ struct WeatherReading {
 // current temperature (null, "{}", no "current"), a member of the wrong kind, a weather code
 // with a fraction, or nesting deeper than kMaxJsonDepth.
 Result<WeatherReading> decodeWeather(std::string_view body);
-
-// The phrase for the sky by WMO weather code.
-const char* skyPhrase(long long code);
-// To the nearest whole degree, halves away from zero; never a negative zero.
-long long roundTemperature(double t);
-// Now in Alexandria.
-std::string weatherSentence(const WeatherReading& w);
-// Now in `place`: the same sentence with its name.
-std::string weatherSentence(const WeatherReading& w, const std::string& place);
-// Tomorrow or the day after in `place`, from that day's code, lowest and highest; fails when
-// the reply's daily lists do not reach that day. Today gives the sentence above.
-Result<std::string> forecastSentence(const WeatherReading& w, const std::string& place,
-                                     ForecastDay day);
 
 std::string forecastUrl(const std::string& weatherApiHost);
 // Whether `zone` reads as a time zone name of the tz database ("Africa/Cairo", "Etc/GMT+2",
