@@ -22,6 +22,10 @@
   const BELL = '<svg viewBox="0 0 24 24" width="24" height="24" focusable="false"><path d="M6 16.5V11a6 6 0 0 1 12 0v5.5l1.6 1.9H4.4z" ' +
     'fill="none" stroke="currentColor" stroke-width="1.8" stroke-linejoin="round"/><path d="M10 20.5a2.2 2.2 0 0 0 4 0" ' +
     'fill="none" stroke="currentColor" stroke-width="1.8" stroke-linecap="round"/></svg>';
+  // Two arrows chasing each other: an item that comes back (every day, every two hours).
+  const REPEAT = '<svg viewBox="0 0 24 24" width="14" height="14" focusable="false"><path d="M4 11a7 7 0 0 1 12.5-4.3M20 13a7 7 0 0 1-12.5 4.3" ' +
+    'fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round"/><path d="M17 3v4h-4M7 21v-4h4" fill="none" ' +
+    'stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/></svg>';
   const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
   const textOf = (v) => (typeof v === 'string' ? v : '');
 
@@ -39,6 +43,7 @@
     '<div class="glass card due-card" role="alertdialog" aria-labelledby="dueText">' +
     '<div class="card-ico due-ico" aria-hidden="true">' + BELL + '</div>' +
     '<div class="card-text" id="dueText"></div>' +
+    '<div class="due-repeat" id="dueRepeat" hidden><span aria-hidden="true">' + REPEAT + '</span>بيتكرر</div>' +
     '<div class="due-countdown" id="dueCountdown" hidden></div>' +
     '<div class="row"><button class="btn primary" id="dueAck" type="button">تمام</button>' +
     '<button class="btn" id="dueSnooze" type="button">كمان 5 دقايق</button>' +
@@ -47,6 +52,7 @@
   document.body.insertBefore(dueModal, document.querySelector('body > script'));
   const dueText = dueModal.querySelector('#dueText');
   const dueCountdown = dueModal.querySelector('#dueCountdown');
+  const dueRepeat = dueModal.querySelector('#dueRepeat');
   const dueAck = dueModal.querySelector('#dueAck');
   const dueSnooze = dueModal.querySelector('#dueSnooze');
   const dueCancel = dueModal.querySelector('#dueCancel');
@@ -54,6 +60,7 @@
   // ---------- timer chips ----------
   let clockSkew = 0; // server time minus page time, from the last list
   let timers = []; // {id, due, duration} of the timers still counting down
+  let repeating = []; // {id, rule, text} of the alarms and reminders that come back
   let tickTimer = null;
   const serverNow = () => Date.now() + clockSkew;
 
@@ -65,11 +72,28 @@
     return h > 0 ? h + ':' + pad(m) + ':' + pad(s % 60) : m + ':' + pad(s % 60);
   }
 
+  // A repeating item's chip: the repeat mark and its rule ("كل يوم 7 الصبح"), its words as the
+  // title; × cancels the rule itself.
+  function repeatChip(r) {
+    const chip = document.createElement('div');
+    chip.className = 'timer-chip repeat-chip';
+    chip.dataset.id = r.id;
+    chip.title = r.text ? r.rule + ': ' + r.text : r.rule;
+    chip.innerHTML = '<span class="timer-ico" aria-hidden="true">' + REPEAT + '</span><span class="repeat-rule"></span>' +
+      '<button class="timer-x" type="button" title="الغي التكرار" aria-label="الغي التكرار">×</button>';
+    chip.querySelector('.repeat-rule').textContent = r.rule;
+    chip.querySelector('.timer-x').addEventListener('click', () => cancelTimer(r.id));
+    return chip;
+  }
+
   function renderChips() {
     const now = serverNow();
-    const keep = new Set(timers.map((t) => t.id));
+    const keep = new Set(timers.map((t) => t.id).concat(repeating.map((r) => r.id)));
     for (const chip of Array.from(tray.children)) {
       if (!keep.has(chip.dataset.id)) chip.remove();
+    }
+    for (const r of repeating) {
+      if (!tray.querySelector('[data-id="' + CSS.escape(r.id) + '"]')) tray.appendChild(repeatChip(r));
     }
     for (const t of timers) {
       let chip = tray.querySelector('[data-id="' + CSS.escape(t.id) + '"]');
@@ -84,7 +108,7 @@
       }
       chip.querySelector('.timer-left').textContent = formatLeft(t.due - now);
     }
-    tray.classList.toggle('on', timers.length > 0);
+    tray.classList.toggle('on', timers.length + repeating.length > 0);
     scheduleTick(now);
   }
 
@@ -127,11 +151,15 @@
     timers = items
       .filter((it) => isObj(it) && it.kind === 'timer' && typeof it.id === 'string' && typeof it.due === 'number' && it.due > now)
       .map((it) => ({ id: it.id, due: it.due, duration: it.duration }));
+    repeating = items
+      .filter((it) => isObj(it) && typeof it.id === 'string' && typeof it.repeat === 'string' && it.repeat)
+      .map((it) => ({ id: it.id, rule: it.repeat, text: textOf(it.text) }));
     renderChips();
   }
 
   function cancelTimer(id) {
     timers = timers.filter((t) => t.id !== id);
+    repeating = repeating.filter((r) => r.id !== id);
     renderChips();
     P.postJSON('/api/reminders/cancel', { id }).catch(() => {}).finally(refreshList);
   }
@@ -240,6 +268,7 @@
       return;
     }
     dueText.textContent = top.say;
+    dueRepeat.hidden = !top.repeats;
     dueAck.hidden = top.power;
     dueSnooze.hidden = top.power;
     dueCancel.hidden = !top.power;
@@ -266,7 +295,8 @@
     const kind = textOf(d.kind);
     const power = POWER_KINDS.has(kind);
     // A shutdown's minute on the card counts from its ring.
-    queue.push({ id, ring, kind, say, loud, power, until: (ring || serverNow()) + POWER_COUNTDOWN_MS });
+    const repeats = d.repeats === true; // the ring of an item that comes back: marked on the card
+    queue.push({ id, ring, kind, say, loud, power, repeats, until: (ring || serverNow()) + POWER_COUNTDOWN_MS });
     showCard();
     if (queue.length === 1) startRing();
     if (loud && say) {

@@ -54,6 +54,9 @@ void handleReminders(App& app, const Request&, Reply& reply) {
     j["text"] = r.text;
     j["rung"] = r.rung;
     if (r.rung) j["say"] = dueSay(store, r, line);
+    // A repeating item says its rule ("كل يوم 7 الصبح"); the ring of one names where it came from.
+    if (repeats(r.repeat)) j["repeat"] = repeatWords(r);
+    if (!r.of.empty()) j["of"] = r.of;
     items.push_back(std::move(j));
   }
   ordered_json out;

@@ -74,13 +74,26 @@ Place settingHomePlace(const std::string& name) {
   return homePlace();
 }
 
-void registerDailyLife(CascadeOps& ops, const Settings& s) {
+// The home place, and the call to prayer (kept with the reminders) that follows it.
+void registerDailyLife(CascadeOps& ops, const Settings& s,
+                       const std::shared_ptr<ReminderStore>& reminders) {
   const std::string folder = platform::yaroFolder();
   auto home = std::make_shared<HomePlace>(
       folder.empty() ? "" : platform::joinPath({folder, "home_place.json"}),
       settingHomePlace(s.homePlace));
   ops.homePlace = [home] { return home->get(); };
-  ops.setHomePlace = [home](const Place& place) { return home->set(place); };
+  ops.setHomePlace = [home, reminders](const Place& place) {
+    const Status kept = home->set(place);
+    if (kept.ok() && reminders) reminders->followHomePlace();
+    return kept;
+  };
+  if (reminders) {
+    reminders->setPrayerSource(PrayerSource{[home] { return home->get().name; },
+                                            [home](std::int64_t afterMs) {
+                                              return nextPrayerCall(home->get(), afterMs,
+                                                                    platform::zoneOffsetMinutes);
+                                            }});
+  }
   ops.nowMs = wallClockMs;
   ops.zoneOffset = platform::zoneOffsetMinutes;
 }
@@ -110,7 +123,7 @@ Wiring wire(App& app, const Settings& s) {
   registerMusic(ops);
   ops.webSearchUrl = s.webSearchUrl;
   registerReminders(app);
-  registerDailyLife(ops, s);
+  registerDailyLife(ops, s, app.reminders);
 
   app.speak = [&speech = services->speech](const std::string& text) { return speech.get(text); };
   app.forgetModels = [&models = services->replies.models] { models.clear(); };

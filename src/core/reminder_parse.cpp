@@ -6,10 +6,13 @@
 #include <set>
 
 #include "common/utf8.h"
+#include "core/lexicon.h"
 #include "core/normalize.h"
+#include "core/phrase_match.h"
 #include "core/phrases.h"
 #include "core/reminder_calendar.h"
 #include "core/reminder_words.h"
+#include "core/repeat_rule.h"
 
 namespace yaro {
 namespace {
@@ -420,6 +423,12 @@ class Reader {
       : p_(std::move(pieces)), used_(p_.size(), false), saidCount_(saidCount) {}
 
   std::size_t size() const { return p_.size(); }
+  std::vector<std::string> words() const {
+    std::vector<std::string> out;
+    out.reserve(p_.size());
+    for (const auto& p : p_) out.push_back(p.w);
+    return out;
+  }
   const std::string& at(std::size_t i) const {
     static const std::string kNone;
     return i < p_.size() ? p_[i].w : kNone;
@@ -825,6 +834,68 @@ std::optional<ReminderIntent> changeAsked(const Reader& r, const Survey& s) {
   return intent;
 }
 
+// The day named, if any, and where its words lie; they count as used only if a clock time
+// follows.
+struct DayNamed {
+  std::optional<int> offset;
+  std::size_t from = 0;
+  std::size_t to = 0;
+};
+
+bool inDay(const DayNamed& day, std::size_t i) { return day.offset && i >= day.from && i < day.to; }
+
+DayNamed dayNamed(const Reader& r) {
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (r.used(i)) continue;
+    for (const auto& [words, offset] : dayWords())
+      if (r.matches(i, words)) return DayNamed{offset, i, i + words.size()};
+  }
+  return {};
+}
+
+// A repeat said at word `i`: «كل يوم», «كل جمعه», «كل يوم ما عدا الجمعه», «ايام الشغل»,
+// «يوميا», «كل ساعتين», "every day", "every 2 hours". `refusal`: the words are a repeat that
+// cannot be kept (an interval under half an hour or over a day, «كل شويه").
+struct RepeatSaid {
+  RepeatRule rule;
+  std::size_t from = 0;
+  std::size_t end = 0;
+  const char* refusal = nullptr;
+};
+
+std::optional<RepeatSaid> repeatAt(const Reader& r, std::size_t i) {
+  if (r.used(i)) return std::nullopt;
+  const std::string& w = r.at(i);
+  if (w == "يوميا" || w == "daily") return RepeatSaid{{kEveryDay, 0}, i, i + 1};
+  const std::vector<std::string> words = r.words();
+  if (w == "ايام" && r.at(i + 1) == "الشغل") {
+    const auto d = repeatDaysAt(words, i);
+    return RepeatSaid{{d->days, 0}, i, d->end};
+  }
+  if (w != "كل" && w != "every") return std::nullopt;
+  if (const auto d = repeatDaysAt(words, i + 1)) return RepeatSaid{{d->days, 0}, i, d->end};
+  if (const auto d = r.duration(i + 1)) {
+    RepeatSaid said{{0, d->first}, i, d->second};
+    if (d->first < kMinRepeatMs || d->first > kMaxRepeatMs) said.refusal = kRepeatBadInterval;
+    return said;
+  }
+  const std::string& next = r.at(i + 1);
+  if (next == "شويه" || next == "فتره" || next == "شوية" || next == "now")
+    return RepeatSaid{{}, i, i + 2, kRepeatUnread};
+  return std::nullopt;
+}
+
+// The first repeat among the words not used yet; its words are used.
+std::optional<RepeatSaid> findRepeat(Reader& r) {
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (auto said = repeatAt(r, i)) {
+      r.use(said->from, said->end);
+      return said;
+    }
+  }
+  return std::nullopt;
+}
+
 // A cancel, a timer's status or a list led by its noun, answered without a time; nothing when
 // the words set one.
 std::optional<ReminderIntent> listOrCancel(const Reader& r, const Survey& s,
@@ -835,8 +906,18 @@ std::optional<ReminderIntent> listOrCancel(const Reader& r, const Survey& s,
   }
   if (s.cancel && !s.noun->needsTime) {
     intent.verb = ReminderVerb::cancel;
-    for (std::size_t i = 0; i < r.size(); ++i)
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      // «الغي منبه كل يوم» names the repeating one; «الغي كل المنبهات» all of them.
+      if (const auto said = repeatAt(r, i); said && !said->refusal) {
+        intent.repeatNamed = true;
+        intent.repeat = said->rule;
+        i = said->end - 1;
+        continue;
+      }
       if (r.at(i) == "كل" || r.at(i) == "all" || r.at(i) == "جميع") intent.all = true;
+    }
+    // «الغي منبه بكره (بس)»: the next ring only.
+    intent.skipNext = dayNamed(r).offset.has_value();
     return intent;
   }
   if (!s.anyNumber && s.listWord && s.onlyListWords && !s.noun->needsTime) {
@@ -858,25 +939,6 @@ void useNounAndSetWords(Reader& r, std::size_t nounAt) {
   r.use(nounAt, nounAt + 1);
   for (std::size_t i = 0; i < r.size() && i < nounAt; ++i)
     if (setWords().count(r.at(i))) r.use(i, i + 1);
-}
-
-// The day named, if any, and where its words lie; they count as used only if a clock time
-// follows.
-struct DayNamed {
-  std::optional<int> offset;
-  std::size_t from = 0;
-  std::size_t to = 0;
-};
-
-bool inDay(const DayNamed& day, std::size_t i) { return day.offset && i >= day.from && i < day.to; }
-
-DayNamed dayNamed(const Reader& r) {
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    if (r.used(i)) continue;
-    for (const auto& [words, offset] : dayWords())
-      if (r.matches(i, words)) return DayNamed{offset, i, i + words.size()};
-  }
-  return {};
 }
 
 // The time said: a duration or a clock time, and the word each starts at.
@@ -950,11 +1012,15 @@ PartSaid partOfDayNear(Reader& r, std::size_t clockFrom, std::size_t clockEnd) {
 }
 
 // The clock time with its part of the day, on the day named or the next time it comes.
-// `wake`: a wake-up verb led, so a bare hour from 1 to 11 is in the morning.
+// `wake`: a wake-up verb led, so a bare hour from 1 to 11 is in the morning. `repeat`: the time
+// comes back every day or week, so a bare hour is the one people mean, not the next one the clock
+// shows: 7 to 11 in the morning, 1 to 6 in the afternoon.
 void setClockTime(Reader& r, const Reader::Clock& clock, std::size_t clockFrom, const DayNamed& day,
-                  const LocalDateTime& now, bool wake, ReminderIntent& intent) {
+                  const LocalDateTime& now, bool wake, bool repeat, ReminderIntent& intent) {
   PartSaid part = partOfDayNear(r, clockFrom, clock.end);
   if (!part.part && wake && clock.hour >= 1 && clock.hour <= 11) part.part = Part::morning;
+  if (!part.part && repeat && clock.hour >= 1 && clock.hour <= 12)
+    part.part = clock.hour >= 7 && clock.hour <= 11 ? Part::morning : Part::afternoon;
   std::size_t from = clockFrom;
   if (from > 0 && !r.used(from - 1) && clockLeads().count(r.at(from - 1))) --from;
   r.use(from, part.end);
@@ -964,27 +1030,76 @@ void setClockTime(Reader& r, const Reader::Clock& clock, std::size_t clockFrom, 
   if (intent.kind == ReminderKind::timer) intent.unparsed = true;  // a timer runs for a while
 }
 
+// A repeating alarm or reminder: every so long from now, or at a clock time on the weekdays
+// said (its first time the next one after `now`). Nothing is set without a clock time for
+// weekdays; a bare repeat with neither a time nor words is no reminder at all (a song title).
+std::optional<ReminderIntent> repeatingIntent(Reader& r, const std::vector<std::string>& saidWords,
+                                              const RepeatSaid& repeat, bool bare, bool wake,
+                                              const LocalDateTime& now, ReminderIntent intent) {
+  intent.repeat = repeat.rule;
+  if (repeat.rule.everyMs > 0) {
+    intent.durationMs = repeat.rule.everyMs;
+  } else {
+    const DayNamed day = dayNamed(r);
+    const TimeSaid when = findTime(r, DayNamed{}, true);
+    if (!when.clock) {
+      if (bare) return std::nullopt;
+      intent.refusal = kRepeatNoTime;
+      return intent;
+    }
+    setClockTime(r, *when.clock, when.clockFrom, DayNamed{}, now, wake, true, intent);
+    if (day.offset) r.use(day.from, day.to);  // «من بكره»: the rule says when anyway
+    intent.unparsed = false;
+    intent.at = nextOnDays(repeat.rule.days, intent.at->hour, intent.at->minute, now);
+  }
+  if (intent.kind == ReminderKind::reminder) intent.text = leftWords(r, saidWords);
+  if (bare && intent.text.empty()) {
+    if (repeat.rule.everyMs > 0) return std::nullopt;  // "كل ساعه" alone asks nothing
+    intent.kind = ReminderKind::alarm;
+  }
+  return intent;
+}
+
 }  // namespace
 
-std::optional<ReminderIntent> readReminderIntent(std::string_view said, std::string_view normalized,
-                                                 const LocalDateTime& now) {
+namespace {
+
+// Everything but the call to prayer.
+std::optional<ReminderIntent> readTimedIntent(std::string_view said, std::string_view normalized,
+                                              const LocalDateTime& now) {
   // "نقص دقيقتين" names no timer: a change verb leading is enough to look closer.
   const bool changeLeads =
       changeWords().count(std::string(normalized.substr(0, normalized.find(' ')))) > 0;
   const bool power =
       std::any_of(powerMentions().begin(), powerMentions().end(),
                   [&](const auto& w) { return normalized.find(w) != std::string_view::npos; });
-  if (!mentionsReminder(normalized) && !changeLeads && !power) return std::nullopt;
+  // «كل ساعتين اشرب ميه», «كل جمعه الساعه 11 فكرني ...»: a repeat may lead instead of a verb.
+  const bool repeatLeads = startsWith(normalized, "كل ") || startsWith(normalized, "every ") ||
+                           startsWith(normalized, "ايام الشغل") || startsWith(normalized, "يوميا");
+  if (!mentionsReminder(normalized) && !changeLeads && !power && !repeatLeads) return std::nullopt;
   const std::vector<std::string> saidWords = splitSaid(said);
   Reader r(piecesOf(saidWords), saidWords.size());
   if (r.size() == 0) return std::nullopt;
 
   ReminderIntent intent;
   const std::size_t first = skipPolite(r);
-  const std::optional<Verb> verb = leadingVerb(r, first);
+  std::optional<RepeatSaid> repeat = repeatAt(r, first);
+  if (repeat) r.use(repeat->from, repeat->end);
+  std::optional<Verb> verb = leadingVerb(r, repeat ? repeat->end : first);
+  // The verb may follow the repeat's time: «كل جمعه الساعه 11 فكرني بالصلاه».
+  for (std::size_t i = repeat ? repeat->end : r.size(); !verb && i < r.size(); ++i)
+    verb = leadingVerb(r, i);
   if (verb) intent.kind = verb->kind;
   const Survey survey = surveyOf(r);
-  if (!verb) {
+  // Led by a repeat with neither verb nor noun: a reminder of the words left, or an alarm when
+  // only a time follows ("every day at 7").
+  const bool bareRepeat = repeat && !verb && !survey.noun;
+  if (!verb && !bareRepeat) {
+    if (repeat) {  // a noun follows: read it as below, the repeat's words set aside again
+      r = Reader(piecesOf(saidWords), saidWords.size());
+      skipPolite(r);
+      repeat.reset();
+    }
     if (auto change = changeAsked(r, survey)) return change;
     if (!survey.noun) return std::nullopt;
     intent.kind = survey.noun->kind;
@@ -1003,17 +1118,51 @@ std::optional<ReminderIntent> readReminderIntent(std::string_view said, std::str
     useNounAndSetWords(r, survey.nounAt);
   }
   intent.verb = ReminderVerb::set;
+  if (bareRepeat) intent.kind = ReminderKind::reminder;
+  const bool canRepeat =
+      intent.kind == ReminderKind::reminder || intent.kind == ReminderKind::alarm;
+  if (!repeat && canRepeat) repeat = findRepeat(r);
+  if (repeat && repeat->refusal) {
+    intent.refusal = repeat->refusal;
+    return intent;
+  }
+  if (repeat && canRepeat)
+    return repeatingIntent(r, saidWords, *repeat, bareRepeat, verb && verb->wake, now, intent);
 
   const DayNamed day = dayNamed(r);
   const TimeSaid when = findTime(r, day, verb.has_value());
   if (when.duration)
     setDuration(r, when, intent);
   else if (when.clock)
-    setClockTime(r, *when.clock, when.clockFrom, day, now, verb && verb->wake, intent);
+    setClockTime(r, *when.clock, when.clockFrom, day, now, verb && verb->wake, false, intent);
   else
     intent.unparsed = true;
   if (intent.kind == ReminderKind::reminder && !intent.unparsed)
     intent.text = leftWords(r, saidWords);
+  return intent;
+}
+
+}  // namespace
+
+std::optional<ReminderIntent> readReminderIntent(std::string_view said, std::string_view normalized,
+                                                 const LocalDateTime& now) {
+  static const PhraseList& kCallOn = lexicon::list("prayer-call-on");
+  static const PhraseList& kCallOff = lexicon::list("prayer-call-off");
+  ReminderIntent call;
+  call.kind = ReminderKind::prayer;
+  call.kindNamed = true;
+  if (hasAny(normalized, kCallOff)) {
+    call.verb = ReminderVerb::stopPrayerCall;
+    return call;
+  }
+  auto intent = readTimedIntent(said, normalized, now);
+  // «نبهني بالصلاه» with no time: the call to prayer; with one it stays a reminder.
+  const bool timeless = !intent || (intent->verb == ReminderVerb::set && intent->unparsed &&
+                                    !intent->repeat && !intent->refusal);
+  if (timeless && hasAny(normalized, kCallOn)) {
+    call.verb = ReminderVerb::prayerCall;
+    return call;
+  }
   return intent;
 }
 

@@ -8,8 +8,9 @@
 
 namespace yaro {
 
-// shutdown and restart: the computer's power action at a time the user confirmed.
-enum class ReminderKind { timer, reminder, alarm, shutdown, restart };
+// shutdown and restart: the computer's power action at a time the user confirmed. prayer: the
+// call to prayer (one item, its words the home place's name; each ring's words the prayer's).
+enum class ReminderKind { timer, reminder, alarm, shutdown, restart, prayer };
 
 inline bool isPowerAction(ReminderKind kind) {
   return kind == ReminderKind::shutdown || kind == ReminderKind::restart;
@@ -25,6 +26,15 @@ struct LocalDateTime {
   int second = 0;
 };
 
+// How an item comes back after it rings: on some weekdays at its clock time (bit 0 Sunday to
+// bit 6 Saturday), or every so long. Neither set: it rings once.
+struct RepeatRule {
+  std::uint8_t days = 0;
+  std::int64_t everyMs = 0;
+};
+
+inline bool repeats(const RepeatRule& r) { return r.days != 0 || r.everyMs != 0; }
+
 // One pending item, as kept in reminders.json.
 struct Reminder {
   std::string id;
@@ -35,12 +45,15 @@ struct Reminder {
   LocalDateTime dueLocal;       // the local clock time it falls due (the {W} of its sentences)
   std::string text;             // the reminder's words as said; may be empty
   bool rung = false;            // fell due and was sent to the page, not yet acknowledged
+  RepeatRule repeat;            // a repeating item stays; each ring is a one-off copy of it
+  std::string of;               // a ring's copy: the id of the repeating item it came from
 };
 
 // What one utterance asks of the reminder list.
 // status: the time left on the running timers; change: a running timer (or a set alarm)
 // lengthened or shortened by `changeMs`.
-enum class ReminderVerb { set, list, cancel, status, change };
+// prayerCall / stopPrayerCall: the call to prayer turned on («نبهني بالصلاه») or off.
+enum class ReminderVerb { set, list, cancel, status, change, prayerCall, stopPrayerCall };
 
 struct ReminderIntent {
   ReminderVerb verb = ReminderVerb::set;
@@ -57,6 +70,14 @@ struct ReminderIntent {
   bool kindNamed = false;
   // change: how much later (> 0) or sooner (< 0); 0 when no time could be read.
   std::int64_t changeMs = 0;
+  // set: how it comes back; cancel: only repeating items («الغي منبه كل يوم»).
+  std::optional<RepeatRule> repeat;
+  bool repeatNamed = false;
+  // cancel: only the next ring («الغي منبه بكره بس»), the item itself stays.
+  bool skipNext = false;
+  // set: the sentence that answers instead when the words cannot be kept (a repeat rule that
+  // cannot be read); nothing is stored.
+  const char* refusal = nullptr;
 };
 
 }  // namespace yaro

@@ -1,7 +1,11 @@
 #include "core/reminder_words.h"
 
+#include <bitset>
+
+#include "core/prayer_call.h"
 #include "core/reminder_calendar.h"
 #include "core/reminder_person.h"
+#include "core/repeat_rule.h"
 
 namespace yaro {
 
@@ -15,6 +19,8 @@ const char* reminderKindName(ReminderKind kind) {
       return "shutdown";
     case ReminderKind::restart:
       return "restart";
+    case ReminderKind::prayer:
+      return "prayer";
     case ReminderKind::reminder:
       break;
   }
@@ -61,6 +67,7 @@ const UnitNames& itemNames(std::optional<ReminderKind> kind) {
       return kAlarms;
     case ReminderKind::shutdown:
     case ReminderKind::restart:
+    case ReminderKind::prayer:
       return kThings;
     case ReminderKind::reminder:
       break;
@@ -123,9 +130,40 @@ std::string clockWords(const LocalDateTime& at, const LocalDateTime& now) {
 
 std::string remindText(const Reminder& item) { return secondPerson(item.text); }
 
+// Sunday first, as a weekday mask counts them.
+constexpr const char* kDayNames[] = {"حد", "اتنين", "تلات", "أربع", "خميس", "جمعة", "سبت"};
+constexpr const char* kTheDayNames[] = {"الحد",   "الاتنين", "التلات", "الأربع",
+                                        "الخميس", "الجمعة",  "السبت"};
+
+std::string daysWords(std::uint8_t days) {
+  if (days == kEveryDay) return "كل يوم";
+  if (days == kWorkDays) return "أيام الشغل";
+  const std::bitset<7> set(days);
+  if (set.count() == 6) {
+    for (int d = 0; d < 7; ++d)
+      if (!set[static_cast<std::size_t>(d)]) return std::string("كل يوم ما عدا ") + kTheDayNames[d];
+  }
+  std::string s = "كل ";
+  bool first = true;
+  for (int d = 0; d < 7; ++d) {
+    if (!set[static_cast<std::size_t>(d)]) continue;
+    s += first ? "" : " و";
+    s += kDayNames[d];
+    first = false;
+  }
+  return s;
+}
+
 std::string listItem(const Reminder& item, std::int64_t nowMs, const LocalDateTime& now) {
   const std::string left = durationWords(roundedLeft(item.dueMs - nowMs));
   if (item.kind == ReminderKind::timer) return "تايمر فاضل فيه " + left;
+  if (item.kind == ReminderKind::prayer)
+    return item.of.empty() ? prayerCallListed(item.text) : "أذان " + item.text;
+  if (repeats(item.repeat)) {
+    const std::string rule = repeatWords(item);
+    if (item.kind == ReminderKind::alarm) return "منبه " + rule;
+    return "تذكير " + rule + (item.text.empty() ? "" : " " + remindText(item));
+  }
   // An item set by a duration says how long is left, not what was asked for when set.
   const std::string when = item.durationMs > 0 ? "بعد " + left : clockWords(item.dueLocal, now);
   if (item.kind == ReminderKind::alarm) return "منبه " + when;
@@ -153,6 +191,19 @@ constexpr const char* kOrdinals[] = {"الأول", "التاني", "التالت
 
 }  // namespace
 
+std::string clockTimeWords(int hour, int minute) { return clockTime(hour, minute); }
+
+std::string repeatWords(const Reminder& item) {
+  if (item.repeat.everyMs > 0) return "كل " + durationWords(item.repeat.everyMs);
+  return daysWords(item.repeat.days) + " " + clockTime(item.dueLocal.hour, item.dueLocal.minute);
+}
+
+std::string reminderSkipReply(const Reminder& item, const LocalDateTime& skipped,
+                              const LocalDateTime& now) {
+  const char* noun = item.kind == ReminderKind::alarm ? "منبه " : "تذكير ";
+  return std::string("تمام، لغيت ") + noun + clockWords(skipped, now) + " بس.";
+}
+
 std::string durationWords(std::int64_t ms) {
   const std::int64_t seconds = ms <= 0 ? 0 : (ms + kSecond - 1) / kSecond;
   if (const auto round = roundDuration(seconds)) return *round;
@@ -175,6 +226,12 @@ std::string whenWords(const Reminder& item, const LocalDateTime& now) {
 }
 
 std::string reminderSetReply(const Reminder& item, const LocalDateTime& now) {
+  if (repeats(item.repeat)) {
+    if (item.kind == ReminderKind::alarm) return "تمام، هصحيك " + repeatWords(item) + ".";
+    const std::string rule = repeatWords(item);
+    if (item.text.empty()) return "حاضر، هفكرك " + rule + ".";
+    return "حاضر، هفكرك " + rule + " " + remindText(item) + ".";
+  }
   switch (item.kind) {
     case ReminderKind::timer:
       return "تمام يا دابيل، تايمر " + durationWords(item.durationMs) + " بدأ.";
@@ -184,6 +241,8 @@ std::string reminderSetReply(const Reminder& item, const LocalDateTime& now) {
       return "تمام، هقفل الجهاز " + whenWords(item, now) + ".";
     case ReminderKind::restart:
       return "تمام، هعمل ريستارت " + whenWords(item, now) + ".";
+    case ReminderKind::prayer:
+      return prayerCallSetReply(item.text);
     case ReminderKind::reminder:
       break;
   }
@@ -205,6 +264,8 @@ std::string reminderDueSentence(const Reminder& item, const std::string& timeLin
       return "الجهاز هيقفل كمان دقيقة يا دابيل.";
     case ReminderKind::restart:
       return "الجهاز هيعمل ريستارت كمان دقيقة يا دابيل.";
+    case ReminderKind::prayer:
+      return prayerCallDueSentence(item.text);
     case ReminderKind::reminder:
       break;
   }
@@ -269,6 +330,7 @@ std::string reminderCancelReply(std::optional<ReminderKind> kind, std::size_t n,
         return "لغيت التذكيرين.";
       case ReminderKind::shutdown:
       case ReminderKind::restart:
+      case ReminderKind::prayer:
         return "لغيت الحاجتين.";
     }
   }
@@ -282,6 +344,8 @@ std::string reminderCancelReply(std::optional<ReminderKind> kind, std::size_t n,
       return "لغيت قفل الجهاز.";
     case ReminderKind::restart:
       return "لغيت الريستارت.";
+    case ReminderKind::prayer:
+      return kPrayerCallStopped;
     case ReminderKind::reminder:
       break;
   }

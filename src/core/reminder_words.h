@@ -27,7 +27,16 @@ std::string durationWords(std::int64_t ms);
 // {W}: "بعد {D}" for items set by a duration, else the clock time with its day.
 std::string whenWords(const Reminder& item, const LocalDateTime& now);
 
+// "7 الصبح", "9 ونص بالليل", "12 إلا ربع الضهر": a clock time with its part of the day.
+std::string clockTimeWords(int hour, int minute);
+// "كل يوم 7 الصبح", "أيام الشغل 9 بالليل", "كل جمعة 11 الصبح", "كل يوم ما عدا الجمعة 8 الصبح",
+// "كل ساعتين": a repeating item's rule as the replies and the list say it.
+std::string repeatWords(const Reminder& item);
+
 std::string reminderSetReply(const Reminder& item, const LocalDateTime& now);
+// Only the next ring of a repeating item was cancelled; `skipped` is when it would have rung.
+std::string reminderSkipReply(const Reminder& item, const LocalDateTime& skipped,
+                              const LocalDateTime& now);
 // The sentence spoken when the item falls due; `timeLine` is the time line (alarms end with
 // it); `missed`: it fell due while the assistant was not running ("فاتك: " before it).
 std::string reminderDueSentence(const Reminder& item, const std::string& timeLine, bool missed);
@@ -49,6 +58,12 @@ inline constexpr const char* kReminderTooFar = "أقصى حاجة شهر يا د
 inline constexpr const char* kReminderTooMany = "عندك تذكيرات كتير، امسح شوية الأول.";
 inline constexpr const char* kReminderNothingToCancel = "مفيش حاجة ألغيها.";
 inline constexpr const char* kNoTimerRunning = "مفيش تايمر شغال دلوقتي.";
+inline constexpr const char* kRepeatNoTime =
+    "مفهمتش الساعة كام يا دابيل. قول مثلاً: فكرني كل يوم الساعة 9 بالليل.";
+inline constexpr const char* kRepeatBadInterval =
+    "التكرار لازم يكون من نص ساعة لحد 24 ساعة يا دابيل.";
+inline constexpr const char* kRepeatUnread =
+    "مفهمتش بيتكرر إمتى يا دابيل. قول مثلاً: كل يوم الساعة 7، أو كل ساعتين.";
 inline constexpr const char* kNoAlarmSet = "مفيش منبه متظبط دلوقتي.";
 
 }  // namespace yaro

@@ -102,6 +102,7 @@ Answer reminders(const CascadeOps& ops, const Turn& t) {
   const auto intent = readReminderIntent(t.text, t.normalized, now);
   if (!intent) return std::nullopt;
   if (intent->verb == ReminderVerb::set) {
+    if (intent->refusal) return done(intent->refusal);
     if (intent->unparsed) return done(kReminderUnparsed);
     if (intent->durationMs > kMaxReminderAheadMs) return done(kReminderTooFar);
     if (isPowerAction(intent->kind)) {

@@ -123,6 +123,7 @@ std::string dueFrame(const Reminder& item, const std::string& say, bool sound) {
   // the page ends a minute after it.
   j["ring"] = item.dueMs;
   j["sound"] = sound;
+  if (!item.of.empty()) j["repeats"] = true;  // the ring of a repeating item: the card marks it
   std::string data = encodeJSON(j);
   while (!data.empty() && data.back() == '\n') data.pop_back();  // one line of data
   return eventFrame("due", data);

@@ -8,7 +8,9 @@
 
 #include "common/json.h"
 #include "common/utf8.h"
+#include "core/reminder_calendar.h"
 #include "core/reminder_words.h"
+#include "core/repeat_rule.h"
 #include "platform/local_time.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -37,7 +39,7 @@ std::tm toTm(const LocalDateTime& t) {
 
 std::optional<ReminderKind> kindNamed(const std::string& name) {
   for (const auto kind : {ReminderKind::timer, ReminderKind::reminder, ReminderKind::alarm,
-                          ReminderKind::shutdown, ReminderKind::restart})
+                          ReminderKind::shutdown, ReminderKind::restart, ReminderKind::prayer})
     if (name == reminderKindName(kind)) return kind;
   return std::nullopt;
 }
@@ -79,6 +81,36 @@ std::optional<LocalDateTime> localIn(const nlohmann::json& local) {
   return LocalDateTime{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]};
 }
 
+// "repeat": {"days": [0, 1, 2, 3, 4]} (0 Sunday) or {"every": milliseconds}.
+std::optional<RepeatRule> repeatIn(const nlohmann::json& j) {
+  if (!j.is_object() || j.size() != 1) return std::nullopt;
+  if (const auto every = memberIn(j, "every", kMinRepeatMs, kMaxRepeatMs))
+    return RepeatRule{0, *every};
+  const auto days = j.find("days");
+  if (days == j.end() || !days->is_array() || days->empty() || days->size() > 7)
+    return std::nullopt;
+  RepeatRule rule;
+  for (const auto& d : *days) {
+    const auto day = integerIn(d, 0, 6);
+    if (!day) return std::nullopt;
+    rule.days = static_cast<std::uint8_t>(rule.days | (1U << *day));
+  }
+  return rule;
+}
+
+ordered_json repeatOut(const RepeatRule& rule) {
+  ordered_json j;
+  if (rule.everyMs > 0) {
+    j["every"] = rule.everyMs;
+    return j;
+  }
+  ordered_json days = ordered_json::array();
+  for (int d = 0; d < 7; ++d)
+    if ((rule.days >> d & 1U) != 0) days.push_back(d);
+  j["days"] = std::move(days);
+  return j;
+}
+
 std::optional<Reminder> decodeItem(const nlohmann::json& j) {
   if (!j.is_object()) return std::nullopt;
   const auto str = [&j](const char* k) { return j.contains(k) && j[k].is_string(); };
@@ -101,6 +133,17 @@ std::optional<Reminder> decodeItem(const nlohmann::json& j) {
   r.dueLocal = *local;
   r.text = cleanReminderText(j["text"].get<std::string>());
   r.rung = j["rung"].get<bool>();
+  // Both members are newer than the file's first form: a file without them is read as before.
+  if (const auto rep = j.find("repeat"); rep != j.end()) {
+    const auto rule = repeatIn(*rep);
+    if (!rule || (r.kind != ReminderKind::alarm && r.kind != ReminderKind::reminder) || r.rung)
+      return std::nullopt;
+    r.repeat = *rule;
+  }
+  if (const auto of = j.find("of"); of != j.end()) {
+    if (!of->is_string() || of->get<std::string>().size() > kMaxIdChars) return std::nullopt;
+    r.of = of->get<std::string>();
+  }
   return r;
 }
 
@@ -127,7 +170,40 @@ std::string newId(std::int64_t nowMs) {
   return id;
 }
 
+// An item that stays after it rings and rings through copies: a repeating one, or the call to
+// prayer itself (its rings are copies too).
+bool comesBack(const Reminder& r) {
+  return repeats(r.repeat) || (r.kind == ReminderKind::prayer && r.of.empty());
+}
+
+// How long the call to prayer waits before looking again when no prayer time can be computed.
+constexpr std::int64_t kPrayerRetryMs = 60LL * 60 * 1000;
+
 }  // namespace
+
+void advanceRepeat(Reminder& item, const ReminderClock& clock, std::int64_t nowMs) {
+  if (item.repeat.everyMs > 0) {
+    item.dueMs = nextByInterval(item.dueMs, item.repeat.everyMs, std::max(nowMs, item.dueMs));
+    item.dueLocal = clock.toLocal(item.dueMs);
+    return;
+  }
+  if (item.repeat.days == 0) return;
+  // On the wall clock: from the later of its last time and now, the next listed day at its hour.
+  LocalDateTime after = item.dueLocal;
+  const LocalDateTime nowLocal = clock.toLocal(nowMs);
+  if (clockSeconds(nowLocal) > clockSeconds(after)) after = nowLocal;
+  for (int tries = 0; tries < 16; ++tries) {
+    const LocalDateTime next =
+        nextOnDays(item.repeat.days, item.dueLocal.hour, item.dueLocal.minute, after);
+    const auto ms = clock.toEpochMs(next);
+    if (ms && *ms > nowMs && *ms > item.dueMs) {
+      item.dueMs = *ms;
+      item.dueLocal = next;
+      return;
+    }
+    after = next;
+  }
+}
 
 ReminderClock systemReminderClock() {
   return ReminderClock{
@@ -150,6 +226,8 @@ std::string encodeReminders(const std::vector<Reminder>& items) {
     j["local"] = {l.year, l.month, l.day, l.hour, l.minute, l.second};
     j["text"] = r.text;
     j["rung"] = r.rung;
+    if (repeats(r.repeat)) j["repeat"] = repeatOut(r.repeat);
+    if (!r.of.empty()) j["of"] = r.of;
     list.push_back(std::move(j));
   }
   ordered_json doc;
@@ -265,6 +343,7 @@ Status ReminderStore::lastWrite() const {
 }
 
 std::string ReminderStore::setLocked(const ReminderIntent& intent, bool& changed) {
+  if (intent.refusal) return intent.refusal;
   if (intent.unparsed) return kReminderUnparsed;
   const std::int64_t now = clock_.nowMs();
   Reminder item;
@@ -283,6 +362,12 @@ std::string ReminderStore::setLocked(const ReminderIntent& intent, bool& changed
   } else {
     return kReminderUnparsed;
   }
+  if (intent.repeat && repeats(*intent.repeat)) {
+    if (item.kind != ReminderKind::alarm && item.kind != ReminderKind::reminder)
+      return kReminderUnparsed;
+    item.repeat = *intent.repeat;
+    item.durationMs = 0;  // said by its rule, not by how long is left
+  }
   if (item.dueMs - now > kMaxReminderAheadMs) return kReminderTooFar;
   if (items_.size() >= kMaxPendingReminders) return kReminderTooMany;
   item.id = newId(now);
@@ -298,12 +383,116 @@ std::string ReminderStore::setLocked(const ReminderIntent& intent, bool& changed
   return reminderSetReply(item, clock_.toLocal(now));
 }
 
+bool ReminderStore::nextPrayerLocked(Reminder& item, std::int64_t afterMs) {
+  const auto call = prayer_.next ? prayer_.next(afterMs) : std::nullopt;
+  if (!call) return false;
+  item.dueMs = call->atMs;
+  item.dueLocal = clock_.toLocal(call->atMs);
+  item.text = call->prayer;
+  return true;
+}
+
+std::string ReminderStore::prayerCallLocked(bool& changed) {
+  if (!prayer_.next || !prayer_.placeName) return kPrayerCallNoTimes;
+  const std::string place = prayer_.placeName();
+  const bool on = std::any_of(items_.begin(), items_.end(), [](const Reminder& r) {
+    return r.kind == ReminderKind::prayer && r.of.empty();
+  });
+  if (on) return prayerCallSetReply(place);  // one call, however often it is asked for
+  if (items_.size() >= kMaxPendingReminders) return kReminderTooMany;
+  const std::int64_t now = clock_.nowMs();
+  Reminder item;
+  item.kind = ReminderKind::prayer;
+  item.createdMs = now;
+  if (!nextPrayerLocked(item, now)) return kPrayerCallNoTimes;
+  item.id = newId(now);
+  items_.push_back(item);
+  sortLocked();
+  if (!saveLocked().ok()) {
+    removeById(item.id);
+    return kReminderNotSaved;
+  }
+  changed = true;
+  return prayerCallSetReply(place);
+}
+
+std::string ReminderStore::stopPrayerCallLocked(bool& changed) {
+  std::vector<Reminder> before = items_;
+  // The call and any ring of it still on a card.
+  const auto gone =
+      std::erase_if(items_, [](const Reminder& r) { return r.kind == ReminderKind::prayer; });
+  if (gone == 0) return kPrayerCallNone;
+  if (!saveLocked().ok()) {
+    items_ = std::move(before);
+    return kReminderNotSaved;
+  }
+  changed = true;
+  return kPrayerCallStopped;
+}
+
+bool ReminderStore::followHomePlaceLocked() {
+  const std::int64_t now = clock_.nowMs();
+  bool moved = false;
+  for (auto& r : items_) {
+    if (r.kind != ReminderKind::prayer || !r.of.empty() || r.rung) continue;
+    moved = nextPrayerLocked(r, now) || moved;
+  }
+  if (!moved) return false;
+  sortLocked();
+  (void)saveLocked();  // a failed write is in lastWrite(); the next ring recomputes anyway
+  return true;
+}
+
+void ReminderStore::setPrayerSource(PrayerSource source) {
+  std::lock_guard<std::mutex> lock(mu_);
+  prayer_ = std::move(source);
+}
+
+void ReminderStore::followHomePlace() {
+  bool moved = false;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    moved = followHomePlaceLocked();
+  }
+  if (moved && changed_) changed_();
+}
+
+std::string ReminderStore::skipLocked(Reminder& item, bool& changed) {
+  const std::int64_t now = clock_.nowMs();
+  std::vector<Reminder> before = items_;
+  const LocalDateTime skipped = item.dueLocal;
+  const Reminder kept = item;
+  advanceRepeat(item, clock_, now);
+  sortLocked();
+  if (!saveLocked().ok()) {  // logged through lastWrite(); the file still has the old time
+    items_ = std::move(before);
+    return kReminderNotSaved;
+  }
+  changed = true;
+  return reminderSkipReply(kept, skipped, clock_.toLocal(now));
+}
+
 std::string ReminderStore::cancelLocked(const ReminderIntent& intent, bool& changed) {
+  // «الغي منبه بكره بس»: when the soonest of the kind repeats, only its next ring goes.
+  if (intent.skipNext) {
+    for (auto& r : items_) {
+      if ((intent.kindNamed && r.kind != intent.kind) || r.rung) continue;
+      if (repeats(r.repeat)) return skipLocked(r, changed);
+      break;
+    }
+  }
+  // «الغي منبه كل يوم»: the repeating one with that rule, else any repeating one of the kind.
+  const auto sameRule = [&intent](const Reminder& r) {
+    return intent.repeat && r.repeat.days == intent.repeat->days &&
+           r.repeat.everyMs == intent.repeat->everyMs;
+  };
+  const bool exact = intent.repeatNamed && std::any_of(items_.begin(), items_.end(), sameRule);
   std::vector<std::string> chosen;
   std::optional<ReminderKind> kind;
   bool mixed = false;
   for (const auto& r : items_) {  // soonest first
     if (intent.kindNamed && r.kind != intent.kind) continue;
+    if (intent.repeatNamed && (!repeats(r.repeat) || (exact && !sameRule(r)))) continue;
     if (!intent.all && !chosen.empty()) break;
     if (kind && *kind != r.kind) mixed = true;
     if (!kind) kind = r.kind;
@@ -369,6 +558,12 @@ std::string ReminderStore::answer(const ReminderIntent& intent) {
       case ReminderVerb::change:
         reply = changeLocked(intent, changed);
         break;
+      case ReminderVerb::prayerCall:
+        reply = prayerCallLocked(changed);
+        break;
+      case ReminderVerb::stopPrayerCall:
+        reply = stopPrayerCallLocked(changed);
+        break;
       case ReminderVerb::status: {
         std::vector<Reminder> timers;
         for (const auto& r : items_)
@@ -380,8 +575,13 @@ std::string ReminderStore::answer(const ReminderIntent& intent) {
         // Timers or alarms named alone list only those; the reminders word lists everything.
         const bool only = intent.kindNamed && intent.kind != ReminderKind::reminder;
         std::vector<Reminder> shown;
-        for (const auto& r : items_)
-          if (!only || r.kind == intent.kind) shown.push_back(r);
+        for (const auto& r : items_) {
+          if (only && r.kind != intent.kind) continue;
+          shown.push_back(r);
+          // The call to prayer is listed by its place, as it is now.
+          if (comesBack(r) && r.kind == ReminderKind::prayer && prayer_.placeName)
+            shown.back().text = prayer_.placeName();
+        }
         const std::int64_t now = clock_.nowMs();
         reply = reminderListReply(shown, now, clock_.toLocal(now));
         break;
@@ -412,8 +612,39 @@ std::optional<std::int64_t> ReminderStore::nextDueMs() const {
 std::vector<Reminder> ReminderStore::takeDue(std::int64_t nowMs) {
   std::lock_guard<std::mutex> lock(mu_);
   std::vector<Reminder> due;
+  std::vector<Reminder> rings;
+  bool moved = false;
   for (auto& r : items_) {
     if (r.rung || r.dueMs > nowMs) continue;
+    if (r.kind == ReminderKind::prayer && r.of.empty() && r.dueMs < startedMs_) {
+      // A prayer that passed while the assistant was not running is not called late.
+      if (!nextPrayerLocked(r, nowMs)) {
+        r.dueMs = nowMs + kPrayerRetryMs;
+        r.dueLocal = clock_.toLocal(r.dueMs);
+      }
+      moved = true;
+      continue;
+    }
+    if (comesBack(r)) {
+      // It stays for its next time; what rings (and is answered, snoozed or missed) is a copy.
+      Reminder ring = r;
+      ring.id = newId(nowMs);
+      ring.repeat = {};
+      ring.of = r.id;
+      ring.rung = true;
+      if (r.kind == ReminderKind::prayer) {
+        // The ring says the prayer's name, kept in the item's words; the item moves on.
+        if (!nextPrayerLocked(r, nowMs)) {
+          r.dueMs = nowMs + kPrayerRetryMs;  // no times known now: looked at again later
+          r.dueLocal = clock_.toLocal(r.dueMs);
+        }
+      } else {
+        advanceRepeat(r, clock_, nowMs);
+      }
+      rings.push_back(ring);
+      due.push_back(std::move(ring));
+      continue;
+    }
     r.rung = true;
     // A shutdown's minute on the page starts when it rings (late after a sleep), not before.
     if (isPowerAction(r.kind) && r.dueMs < nowMs) {
@@ -422,17 +653,26 @@ std::vector<Reminder> ReminderStore::takeDue(std::int64_t nowMs) {
     }
     due.push_back(r);
   }
+  // An older ring of the same item still unanswered gives way to the new one.
+  for (const auto& ring : rings) {
+    std::erase_if(items_, [&ring](const Reminder& r) { return r.of == ring.of && r.rung; });
+    items_.push_back(ring);
+  }
+  if (!rings.empty() || moved) sortLocked();
+  std::sort(due.begin(), due.end(),
+            [](const Reminder& a, const Reminder& b) { return a.dueMs < b.dueMs; });
   // A failed write (logged through lastWrite()) keeps the marks anyway: undoing them would ring
   // the same items again at every look.
-  if (!due.empty()) (void)saveLocked();
+  if (!due.empty() || moved) (void)saveLocked();
   return due;
 }
 
 std::vector<Reminder> ReminderStore::dueAt(std::int64_t nowMs) const {
   std::lock_guard<std::mutex> lock(mu_);
   std::vector<Reminder> due;
+  // A repeating item rings through the copy takeDue makes, never under its own id.
   for (const auto& r : items_)
-    if (r.dueMs <= nowMs) due.push_back(r);
+    if (r.dueMs <= nowMs && !comesBack(r)) due.push_back(r);
   return due;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "core/prayer_call.h"
 #include "core/reminder_types.h"
 
 namespace yaro {
@@ -24,6 +25,13 @@ struct ReminderClock {
 
 // The system's wall clock in the system's zone (the time line's zone).
 ReminderClock systemReminderClock();
+
+// Where the call to prayer rings: the home place's name, and its next prayer after a moment
+// (read anew each time, so it follows a change of home place).
+struct PrayerSource {
+  std::function<std::string()> placeName;
+  std::function<std::optional<PrayerCall>(std::int64_t afterMs)> next;
+};
 
 inline constexpr std::int64_t kSnoozeMs = 5LL * 60 * 1000;
 // A reminder's words are kept to this many characters (they are spoken and sent to every page).
@@ -77,6 +85,11 @@ class ReminderStore {
   bool snooze(const std::string& id);
   bool cancel(const std::string& id);
 
+  // The call to prayer's place and times; without them it cannot be turned on. followHomePlace
+  // moves a kept call to the next prayer of the home place as it is now (after it changed).
+  void setPrayerSource(PrayerSource source);
+  void followHomePlace();
+
   // Goes up with every change of the list (what is sent on connect is rebuilt only then).
   std::uint64_t version() const;
 
@@ -90,6 +103,12 @@ class ReminderStore {
   bool removeById(const std::string& id);
   std::string setLocked(const ReminderIntent& intent, bool& changed);
   std::string cancelLocked(const ReminderIntent& intent, bool& changed);
+  std::string skipLocked(Reminder& item, bool& changed);
+  std::string prayerCallLocked(bool& changed);
+  std::string stopPrayerCallLocked(bool& changed);
+  // The call to prayer moved to the first prayer after `afterMs`; false when none is known.
+  bool nextPrayerLocked(Reminder& item, std::int64_t afterMs);
+  bool followHomePlaceLocked();
   std::string changeLocked(const ReminderIntent& intent, bool& changed);
 
   const std::string path_;
@@ -99,6 +118,7 @@ class ReminderStore {
   std::vector<Reminder> items_;
   std::int64_t startedMs_ = 0;
   std::uint64_t version_ = 0;
+  PrayerSource prayer_;
   Status lastWrite_;
 };
 
@@ -108,6 +128,11 @@ class ReminderStore {
 std::string encodeReminders(const std::vector<Reminder>& items);
 std::optional<std::vector<Reminder>> decodeReminders(const std::string& text,
                                                      std::size_t* leftOut = nullptr);
+
+// A repeating item moved to its next time after `nowMs` (and after its present one): weekdays on
+// the local wall clock (a 7 o'clock alarm stays at 7 across summer-time changes), an interval
+// counted on from its last time.
+void advanceRepeat(Reminder& item, const ReminderClock& clock, std::int64_t nowMs);
 
 // A reminder's words as kept: control and direction-override characters removed (line breaks
 // and tabs become spaces), at most kMaxReminderTextChars characters.

@@ -413,3 +413,46 @@ describe('timer chips', () => {
     await h.done();
   });
 });
+
+describe('repeating items', () => {
+  test('a repeating reminder shows its rule on a chip with the repeat mark, and its × cancels the rule', async () => {
+    const h = await openPage(live.browser, live.server);
+    assert.equal((await ask('فكرني كل ساعتين اشرب ميه')).say, 'حاضر، هفكرك كل ساعتين تشرب ميه.');
+    await h.until(() => document.querySelectorAll('#timerTray .repeat-chip').length === 1);
+    const chip = await h.page.$eval('#timerTray .repeat-chip', (c) => ({
+      rule: c.querySelector('.repeat-rule').textContent,
+      mark: c.querySelector('.timer-ico svg') !== null,
+      title: c.title,
+      cancel: c.querySelector('.timer-x').getAttribute('aria-label'),
+    }));
+    assert.deepEqual(chip, { rule: 'كل ساعتين', mark: true, title: 'كل ساعتين: اشرب ميه', cancel: 'الغي التكرار' });
+    assert.equal(await h.page.isVisible('#timerTray'), true);
+    await h.page.click('#timerTray .repeat-chip .timer-x');
+    await eventually(async () => (await list()).items.length === 0);
+    await h.until(() => document.querySelectorAll('#timerTray .repeat-chip').length === 0);
+    assert.equal(await h.page.isVisible('#timerTray'), false);
+    await h.done();
+  });
+
+  test('the ring of a repeating item shows the mark on its card; a one-off ring does not', async () => {
+    // Two items the server keeps (so the page's list keeps their cards), rung through a stand-in
+    // event stream that marks the first as the ring of a repeating item.
+    await ask('فكرني بعد ساعه اخد الدوا');
+    await ask('فكرني بعد ساعتين اكلم ماما');
+    const [a, b] = (await list()).items;
+    const frame = (it, say, repeats) =>
+      'event: due\ndata: ' + JSON.stringify({ id: it.id, kind: 'reminder', say, ring: it.due, sound: false, ...(repeats ? { repeats: true } : {}) }) + '\n\n';
+    let body = frame(a, 'بفكرك يا دابيل: تاخد الدوا.', true);
+    const routes = [['**/api/events', (route) => route.fulfill({ status: 200, headers: { 'Content-Type': 'text/event-stream' }, body })]];
+    const h = await openPage(live.browser, live.server, { ...withInstruments(), routes });
+    await h.until(cardOn, null, RING_WAIT);
+    assert.equal((await card(h)).text, 'بفكرك يا دابيل: تاخد الدوا.');
+    assert.equal(await h.page.isVisible('#dueRepeat'), true);
+    assert.equal(await h.page.textContent('#dueRepeat'), 'بيتكرر');
+    body = frame(b, 'بفكرك يا دابيل: تكلم ماما.', false);
+    await h.page.click('#dueAck');
+    await h.until(() => document.getElementById('dueText').textContent === 'بفكرك يا دابيل: تكلم ماما.', null, RING_WAIT);
+    assert.equal(await h.page.isVisible('#dueRepeat'), false);
+    await h.done();
+  });
+});

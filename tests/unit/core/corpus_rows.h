@@ -232,6 +232,16 @@ play it again|again@|
 عندي تذكيرات ايه|reminders|
 اقفل الجهاز بعد ساعه|reminders|
 اعمل ريستارت الساعه 12|reminders|
+صحيني كل يوم الساعه 7|reminders|
+فكرني كل يوم الساعه 9 بالليل اخد الدوا|reminders|
+كل جمعه الساعه 11 فكرني بالصلاه|reminders|
+كل ساعتين اشرب ميه|reminders|
+صحيني ايام الشغل الساعه 6 ونص|reminders|
+فكرني كل يوم ما عدا الجمعه الساعه 8 الصبح اشرب الشاي|reminders|
+الغي منبه كل يوم|reminders|
+الغي منبه بكره بس|reminders|
+شغل اغنيه كل يوم|music|كل يوم
+شغل كل يوم بحبك|music|كل يوم بحبك
 الغي الاطفاء|reminders|
 احسب 15 في 23|sum|
 كام 20% من 350|sum|
@@ -492,6 +502,9 @@ hi yaro|greeting|
 hey yaro|greeting|
 good morning|greeting|
 remind me in 10 minutes to call mom|reminders|
+every day at 7|reminders|
+wake me up every weekday at 6:30|reminders|
+remind me every 2 hours to drink water|reminders|
 please turn it up|volume up|
 what is the weather in Cairo|weather|cairo/today
 what's the weather tomorrow|weather|/tomorrow

@@ -248,6 +248,96 @@ TEST(ReadReminderIntent, ClockTimesCrossDaysMonthsAndYears) {
   for (const auto& c : cases) EXPECT_EQ(describe(c.said, c.now), c.want) << c.said;
 }
 
+// What a repeating utterance asks: "<kind> <first time> <rule> | <text>", the rule as
+// "days:<Sun..Sat as 0/1>" or "every:<seconds>s"; a refusal as "refused: <sentence>"; "-" when
+// it is not a reminder utterance.
+std::string describeRepeat(const std::string& said) {
+  const auto intent = readReminderIntent(said, normalize(said), kNow);
+  if (!intent) return "-";
+  if (intent->refusal) return std::string("refused: ") + intent->refusal;
+  if (intent->verb == ReminderVerb::prayerCall) return "call to prayer on";
+  if (intent->verb == ReminderVerb::stopPrayerCall) return "call to prayer off";
+  const std::string kind = reminderKindName(intent->kind);
+  if (intent->verb == ReminderVerb::cancel)
+    return "cancel " + kind + (intent->all ? " all" : "") +
+           (intent->repeatNamed ? " repeating" : "") + (intent->skipNext ? " next" : "");
+  if (!intent->repeat) return "one-off " + describe(said);
+  std::string s = kind + " ";
+  if (intent->at) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", intent->at->year, intent->at->month,
+                  intent->at->day, intent->at->hour, intent->at->minute);
+    s += buf;
+  } else {
+    s += "+" + std::to_string(intent->durationMs / 1000) + "s";
+  }
+  if (intent->repeat->everyMs > 0) {
+    s += " every:" + std::to_string(intent->repeat->everyMs / 1000) + "s";
+  } else {
+    s += " days:";
+    for (int d = 0; d < 7; ++d) s += (intent->repeat->days >> d & 1U) != 0 ? "1" : "0";
+  }
+  if (!intent->text.empty()) s += " | " + intent->text;
+  return s;
+}
+
+// From Thursday 17 December 2026, 10:26: the first time is the next one the rule allows, a bare
+// hour is the one people mean for a daily time (7 in the morning, 5 in the afternoon), and the
+// words that do not say the rule stay with their skill.
+TEST(ReadReminderIntent, RepeatRulesAndTheirFirstTime) {
+  struct RepeatCase {
+    const char* said;
+    std::string want;
+  };
+  const RepeatCase cases[] = {
+      {"صحيني كل يوم الساعه 7", "alarm 2026-12-18 07:00 days:1111111"},
+      {"صحيني كل يوم 7", "alarm 2026-12-18 07:00 days:1111111"},
+      {"فكرني كل يوم الساعه 9 بالليل اخد الدوا",
+       "reminder 2026-12-17 21:00 days:1111111 | اخد الدوا"},
+      {"كل جمعة الساعة 11 فكرني بالصلاة", "reminder 2026-12-18 11:00 days:0000010 | الصلاة"},
+      {"كل يوم جمعه الساعه 11 فكرني بالصلاه", "reminder 2026-12-18 11:00 days:0000010 | الصلاه"},
+      {"صحيني أيام الشغل الساعه 6 ونص", "alarm 2026-12-20 06:30 days:1111100"},
+      {"فكرني كل يوم ما عدا الجمعة الساعه 8 الصبح اشرب الشاي",
+       "reminder 2026-12-19 08:00 days:1111101 | اشرب الشاي"},
+      {"فكرني كل سبت وتلات الساعه 5 اروح الجيم",
+       "reminder 2026-12-19 17:00 days:0010001 | اروح الجيم"},
+      {"فكرني يوميا الساعه 10 ونص اشرب ميه", "reminder 2026-12-17 10:30 days:1111111 | اشرب ميه"},
+      {"كل ساعتين اشرب ميه", "reminder +7200s every:7200s | اشرب ميه"},
+      {"فكرني كل نص ساعه اقوم اتمشى", "reminder +1800s every:1800s | اقوم اتمشى"},
+      {"فكرني كل 3 ساعات اخد الدوا", "reminder +10800s every:10800s | اخد الدوا"},
+      {"every day at 7", "alarm 2026-12-18 07:00 days:1111111"},
+      {"wake me up every day at 6:45", "alarm 2026-12-18 06:45 days:1111111"},
+      {"remind me every friday at 5 pm to call mom",
+       "reminder 2026-12-18 17:00 days:0000010 | call mom"},
+      // Rules that cannot be kept: a clear sentence, nothing set.
+      {"فكرني كل ربع ساعه اشرب ميه", std::string("refused: ") + kRepeatBadInterval},
+      {"فكرني كل يومين الساعه 5", std::string("refused: ") + kRepeatBadInterval},
+      {"كل 10 دقايق اشرب ميه", std::string("refused: ") + kRepeatBadInterval},
+      {"فكرني كل يوم اخد الدوا", std::string("refused: ") + kRepeatNoTime},
+      {"صحيني كل يوم", std::string("refused: ") + kRepeatNoTime},
+      {"فكرني كل شويه اشرب ميه", std::string("refused: ") + kRepeatUnread},
+      // Cancels: the repeating one, one ring, all of the kind.
+      {"الغي منبه كل يوم", "cancel alarm repeating"},
+      {"الغي منبه بكرة بس", "cancel alarm next"},
+      {"الغي كل المنبهات", "cancel alarm all"},
+      // The call to prayer: on and off; with a time it stays a reminder.
+      {"نبهني بالصلاة", "call to prayer on"},
+      {"فكرني بكل صلاة", "call to prayer on"},
+      {"يا يارو نبهني عند كل صلاه", "call to prayer on"},
+      {"بطل تنبيه الصلاة", "call to prayer off"},
+      {"الغي تنبيه الصلاة", "call to prayer off"},
+      {"فكرني بكره الساعه 11 بالصلاه", "one-off reminder 2026-12-18 11:00 | الصلاه"},
+      // Near misses: «كل» that says no repeat, a song, a wish, the time.
+      {"فكرني بكره الساعه 9 اكلم كل الناس", "one-off reminder 2026-12-18 09:00 | اكلم كل الناس"},
+      {"شغل اغنيه كل يوم", "-"},
+      {"كل يوم بحبك اكتر", "-"},
+      {"كل سنه وانت طيب", "-"},
+      {"كل ساعه", "-"},
+      {"الساعه كام", "-"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describeRepeat(c.said), c.want) << c.said;
+}
+
 TEST(ReadReminderIntent, CancelAndListNameTheirKind) {
   for (const char* said : {"الغي التايمر", "المنبهات", "my reminders"}) {
     const auto intent = readReminderIntent(said, normalize(said), kNow);
