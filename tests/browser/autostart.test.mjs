@@ -20,7 +20,7 @@ const fail = (route) => route.fulfill({ status: 500, contentType: 'text/plain', 
 
 async function openSettings(h) {
   await h.page.click('#settingsBtn');
-  await h.until(() => document.getElementById('settingsModal').classList.contains('open'));
+  await h.until(() => document.getElementById('settingsModal').classList.contains('on'));
 }
 const shows = (h, state) => h.until(([sel, s]) => document.querySelector(sel).dataset.state === s, [BOX, state]);
 const said = (h, text) => h.until((t) => document.getElementById('replyText').textContent === t, text);

@@ -1,6 +1,9 @@
 #include "platform/tray_icon.h"
 
+// clang-format off
+#include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <thread>
 
