@@ -33,6 +33,10 @@ struct App : AccessGate, PendingStore {
   // and forgetting the cached Gemini models when a key is saved.
   std::function<Result<std::string>(const std::string& text)> speak;
   std::function<void()> forgetModels;
+  // Whether the computer starts this program for the user, read from the system, and setting
+  // it (platform/autostart.h); set by the wiring.
+  std::function<Result<bool>()> autostartOn;
+  std::function<Status(bool on)> setAutostart;
   // The pending timers, alarms and reminders and their push to the page, set by the wiring.
   std::shared_ptr<ReminderStore> reminders;
   std::shared_ptr<ReminderFeed> reminderFeed;

@@ -2,6 +2,7 @@
 
 #include "api/app.h"
 #include "api/ask_handler.h"
+#include "api/autostart_handler.h"
 #include "api/config_handler.h"
 #include "api/confirm_handler.h"
 #include "api/core_handlers.h"
@@ -34,6 +35,7 @@ std::vector<Route> buildRoutes(App& app) {
       {"/api/reminders/ack", with(handleReminderAck), Methods::postOnly},
       {"/api/reminders/snooze", with(handleReminderSnooze), Methods::postOnly},
       {"/api/reminders/cancel", with(handleReminderCancel), Methods::postOnly},
+      {"/api/autostart", with(handleAutostart), Methods::readOrPost},
   };
 }
 

@@ -1,5 +1,6 @@
 #include "app/idle.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "app/log.h"
@@ -7,9 +8,15 @@
 
 namespace yaro {
 
-void idleWatch(App& app, std::chrono::milliseconds period,
+std::chrono::milliseconds idlePeriodFor(Clock::duration limit) {
+  const auto half = std::chrono::duration_cast<std::chrono::milliseconds>(limit) / 2;
+  return std::clamp(half, std::chrono::milliseconds(1), std::chrono::milliseconds(kIdlePeriod));
+}
+
+void idleWatch(App& app, IdlePolicy policy, std::chrono::milliseconds period,
                const std::function<Clock::time_point()>& now) {
-  while (true) {
+  bool toldStaying = false;
+  while (!app.quit.raised()) {
     std::this_thread::sleep_for(period);
     Clock::duration silent;
     {
@@ -17,8 +24,16 @@ void idleWatch(App& app, std::chrono::milliseconds period,
       silent = now() - app.lastPing;
     }
     // A pending timer, alarm or reminder keeps the process: it must ring even with no page.
-    if (silent > kIdleLimit && !(app.reminders && app.reminders->anyPending())) break;
+    const bool idle = silent > policy.limit && !(app.reminders && app.reminders->anyPending());
+    if (!idle) {
+      toldStaying = false;
+      continue;
+    }
+    if (!policy.stayUp) break;
+    if (!toldStaying) logLine("idle, staying up in the background");
+    toldStaying = true;
   }
+  if (app.quit.raised()) return;
   logLine("idle, exiting");
   app.quit.raise();
 }

@@ -1,15 +1,21 @@
 // yaro: starts the loopback server, opens the page in an application window, and lives until
-// the user quits or the page falls silent for ten minutes.
+// the user quits or the page falls silent for ten minutes. Started with --background (as the
+// computer starts it) it opens no window and lives until quit.
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "api/app.h"
 #include "app/idle.h"
 #include "app/launch_page.h"
 #include "app/log.h"
+#include "app/menu_entry_command.h"
 #include "app/port_claim.h"
 #include "app/reminder_watch.h"
 #include "app/settings.h"
+#include "app/start_options.h"
+#include "app/tray.h"
 #include "app/wiring.h"
 #include "http/access_key.h"
 #include "http/server.h"
@@ -41,8 +47,10 @@ std::string pageUrlOf(const std::string& addr) { return "http://" + addr + "/"; 
 
 // Our instance at `addr` shows one more window, and this process leaves. Only a proven
 // instance gets here: the key goes to nobody else.
+// A start in the background only leaves: the instance is already there.
 [[noreturn]] void handOver(const Settings& s, const std::string& addr, const std::string& key) {
-  if (!s.noWindow) openLaunchWindow(pageUrlOf(addr), codeFromInstance(addr, key, kAskTimeout));
+  if (!s.noWindow && !s.background)
+    openLaunchWindow(pageUrlOf(addr), codeFromInstance(addr, key, kAskTimeout));
   platform::exitNow(0);
 }
 
@@ -113,7 +121,9 @@ App& startApp() {
 // The idle watcher and the reminder watcher, which opens the window (as at start, with a fresh
 // launch code) when something rings and no page is connected.
 void startWatchers(App& app, const Settings& s) {
-  std::thread([&app] { idleWatch(app); }).detach();
+  std::thread([&app, policy = IdlePolicy{s.idleLimit, s.background}] {
+    idleWatch(app, policy, idlePeriodFor(policy.limit));
+  }).detach();
   DueWatch due;
   if (!s.noWindow) {
     due.openWindow = [&app, pageUrl = s.pageUrl] {
@@ -137,7 +147,7 @@ void exitOnQuit(App& app) {
 
 // The page in an application window, with a launch code, once the server is about to answer.
 void openFirstWindow(App& app, const Settings& s) {
-  if (s.noWindow) return;
+  if (s.noWindow || s.background) return;
   const auto code = app.launchCodes.issue(Clock::now());
   std::thread([pageUrl = s.pageUrl, code = code.ok() ? code.value() : ""] {
     std::this_thread::sleep_for(kWindowDelay);
@@ -147,11 +157,15 @@ void openFirstWindow(App& app, const Settings& s) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   platform::installCrashHandler();
   setupLog();
+  const StartMode mode = readStartMode(std::vector<std::string>(argv + 1, argv + argc));
+  if (mode == StartMode::install || mode == StartMode::uninstall)
+    platform::exitNow(runMenuEntryCommand(mode));
   // Read once here and handed to whatever needs them, with the address this run took.
-  const Settings loaded = loadSettings(&platform::getEnv);
+  Settings loaded = loadSettings(&platform::getEnv);
+  loaded.background = mode == StartMode::background;
   const Claimed claimed = claimPort(loaded);
   static const Settings s = [&] {
     Settings out = loaded;
@@ -165,8 +179,10 @@ int main() {
   static const Wiring wired = wire(app, s);
   startWatchers(app, s);
   exitOnQuit(app);
+  startTray(app, s);
   openFirstWindow(app, s);
 
+  if (s.background) logLine("started in the background: no window, no idle exit");
   logLine("yaro listening on " + s.listenAddr);
   const std::string err = serve(*claimed.listener, app, wired.routes, s.listenAddr, logLine);
   logLine("serve: " + err);

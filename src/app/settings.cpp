@@ -61,6 +61,9 @@ Settings loadSettings(std::string (*getenv)(const std::string&)) {
   s.listenAddr = isLoopbackAddr(addr) ? addr : kDefaultListenAddr;
   s.pageUrl = "http://" + s.listenAddr + "/";
   s.noWindow = getenv("YARO_NO_WINDOW") == "1";
+  if (const std::string idle = getenv("YARO_IDLE_LIMIT_SECONDS");
+      allDigits(idle) && idle.size() <= 6 && std::stoi(idle) > 0)
+    s.idleLimit = std::chrono::seconds(std::stoi(idle));
   s.videoSiteHost = orDefault(getenv, "YARO_VIDEO_SITE", "https://www.youtube.com");
   s.thumbnailHost = orDefault(getenv, "YARO_THUMBNAIL_SITE", "https://i.ytimg.com");
   s.geminiApiHost =

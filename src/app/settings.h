@@ -1,6 +1,7 @@
 #pragma once
 // Settings read once from the environment. Every online service is reached at an origin that
 // defaults to its public address, so tests can point the services at local stand-ins.
+#include <chrono>
 #include <string>
 
 #include "core/catalogues.h"
@@ -8,9 +9,13 @@
 namespace yaro {
 
 struct Settings {
-  std::string listenAddr;         // host:port on a loopback address
-  std::string pageUrl;            // "http://" + listenAddr + "/"
-  bool noWindow = false;          // YARO_NO_WINDOW=1: never open a browser window
+  std::string listenAddr;  // host:port on a loopback address
+  std::string pageUrl;     // "http://" + listenAddr + "/"
+  bool noWindow = false;   // YARO_NO_WINDOW=1: never open a browser window
+  // YARO_IDLE_LIMIT_SECONDS: how long the page may be silent before the program ends (a whole
+  // number of seconds from 1; ten minutes when unset or not such a number).
+  std::chrono::seconds idleLimit{600};
+  bool background = false;        // started with --background (not from the environment)
   std::string videoSiteHost;      // YARO_VIDEO_SITE
   std::string thumbnailHost;      // YARO_THUMBNAIL_SITE
   std::string geminiApiHost;      // YARO_GEMINI_API

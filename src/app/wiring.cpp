@@ -12,6 +12,7 @@
 #include "desktop/dispatcher.h"
 #include "desktop/linux/backend.h"
 #include "desktop/windows/backend.h"
+#include "platform/autostart.h"
 #include "platform/http_client.h"
 #include "platform/local_time.h"
 #include "platform/platform.h"
@@ -74,6 +75,23 @@ Place settingHomePlace(const std::string& name) {
   return homePlace();
 }
 
+// Starting with the computer: the system's entry names this very file, with --background.
+void registerAutostart(App& app) {
+  const std::string self = platform::ownProgramPath();
+  app.autostartOn = [self]() -> Result<bool> {
+    if (self.empty()) return failure<bool>("this program's path is unknown");
+    return platform::autostartOn(self);
+  };
+  app.setAutostart = [self](bool on) -> Status {
+    if (self.empty()) return failure("this program's path is unknown");
+    const Status set = platform::setAutostart(on, self);
+    logLine(set.ok() ? std::string("autostart ") + (on ? "on" : "off")
+                     : "autostart: " + set.error());
+    return set;
+  };
+  app.ops.setAutostart = app.setAutostart;
+}
+
 // The home place, and the call to prayer (kept with the reminders) that follows it.
 void registerDailyLife(CascadeOps& ops, const Settings& s,
                        const std::shared_ptr<ReminderStore>& reminders) {
@@ -124,6 +142,7 @@ Wiring wire(App& app, const Settings& s) {
   ops.webSearchUrl = s.webSearchUrl;
   registerReminders(app);
   registerDailyLife(ops, s, app.reminders);
+  registerAutostart(app);
 
   app.speak = [&speech = services->speech](const std::string& text) { return speech.get(text); };
   app.forgetModels = [&models = services->replies.models] { models.clear(); };

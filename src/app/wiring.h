@@ -41,6 +41,10 @@ std::string remindersPath();
 // Reads the reminders file and sets the store, its push and the cascade's `reminders`.
 void registerReminders(App& app);
 
+// Sets how the page and the cascade read and change starting with the computer, for this
+// program's own file.
+void registerAutostart(App& app);
+
 // Builds the services and the desktop from `settings`, registers every cascade operation with
 // `app.ops`, fills the handlers' services and builds the route table.
 Wiring wire(App& app, const Settings& settings);

@@ -76,6 +76,8 @@ struct CascadeOps {
   std::function<Result<int>()> volumeLevel;
   std::function<Status(int percent)> setVolumeLevel;
   std::function<Result<BatteryState>()> battery;
+  // Starting with the computer (true) or no longer (false), for this user (core/autostart_words.h).
+  std::function<Status(bool on)> setAutostart;
   // The list of the last music search, which next and previous step through.
   PlayerQueue* playerQueue = nullptr;
   // The web search page; a search address is this + "?q=" + the escaped text.

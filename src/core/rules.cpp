@@ -4,6 +4,7 @@
 #include <future>
 
 #include "common/utf8.h"
+#include "core/autostart_words.h"
 #include "core/conversation.h"
 #include "core/device_words.h"
 #include "core/hijri_words.h"
@@ -85,6 +86,7 @@ bool hasGreeting(const CascadeOps& ops) { return bool(ops.greetingLine); }
 bool canPlay(const CascadeOps& ops) {
   return ops.isMusicRequest && ops.extractMusicQuery && ops.searchYouTube && ops.embeddable;
 }
+bool canAutostart(const CascadeOps& ops) { return bool(ops.setAutostart); }
 bool canForget(const CascadeOps& ops) { return bool(ops.forgetConversation); }
 bool canStep(const CascadeOps& ops) { return canPlay(ops) && ops.playerQueue; }
 bool canOpenFile(const CascadeOps& ops) { return ops.findFile && ops.addPending && ops.runAction; }
@@ -201,6 +203,13 @@ Answer weather(const CascadeOps& ops, const Turn& t) {
 }
 Answer identity(const CascadeOps&, const Turn&) { return done(kSayIdentity); }
 Answer help(const CascadeOps&, const Turn&) { return done(kSayHelp); }
+// Before music, which «شغل يارو مع الجهاز» would otherwise send to a search.
+Answer autostart(const CascadeOps& ops, const Turn& t) {
+  const auto on = readAutostartAsk(t.normalized);
+  if (!on) return std::nullopt;
+  if (!ops.setAutostart(*on).ok()) return done(kSayAutostartFailed);
+  return done(*on ? kSayAutostartOn : kSayAutostartOff);
+}
 Answer stopMusic(const CascadeOps&, const Turn&) {
   AskResponse r = done(kSayStopMusic);
   r.Stop = true;
@@ -353,13 +362,14 @@ const std::vector<Rule>& cascadeRules() {
       {23, "next", &kNext, canStep, next},
       {24, "previous", &kPrevious, canStep, previous},
       {25, "again", &kAgain, canStep, again},
-      {26, "stop music", &kStopMusic, always, stopMusic},
-      {27, "music", nullptr, canPlay, music},
-      {28, "open file", &kOpenFile, canOpenFile, openFile},
-      {29, "open", &kOpen, canOpen, open},
-      {30, "web search", &kWebSearch, canAct, webSearch},
-      {31, "greeting", &kGreeting, hasGreeting, greeting},
-      {32, "fallback", nullptr, always, fallback},
+      {26, "autostart", &kAutostartWords, canAutostart, autostart},
+      {27, "stop music", &kStopMusic, always, stopMusic},
+      {28, "music", nullptr, canPlay, music},
+      {29, "open file", &kOpenFile, canOpenFile, openFile},
+      {30, "open", &kOpen, canOpen, open},
+      {31, "web search", &kWebSearch, canAct, webSearch},
+      {32, "greeting", &kGreeting, hasGreeting, greeting},
+      {33, "fallback", nullptr, always, fallback},
   };
   return rules;
 }

@@ -117,7 +117,7 @@ describe('keyboard only', () => {
       inside.push(await focused(h));
       await h.page.keyboard.press('Tab');
     }
-    assert.deepEqual(inside, ['convToggle', 'voiceToggle', 'autoListen', 'geminiInput', 'geminiSave', 'settingsClose', 'convToggle']);
+    assert.deepEqual(inside, ['convToggle', 'voiceToggle', 'autoListen', 'autostartToggle', 'geminiInput', 'geminiSave', 'settingsClose', 'convToggle']);
     await h.page.keyboard.press('Shift+Tab');
     await h.page.keyboard.press('Shift+Tab');
     assert.equal(await focused(h), 'settingsClose');

@@ -86,7 +86,7 @@ def wine(target, tmp_path_factory):
 class Yaro:
     """A running server and what a test needs to talk to it."""
 
-    def __init__(self, bin_path, wine, env=None, addr=None, data_dir=None, wait=True):
+    def __init__(self, bin_path, wine, env=None, addr=None, data_dir=None, wait=True, args=()):
         self.wine = wine
         self.addr = addr or "127.0.0.1:%d" % free_port()
         self.port = int(self.addr.rsplit(":", 1)[1])
@@ -107,7 +107,10 @@ class Yaro:
             # finds only the stand-ins a test puts there, never the programs of the machine
             # running the tests (which would open, lock, mute or power it off).
             self.env["PATH"] = str(self.data_dir / "no-programs")
+            # What starts with the session is written here, never in the tester's own folder.
+            self.env["XDG_CONFIG_HOME"] = str(self.data_dir / "config")
             self.cmd = [str(bin_path)]
+        self.cmd += list(args)
         self.env.update(env or {})
         self.log_path = self.data_dir / "Yaro" / "yaro.log"
         self.key_path = self.yaro_folder() / "access.key"

@@ -30,6 +30,8 @@ export async function startServer(extraEnv = {}) {
   // confirmed restart or an opened address never reaches the machine running the tests.
   const env = { ...process.env, YARO_ADDR: `127.0.0.1:${port}`, YARO_NO_WINDOW: '1', LOCALAPPDATA: dataDir, PATH: join(dataDir, 'no-programs') };
   delete env.GEMINI_API_KEY;
+  // What starts with the session goes to the server's own folder, never the tester's.
+  env.XDG_CONFIG_HOME = join(dataDir, 'config');
   Object.assign(env, extraEnv);
   const proc = spawn(yaroBin, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';

@@ -139,7 +139,7 @@ TEST_F(WatchFixture, IdleNeverEndsTheProcessWhileAnItemIsPending) {
   const auto start = app.lastPing;
   int checks = 0;
   // Silent for an hour with a timer pending; the first check that finds it gone ends it.
-  idleWatch(app, std::chrono::milliseconds(0), [&] {
+  idleWatch(app, IdlePolicy{}, std::chrono::milliseconds(0), [&] {
     ++checks;
     if (checks == 120) app.reminders->cancel(app.reminders->items()[0].id);
     return start + std::chrono::seconds(30) * checks;

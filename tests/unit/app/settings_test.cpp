@@ -62,6 +62,18 @@ TEST(Settings, GeocodingServiceOrigin) {
   EXPECT_EQ(loadSettings(fakeGetenv).geocodingApiHost, "http://127.0.0.1:5001");
 }
 
+TEST(Settings, IdleLimitTakesOnlyAPositiveWholeNumberOfSeconds) {
+  const struct {
+    const char* given;
+    long long seconds;
+  } cases[] = {{"", 600},    {"2", 2},     {"0", 600},           {"-5", 600},
+               {"1.5", 600}, {"abc", 600}, {"99999999999", 600}, {"3600", 3600}};
+  for (const auto& c : cases) {
+    fakeEnv = {{"YARO_IDLE_LIMIT_SECONDS", c.given}};
+    EXPECT_EQ(loadSettings(fakeGetenv).idleLimit.count(), c.seconds) << c.given;
+  }
+}
+
 TEST(Settings, SiteAddressesAreSettings) {
   const SiteAddresses defaults =
       loadSiteAddresses([](const std::string&) { return std::string(); });

@@ -10,6 +10,7 @@
 
 #include "api/ask_handler.h"
 #include "common/utf8.h"
+#include "core/autostart_words.h"
 #include "core/music.h"
 #include "core/normalize.h"
 #include "core/phrases.h"
@@ -101,6 +102,10 @@ CascadeOps fullOps(Recorder& rec) {
     return Status();
   };
   ops.battery = [] { return success(BatteryState{true, 73, true, true, -1}); };
+  ops.setAutostart = [&](bool on) {
+    rec.note(on ? "autostart on" : "autostart off");
+    return Status();
+  };
   ops.playerQueue = &rec.queue;
   // 12:00 UTC on 17 December 2026; zones at their winter offsets.
   ops.nowMs = [] { return std::int64_t{1797508800000}; };
@@ -173,7 +178,7 @@ TEST(Cascade, RuleOrderAndReplies) {
 
 TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
   const auto& rules = cascadeRules();
-  ASSERT_EQ(rules.size(), 33u);
+  ASSERT_EQ(rules.size(), 34u);
   std::set<std::string_view> names;
   for (std::size_t i = 0; i < rules.size(); ++i) {
     EXPECT_EQ(rules[i].rank, static_cast<int>(i)) << rules[i].name;
@@ -214,6 +219,41 @@ TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
         EXPECT_NE(bare, rule.name) << text;
     }
   }
+}
+
+TEST(Cascade, StartingWithTheComputerIsSetThroughTheSystemAndSaidBack) {
+  const struct {
+    const char* utterance;
+    const char* call;  // "" when the rule must not take the turn
+    const char* say;
+  } cases[] = {
+      {"شغل يارو مع الجهاز", "autostart on", kSayAutostartOn},
+      {"خلي يارو يشتغل أول ما الجهاز يفتح", "autostart on", kSayAutostartOn},
+      {"start yaro with Windows", "autostart on", kSayAutostartOn},
+      {"متشغلش يارو مع الجهاز", "autostart off", kSayAutostartOff},
+      {"الغي تشغيل يارو مع الجهاز", "autostart off", kSayAutostartOff},
+      {"don't start yaro at startup", "autostart off", kSayAutostartOff},
+      // Near misses: playing something, or quitting, is not this.
+      {"شغل يارو", "", ""},
+      {"شغل اغنيه مع الجهاز", "", ""},
+      {"اقفل يارو", "", ""},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    const RuledReply r = askWithRule(fullOps(rec), c.utterance);
+    if (*c.call == '\0') {
+      EXPECT_NE(r.rule, "autostart") << c.utterance;
+      continue;
+    }
+    EXPECT_EQ(r.rule, "autostart") << c.utterance;
+    EXPECT_EQ(r.reply.Say, c.say) << c.utterance;
+    EXPECT_EQ(rec.calls, std::vector<std::string>{c.call}) << c.utterance;
+  }
+  // The system refusing the change is said, not hidden.
+  Recorder rec;
+  CascadeOps ops = fullOps(rec);
+  ops.setAutostart = [](bool) { return failure("access denied"); };
+  EXPECT_EQ(ask(ops, "شغل يارو مع الجهاز").Say, kSayAutostartFailed);
 }
 
 TEST(Cascade, ShutdownAndRestartFileAPendingAction) {

@@ -344,7 +344,21 @@ open الحاسبه|open|calc.exe
 مساء الفل|greeting|
 السلام عليكم يا يارو|greeting|
 هاي|greeting|
+شغل يارو مع الجهاز|autostart|on
+شغلي يارو مع الكمبيوتر|autostart|on
+خلي يارو يشتغل اول ما الجهاز يفتح|autostart|on
+اشتغل لوحدك مع الجهاز|autostart|on
+يا يارو اشتغل مع الويندوز|autostart|on
+متشغلش يارو مع الجهاز|autostart|off
+ماتشغلش يارو مع اللابتوب|autostart|off
+بلاش تشتغل مع الجهاز|autostart|off
+متشتغلش لوحدك تاني|autostart|off
+الغي تشغيل يارو مع الجهاز|autostart|off
+شغل يارو|music|يارو
+شغل اغنيه مع الجهاز|music|مع الجهاز
 # ---- Standard Arabic ----
+فعّل تشغيل يارو عند بدء التشغيل|autostart|on
+ألغِ تشغيل يارو عند بدء تشغيل الجهاز|autostart|off
 أغلق البرنامج|quit|
 أطفئ الجهاز|shutdown|
 أغلق الحاسوب|shutdown|
@@ -515,6 +529,10 @@ open netflix|open|https://www.netflix.com
 open powershell|open|powershell.exe
 play music|music|
 next please|next@|
+start yaro with windows|autostart|on
+launch yaro at login|autostart|on
+don't start yaro with windows|autostart|off
+stop launching yaro at startup|autostart|off
 )rows";
 
 // Sentences that hold a trigger inside another word or in another sense, and must reach the
@@ -532,6 +550,7 @@ inline constexpr const char* kChat = R"rows(
 ايه رايك في اسكتلندا
 اسكتلندا فيها كام مدينه
 الشغل كان زحمه النهارده
+الجهاز بيفتح ببطء اعمل ايه
 ساعات الشغل كام ساعه
 ازاي اتعلم البرمجه
 ايه افضل موبايل في السوق

@@ -76,6 +76,10 @@ CascadeOps corpusOps(Seen& seen) {
     return Status();
   };
   ops.battery = [] { return success(BatteryState{true, 73, true, true, -1}); };
+  ops.setAutostart = [&seen](bool on) {
+    seen.details.push_back(on ? "on" : "off");
+    return Status();
+  };
   return ops;
 }
 
