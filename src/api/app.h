@@ -11,6 +11,7 @@
 #include "core/cascade.h"
 #include "core/pending.h"
 #include "http/access_key.h"
+#include "services/gemini_key.h"
 
 namespace yaro {
 
@@ -30,9 +31,11 @@ struct App : AccessGate, PendingStore {
   // The operations the wiring registered with the cascade; fixed after start-up.
   CascadeOps ops;
   // What the handlers reach besides the cascade, set by the wiring: the spoken audio of a text,
-  // and forgetting the cached Gemini models when a key is saved.
+  // forgetting the cached Gemini models when a key is saved, the key now and its file.
   std::function<Result<std::string>(const std::string& text)> speak;
   std::function<void()> forgetModels;
+  GeminiKeyReader geminiKey;
+  std::string geminiKeyPath;
   // Whether the computer starts this program for the user, read from the system, and setting
   // it (platform/autostart.h); set by the wiring.
   std::function<Result<bool>()> autostartOn;

@@ -16,7 +16,7 @@ namespace {
 
 // Saves the key, or removes the saved one when it is empty; "" or the error reply's text.
 Status storeKey(App& app, const std::string& key) {
-  const std::string path = geminiKeyPath();
+  const std::string& path = app.geminiKeyPath;
   std::error_code ec;
   std::filesystem::create_directories(platform::toPath(path).parent_path(), ec);
   if (key.empty()) {
@@ -46,7 +46,7 @@ void handleConfig(App& app, const Request& req, Reply& reply) {
       }
     }
   }
-  const std::string key = geminiKey();
+  const std::string key = app.geminiKey ? app.geminiKey() : "";
   nlohmann::json state;
   state["gemini"] = !key.empty();
   state["hint"] = keyHint(key);

@@ -112,9 +112,6 @@ App& startApp() {
     }
     logLine("access key: " + written.error() + "; local tools cannot reach this run");
   }
-  // Sealed by another user or before a password reset: the page shows no key.
-  if (platform::secretUnreadable(geminiKeyPath()))
-    logLine("gemini key: the saved key cannot be opened by this user and is ignored");
   return *app;
 }
 
@@ -176,6 +173,9 @@ int main(int argc, char** argv) {
 
   App& app = startApp();
   app.listenAddr = s.listenAddr;
+  // Sealed by another user or before a password reset: the page shows no key.
+  if (platform::secretUnreadable(s.geminiKey.filePath))
+    logLine("gemini key: the saved key cannot be opened by this user and is ignored");
   static const Wiring wired = wire(app, s);
   startWatchers(app, s);
   exitOnQuit(app);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/cascade.h"
+#include "platform/platform.h"
 
 namespace yaro {
 namespace {
@@ -77,6 +78,11 @@ Settings loadSettings(std::string (*getenv)(const std::string&)) {
   s.homePlace = orDefault(getenv, "YARO_HOME_PLACE", "إسكندرية");
   s.webSearchUrl = orDefault(getenv, "YARO_WEB_SEARCH", kDefaultWebSearch);
   s.sites = loadSiteAddresses(getenv);
+  s.geminiKey.fromEnvironment = getenv("GEMINI_API_KEY");
+  // USERPROFILE on Linux too, so the same tests drive both builds; HOME is the Linux default.
+  std::string home = getenv("USERPROFILE");
+  if (home.empty() && platform::osName() != std::string("windows")) home = getenv("HOME");
+  s.geminiKey.filePath = geminiKeyPathFor(getenv("LOCALAPPDATA"), home);
   return s;
 }
 

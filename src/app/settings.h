@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/catalogues.h"
+#include "services/gemini_key.h"
 
 namespace yaro {
 
@@ -29,6 +30,9 @@ struct Settings {
   std::string homePlace;
   std::string webSearchUrl;  // YARO_WEB_SEARCH; a search address is this + "?q=" + escaped text
   SiteAddresses sites;       // YARO_SITE_*: where each catalogued site opens
+  // GEMINI_API_KEY and the key file's place (from LOCALAPPDATA, else USERPROFILE, else on
+  // Linux HOME); the file itself is read at each use.
+  GeminiKeySource geminiKey;
 };
 
 constexpr const char* kDefaultListenAddr = "127.0.0.1:8791";

@@ -39,7 +39,12 @@ DesktopBackend systemBackend() {
 Services::Services(const Settings& s)
     : videos(s.videoSiteHost, s.thumbnailHost, platform::httpFetch,
              [] { return std::chrono::steady_clock::now(); }),
-      replies{s.geminiApiHost, s.textServiceHost, s.textServiceDomain, {}},
+      replies{s.geminiApiHost,
+              s.textServiceHost,
+              s.textServiceDomain,
+              platform::httpFetch,
+              geminiKeyReader(s.geminiKey),
+              {}},
       conversation([] { return std::chrono::steady_clock::now(); }),
       speech([host = s.ttsHost](const std::string& text) { return googleTTS(host, text); },
              [] { return std::chrono::steady_clock::now(); }) {}
@@ -146,6 +151,8 @@ Wiring wire(App& app, const Settings& s) {
 
   app.speak = [&speech = services->speech](const std::string& text) { return speech.get(text); };
   app.forgetModels = [&models = services->replies.models] { models.clear(); };
+  app.geminiKey = services->replies.geminiKey;
+  app.geminiKeyPath = s.geminiKey.filePath;
   return Wiring{std::move(services), buildRoutes(app)};
 }
 

@@ -1,5 +1,6 @@
 #include "services/gemini_key.h"
 
+#include <utility>
 #include <vector>
 
 #include "common/utf8.h"
@@ -13,18 +14,13 @@ std::string geminiKeyPathFor(const std::string& localAppData, const std::string&
   return platform::joinPath({home, ".yaro", "gemini.txt"});
 }
 
-std::string geminiKeyPath() {
-  // USERPROFILE on Linux too, so the same tests drive both builds; HOME is the Linux default.
-  std::string home = platform::getEnv("USERPROFILE");
-  if (home.empty() && platform::osName() != std::string("windows")) home = platform::getEnv("HOME");
-  return geminiKeyPathFor(platform::getEnv("LOCALAPPDATA"), home);
-}
-
-std::string geminiKey() {
-  std::string key = utf8::trim(platform::getEnv("GEMINI_API_KEY"));
-  if (!key.empty()) return key;
-  const auto stored = platform::loadSecret(geminiKeyPath());
-  return stored ? utf8::trim(*stored) : "";
+GeminiKeyReader geminiKeyReader(GeminiKeySource source) {
+  return [fromEnvironment = utf8::trim(source.fromEnvironment),
+          path = std::move(source.filePath)]() -> std::string {
+    if (!fromEnvironment.empty()) return fromEnvironment;
+    const auto stored = platform::loadSecret(path);
+    return stored ? utf8::trim(*stored) : "";
+  };
 }
 
 std::string keyHint(const std::string& key) {

@@ -1,6 +1,7 @@
 #pragma once
 // The user's Gemini key: from GEMINI_API_KEY, or from the key file the settings form saves.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace yaro {
@@ -9,12 +10,18 @@ namespace yaro {
 // empty): <data>/Yaro/gemini.txt, else <home>/.yaro/gemini.txt, else .yaro/gemini.txt.
 std::string geminiKeyPathFor(const std::string& localAppData, const std::string& home);
 
-// The key file's location from the environment: LOCALAPPDATA, else the home folder
-// (USERPROFILE; on Linux HOME when USERPROFILE is unset).
-std::string geminiKeyPath();
+// Where the key comes from, as the settings found it at start-up.
+struct GeminiKeySource {
+  std::string fromEnvironment;  // GEMINI_API_KEY; wins when it is not blank
+  std::string filePath;         // the key file the settings form saves
+};
 
-// The key to use, looked up afresh on every call; "" when there is none.
-std::string geminiKey();
+// The key to use now; "" when there is none.
+using GeminiKeyReader = std::function<std::string()>;
+
+// A reader that looks the key up afresh on every call: the environment's key trimmed, else the
+// key file's content trimmed, so a key saved while running is used at once.
+GeminiKeyReader geminiKeyReader(GeminiKeySource source);
 
 // Keys shorter than this show nothing of themselves: 7 characters of 10 would give most away.
 constexpr std::size_t kHintMinChars = 20;

@@ -5,7 +5,6 @@
 #include "common/url.h"
 #include "common/utf8.h"
 #include "core/cascade.h"
-#include "platform/http_client.h"
 #include "services/gemini_key.h"
 #include "services/models.h"
 #include "services/persona.h"
@@ -88,7 +87,7 @@ std::optional<std::string> chatReply(const ReplyChain& chain, const std::string&
   req.headers = {{"Content-Type", "application/json"}};
   req.body = chatBody(utterance, earlier);
   req.maxBody = kBodyLimit;
-  const auto res = platform::httpFetch(req);
+  const auto res = chain.fetch(req);
   if (!res.ok() || res.value().status != 200) return std::nullopt;
   const auto text = readChatText(res.value().body);
   if (!text.ok() || !text.value()) return std::nullopt;
@@ -102,7 +101,7 @@ Result<std::string> plainReply(const ReplyChain& chain, const std::string& utter
   platform::HttpRequest req;
   req.url = plainRequestUrl(chain.textServiceHost, utterance, earlier);
   req.maxBody = kBodyLimit;
-  const auto res = platform::httpFetch(req);
+  const auto res = chain.fetch(req);
   if (!res.ok()) return failure<std::string>(res.error());
   // An error page is no answer, however it reads; refusals sent as 200 are told by their text.
   if (res.value().status < 200 || res.value().status >= 300)
@@ -161,11 +160,11 @@ std::string plainRequestUrl(const std::string& host, const std::string& utteranc
 
 Result<std::string> geminiReply(ReplyChain& chain, const std::string& utterance,
                                 const std::vector<Exchange>& earlier) {
-  const std::string key = geminiKey();
+  const std::string key = chain.geminiKey ? chain.geminiKey() : "";
   if (key.empty()) return failure<std::string>("no gemini key");
   if (!fitsInHeader(key)) return failure<std::string>("gemini failed");
   const std::string body = geminiBody(utterance, earlier);
-  for (const auto& model : geminiModels(chain.geminiApiHost, chain.models, key)) {
+  for (const auto& model : geminiModels(chain.fetch, chain.geminiApiHost, chain.models, key)) {
     platform::HttpRequest req;
     req.method = "POST";
     req.url = chain.geminiApiHost + "/v1beta/models/" + model + ":generateContent";
@@ -173,7 +172,7 @@ Result<std::string> geminiReply(ReplyChain& chain, const std::string& utterance,
     req.followRedirects = false;  // the key must not follow a redirect to another host
     req.body = body;
     req.maxBody = kBodyLimit;
-    const auto res = platform::httpFetch(req);
+    const auto res = chain.fetch(req);
     if (!res.ok() || res.value().status != 200) continue;
     const auto text = readGeminiText(res.value().body);
     if (!text.ok() || !text.value()) continue;

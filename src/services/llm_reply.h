@@ -7,6 +7,8 @@
 
 #include "common/result.h"
 #include "core/conversation.h"
+#include "services/gemini_key.h"
+#include "services/http_fetch.h"
 #include "services/models.h"
 
 namespace yaro {
@@ -18,6 +20,8 @@ struct ReplyChain {
   std::string geminiApiHost;      // Gemini
   std::string textServiceHost;    // the free text service
   std::string textServiceDomain;  // how the free service's refusals are recognised
+  HttpFetch fetch;                // every request of the chain
+  GeminiKeyReader geminiKey;      // asked at every turn: a key saved while running counts
   modelCache models;              // emptied when a key is saved
 };
 

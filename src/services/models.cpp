@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/utf8.h"
-#include "platform/http_client.h"
 #include "services/reply_json.h"
 
 namespace yaro {
@@ -90,15 +89,15 @@ void modelCache::clear() {
   list.clear();
 }
 
-std::vector<std::string> geminiModels(const std::string& geminiApiHost, modelCache& cache,
-                                      const std::string& key) {
+std::vector<std::string> geminiModels(const HttpFetch& fetch, const std::string& geminiApiHost,
+                                      modelCache& cache, const std::string& key) {
   if (auto hit = cache.lookup(key, modelCache::clock::now())) return *hit;
   platform::HttpRequest req;
   req.url = geminiApiHost + "/v1beta/models?pageSize=100";
   req.headers = {{"x-goog-api-key", key}};
   req.followRedirects = false;  // the key must not follow a redirect to another host
   req.maxBody = kCatalogueBodyLimit;
-  const auto res = platform::httpFetch(req);
+  const auto res = fetch(req);
   if (!res.ok()) return defaultModels();
   std::vector<std::string> names = rankCatalogue(res.value().body);
   if (names.empty()) return defaultModels();

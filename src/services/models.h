@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/http_fetch.h"
+
 namespace yaro {
 
 // The preference score of a model name (higher first among the flash models).
@@ -36,9 +38,9 @@ struct modelCache {
   void clear();  // the next lookup misses
 };
 
-// The model names to try for `key` at the Gemini host, in order: 1 to 5 names, never empty.
-// A catalogue read is kept in `cache`.
-std::vector<std::string> geminiModels(const std::string& geminiApiHost, modelCache& cache,
-                                      const std::string& key);
+// The model names to try for `key` at the Gemini host, read through `fetch`, in order: 1 to 5
+// names, never empty. A catalogue read is kept in `cache`.
+std::vector<std::string> geminiModels(const HttpFetch& fetch, const std::string& geminiApiHost,
+                                      modelCache& cache, const std::string& key);
 
 }  // namespace yaro

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
+
+#include "platform/platform.h"
 
 namespace yaro {
 namespace {
@@ -53,6 +56,24 @@ TEST(Settings, ServiceOriginsDefaultToPublicAddresses) {
   EXPECT_EQ(s.weatherApiHost, "https://api.open-meteo.com");
   EXPECT_EQ(s.webSearchUrl, "https://www.google.com/search");
   EXPECT_FALSE(s.noWindow);
+}
+
+TEST(Settings, GeminiKeyVariableAndKeyFilePlace) {
+  const auto path = [](const std::vector<std::string>& parts) { return platform::joinPath(parts); };
+  fakeEnv = {{"GEMINI_API_KEY", " k "}, {"LOCALAPPDATA", "data"}, {"USERPROFILE", "profile"}};
+  Settings s = loadSettings(fakeGetenv);
+  EXPECT_EQ(s.geminiKey.fromEnvironment, " k ") << "trimmed where it is used";
+  EXPECT_EQ(s.geminiKey.filePath, path({"data", "Yaro", "gemini.txt"}));
+  fakeEnv = {{"USERPROFILE", "profile"}, {"HOME", "home"}};
+  EXPECT_EQ(loadSettings(fakeGetenv).geminiKey.filePath, path({"profile", ".yaro", "gemini.txt"}));
+  fakeEnv = {{"HOME", "home"}};
+  s = loadSettings(fakeGetenv);
+  EXPECT_EQ(s.geminiKey.fromEnvironment, "");
+#ifdef _WIN32
+  EXPECT_EQ(s.geminiKey.filePath, path({".yaro", "gemini.txt"})) << "HOME is not Windows' own";
+#else
+  EXPECT_EQ(s.geminiKey.filePath, path({"home", ".yaro", "gemini.txt"}));
+#endif
 }
 
 TEST(Settings, GeocodingServiceOrigin) {

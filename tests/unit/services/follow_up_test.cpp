@@ -58,12 +58,16 @@ struct Services {
   }
 };
 
-// A chain on the stand-in with a key in the environment, registered with a cascade whose
+// A chain on the stand-in with a key, registered with a cascade whose
 // conversation reads a clock the test moves.
 struct Chat {
-  ScopedEnv key{"GEMINI_API_KEY", "test-key"};
   Services services;
-  ReplyChain chain{services.server.origin(), services.server.origin(), "textservice.test", {}};
+  ReplyChain chain{services.server.origin(),
+                   services.server.origin(),
+                   "textservice.test",
+                   platform::httpFetch,
+                   [] { return std::string("test-key"); },
+                   {}};
   std::chrono::steady_clock::time_point now{};
   Conversation conversation{[this] { return now; }};
   CascadeOps ops;

@@ -84,31 +84,26 @@ TEST(KeyHint, OnlyKeysOfTwentyCharactersOrMoreShowWholeCharacters) {
   for (const auto& c : cases) EXPECT_EQ(keyHint(c.key), c.hint) << c.key;
 }
 
-// Points the key lookup at a fresh data folder and clears the environment's key.
+// A fresh data folder for the key file, read by a reader with no key from the environment.
 struct KeyEnv {
   TempDir dir;
-  ScopedEnv data{"LOCALAPPDATA", platform::fromPath(dir.path)};
-  ScopedEnv envKey{"GEMINI_API_KEY", ""};
 #ifndef _WIN32
   ScopedEnv bus{"DBUS_SESSION_BUS_ADDRESS", ""};  // no Secret Service: the owner-only file
 #endif
   fs::path file() const { return dir.path / "Yaro" / "gemini.txt"; }
+  GeminiKeyReader reader(const std::string& fromEnvironment = "") const {
+    return geminiKeyReader({fromEnvironment, platform::fromPath(file())});
+  }
 };
 
-TEST(GeminiKey, EnvironmentFirstThenFileTrimmed) {
+TEST(GeminiKey, EnvironmentFirstThenFileTrimmedAndReadAtEachUse) {
   KeyEnv env;
-  EXPECT_EQ(geminiKeyPath(), platform::fromPath(env.file()));
+  const GeminiKeyReader geminiKey = env.reader();
   EXPECT_EQ(geminiKey(), "") << "no variable, no file";
   writeAll(env.file(), " \n plain-key-from-before \r\n");
-  EXPECT_EQ(geminiKey(), "plain-key-from-before") << "a plain-text file is still read";
-  {
-    ScopedEnv blank("GEMINI_API_KEY", " \t ");
-    EXPECT_EQ(geminiKey(), "plain-key-from-before") << "a blank variable does not count";
-  }
-  {
-    ScopedEnv set("GEMINI_API_KEY", "  env-key\t");
-    EXPECT_EQ(geminiKey(), "env-key");
-  }
+  EXPECT_EQ(geminiKey(), "plain-key-from-before") << "a file written after the reader counts";
+  EXPECT_EQ(env.reader(" \t ")(), "plain-key-from-before") << "a blank variable does not count";
+  EXPECT_EQ(env.reader("  env-key\t")(), "env-key");
   writeAll(env.file(), "  \n");
   EXPECT_EQ(geminiKey(), "");
   fs::remove(env.file());
@@ -121,6 +116,7 @@ TEST(SecretStore, SavedKeyReadsBackAndFileIsReplaced) {
   const std::string path = platform::fromPath(env.file());
   fs::create_directories(env.file().parent_path());
   writeAll(env.file(), "old-plain-key");
+  const GeminiKeyReader geminiKey = env.reader();
   ASSERT_TRUE(platform::saveSecret(path, "AIzaSecretKey0123456789").ok());
   EXPECT_EQ(platform::loadSecret(path), std::optional<std::string>("AIzaSecretKey0123456789"));
   EXPECT_EQ(geminiKey(), "AIzaSecretKey0123456789");
@@ -183,6 +179,7 @@ TEST(SecretStore, ASealedKeyThatCannotBeOpenedIsNoKey) {
   const std::string foreign(reinterpret_cast<const char*>(out.pbData), out.cbData);
   LocalFree(out.pbData);
   writeAll(env.file(), foreign);
+  const GeminiKeyReader geminiKey = env.reader();
   EXPECT_EQ(platform::loadSecret(path), std::nullopt);
   EXPECT_TRUE(platform::secretUnreadable(path));
   EXPECT_EQ(geminiKey(), "");

@@ -117,6 +117,53 @@ TEST(PlainRequest, UtteranceStaysInOnePathSegment) {
   EXPECT_EQ(unescapeQuery(query.substr(head.size())), persona());
 }
 
+// The chain reaches every host through the fetch it was given, and asks for the key at each
+// turn: a key saved between two turns is the one the second turn sends.
+TEST(ReplyChainSeams, EveryRequestGoesThroughItsFetchWithTheKeyOfTheTurn) {
+  std::vector<std::pair<std::string, std::string>> seen;  // address, key header
+  std::string key = "first-key";
+  ReplyChain chain{"http://gemini.test",
+                   "http://text.test",
+                   "text.test",
+                   [&](const platform::HttpRequest& req) -> Result<platform::HttpResponse> {
+                     std::string sent;
+                     for (const auto& [name, value] : req.headers)
+                       if (name == "x-goog-api-key") sent = value;
+                     seen.emplace_back(req.url, sent);
+                     platform::HttpResponse res;
+                     res.status = 200;
+                     if (req.url.find("/v1beta/models?") != std::string::npos)
+                       res.body = R"({"models":[{"name":"models/gemini-x-flash",)"
+                                  R"("supportedGenerationMethods":["generateContent"]}]})";
+                     else
+                       res.body = R"({"candidates":[{"content":{"parts":[{"text":"أهلا"}]}}]})";
+                     return success(res);
+                   },
+                   [&] { return key; },
+                   {}};
+  ASSERT_EQ(llmReply(chain, "ازيك").value(), "أهلا");
+  key = "second-key";
+  chain.models.clear();
+  ASSERT_EQ(llmReply(chain, "ازيك").value(), "أهلا");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"http://gemini.test/v1beta/models?pageSize=100", "first-key"},
+      {"http://gemini.test/v1beta/models/gemini-x-flash:generateContent", "first-key"},
+      {"http://gemini.test/v1beta/models?pageSize=100", "second-key"},
+      {"http://gemini.test/v1beta/models/gemini-x-flash:generateContent", "second-key"},
+  };
+  EXPECT_EQ(seen, expected);
+
+  // With no key the chain goes on to the text service, through the same fetch.
+  key.clear();
+  seen.clear();
+  EXPECT_FALSE(llmReply(chain, "ازيك").ok()) << "the stand-in's text answers are no answers";
+  ASSERT_FALSE(seen.empty());
+  for (const auto& [url, sent] : seen) {
+    EXPECT_EQ(url.rfind("http://text.test/", 0), 0u) << url;
+    EXPECT_EQ(sent, "");
+  }
+}
+
 TEST(ReplyJSON, GeminiAnswers) {
   struct Case {
     const char* body;
@@ -188,12 +235,14 @@ TEST(ReplyJSON, NestingPastTheBoundIsInvalidInEveryReader) {
       {"gemini", R"({"candidates":[{"content":{"parts":[{"text":"a"}]}}],"x":)",
        [](const std::string& b) {
          auto r = readGeminiText(b);
-         return r.ok() ? success(r.value() == std::optional<std::string>("a")) : failure<bool>(r.error());
+         return r.ok() ? success(r.value() == std::optional<std::string>("a"))
+                       : failure<bool>(r.error());
        }},
       {"chat", R"({"choices":[{"message":{"content":"a"}}],"x":)",
        [](const std::string& b) {
          auto r = readChatText(b);
-         return r.ok() ? success(r.value() == std::optional<std::string>("a")) : failure<bool>(r.error());
+         return r.ok() ? success(r.value() == std::optional<std::string>("a"))
+                       : failure<bool>(r.error());
        }},
       {"catalogue", R"({"models":[{"name":"a-flash"}],"x":)",
        [](const std::string& b) {
