@@ -11,6 +11,7 @@ pkgs=(build-essential cmake ninja-build python3 unicode-data pkg-config
       libgtest-dev chromium)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
   pkgs+=(g++-mingw-w64-x86-64-posix wine wine64 python3-pytest clang-14 libclang-rt-14-dev
+         clang-format clang-tidy
          gnome-keyring dbus-daemon libicu-dev
          # a display for wine's screen copy (the screenshot test); the icon's drawing script
          xvfb xauth librsvg2-bin)

@@ -1,11 +1,13 @@
 #include "app/log.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
@@ -24,11 +26,19 @@ std::FILE* logFile = nullptr;  // null: standard error
 
 std::FILE* openAppend(const std::string& path) {
 #ifdef _WIN32
-  std::FILE* f = _wfopen(platform::toPath(path).c_str(), L"ab");
-  // Children started later must not inherit the log's handle.
-  if (f)
-    SetHandleInformation(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))), HANDLE_FLAG_INHERIT,
-                         0);
+  // Opened without inheritance from the start (no security attributes), as O_CLOEXEC does
+  // below: a child started while the log opens never gets its handle.
+  HANDLE h = CreateFileW(platform::toPath(path).c_str(), FILE_APPEND_DATA,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_APPEND | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  std::FILE* f = _fdopen(fd, "ab");
+  if (!f) _close(fd);
   return f;
 #else
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);

@@ -256,6 +256,7 @@ Answer step(const CascadeOps& ops, const Turn& t, bool forward) {
   }
   if (near.empty()) return done(kSayQueueEnd);
   std::vector<Video> candidates;
+  candidates.reserve(near.size());
   for (const std::size_t i : near) candidates.push_back(q.videos[i]);
   const std::size_t chosen = near[chooseEmbeddable(ops, candidates)];
   moveQueue(*ops.playerQueue, q.videos, chosen);

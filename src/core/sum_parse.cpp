@@ -223,7 +223,8 @@ struct NumberRun {
         lastScale = 0;
         break;
       }
-      default:
+      case K::op:
+      case K::asking:
         return false;
     }
     any = true;
@@ -341,9 +342,16 @@ Num apply(SumOp op, const Num& a, const Num& b, Fault& fault) {
       }
       return checked(std::pow(a.real(), b.real()), fault);
     }
-    default:
+    // Not binary: the parser never applies these.
+    case SumOp::sqrt:
+    case SumOp::percent:
+    case SumOp::of:
+    case SumOp::open:
+    case SumOp::close:
+    case SumOp::paren:
       return a;
   }
+  return a;
 }
 
 std::string spoken(const Num& n) { return n.exact ? std::to_string(n.i) : sumNumber(n.d); }
@@ -396,7 +404,10 @@ class Parser {
       case SumOp::of:
         say("من");
         break;
-      default:
+      // Brackets are echoed where they are read.
+      case SumOp::open:
+      case SumOp::close:
+      case SumOp::paren:
         break;
     }
   }

@@ -38,7 +38,7 @@ inline constexpr std::int64_t kSnoozeMs = 5LL * 60 * 1000;
 inline constexpr std::size_t kMaxReminderTextChars = 300;
 // A file larger than this is not read (the item bound of kMaxPendingReminders with the longest
 // words fits several times over); it is set aside like one that does not decode.
-inline constexpr std::size_t kMaxReminderFileBytes = 256 * 1024;
+inline constexpr std::size_t kMaxReminderFileBytes = std::size_t{256} * 1024;
 // The answer when a change could not be written (the change is not kept either).
 inline constexpr const char* kReminderNotSaved = "مش قادر أحفظ ده دلوقتي يا دابيل، المساحة مليانة.";
 // A scheduled shutdown or restart that rang on a page waits this long for «الغي».

@@ -118,9 +118,14 @@ class TreeBuilder {
         return k == "simpleText";
       case Role::badge:
         return k == "text" && text->find(':') != std::string::npos;
-      default:
+      case Role::plain:
+      case Role::lockupMeta:
+      case Role::lockupMetaView:
+      case Role::rendererTitle:
+      case Role::rendererRuns:
         return false;
     }
+    return false;
   }
 
   // Puts a finished value into the current container, or drops it. A dropped member still

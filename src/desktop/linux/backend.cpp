@@ -33,7 +33,14 @@ void act(const LinuxTools& t, ActionKind kind, const std::string& target) {
       // Without a home there is no folder to open, and xdg-open has nothing to work with.
       if (target.empty()) return;
       break;
-    default:
+    case ActionKind::app:
+    case ActionKind::url:
+    case ActionKind::file:
+    case ActionKind::openPath:
+    case ActionKind::volumeUp:
+    case ActionKind::volumeDown:
+    case ActionKind::mute:
+    case ActionKind::screenshot:
       break;
   }
   startFirst(t, linuxActionCommands(kind, target));

@@ -33,7 +33,14 @@ void act(const WindowsShell& s, ActionKind kind, const std::string& target) {
     case ActionKind::volumeDown:
       (void)s.stepVolume(-kVolumeStep);
       return;
-    default:
+    case ActionKind::app:
+    case ActionKind::url:
+    case ActionKind::folder:
+    case ActionKind::file:
+    case ActionKind::openPath:
+    case ActionKind::screenshot:
+    case ActionKind::shutdown:
+    case ActionKind::restart:
       break;
   }
   const auto command = actionCommand(kind, target);

@@ -123,7 +123,11 @@ bool cutShort(HINTERNET req, std::size_t received) {
 
 std::wstring headerBlock(const HttpRequest& req) {
   std::wstring block;
-  for (const auto& [name, value] : req.headers) block += widen(name + ": " + value + "\r\n");
+  std::string line;
+  for (const auto& [name, value] : req.headers) {
+    line.assign(name).append(": ").append(value).append("\r\n");
+    block += widen(line);
+  }
   return block;
 }
 
