@@ -74,6 +74,7 @@ Settings loadSettings(std::string (*getenv)(const std::string&)) {
   s.homePlace = orDefault(getenv, "YARO_HOME_PLACE", "إسكندرية");
   s.webSearchUrl = orDefault(getenv, "YARO_WEB_SEARCH", kDefaultWebSearch);
   s.sites = loadSiteAddresses(getenv);
+  s.powerSupplyFolder = getenv("YARO_POWER_SUPPLY");
   return s;
 }
 

@@ -24,6 +24,9 @@ struct Settings {
   std::string homePlace;
   std::string webSearchUrl;  // YARO_WEB_SEARCH; a search address is this + "?q=" + escaped text
   SiteAddresses sites;       // YARO_SITE_*: where each catalogued site opens
+  // YARO_POWER_SUPPLY (Linux): the folder laid out as /sys/class/power_supply that the battery
+  // is read from; "" for the kernel's own.
+  std::string powerSupplyFolder;
 };
 
 constexpr const char* kDefaultListenAddr = "127.0.0.1:8791";
