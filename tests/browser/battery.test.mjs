@@ -29,19 +29,21 @@ onBattery(50);
 
 const live = sharedServerAndBrowser({ YARO_POWER_SUPPLY: power });
 
-const spoken = (h, text) => h.fake((x) => window.__fake.utterances.filter((u) => u.text === x).length, text);
+// The page's own voice reads the sentence in pieces and drops the space after a comma.
+const bare = (text) => text.replace(/\s/g, '');
+const spoken = (h, text) => h.fake((x) => window.__fake.utterances.filter((u) => u.text.replace(/\s/g, '') === x).length, bare(text));
 
 test('a battery running low is shown and spoken once', async () => {
   const h = await openPage(live.browser, live.server);
   onBattery(9);
   await h.until((x) => document.getElementById('replyText').textContent === x, LOW, WAIT);
-  await h.until((x) => window.__fake.utterances.some((u) => u.text === x), LOW, WAIT);
+  await h.until((x) => window.__fake.utterances.some((u) => u.text.replace(/\s/g, '') === x), bare(LOW), WAIT);
   assert.deepEqual((await h.chat()).at(-1), ['yaro', LOW]);
   // Lower still, then a timer: the server reads the battery before it rings, so by the ring
   // any second notice would have come.
   onBattery(8);
   await typeLine(h, 'تايمر 3 ثواني');
-  await h.until((x) => window.__fake.utterances.some((u) => u.text === x), TIMER_DUE, WAIT);
+  await h.until((x) => window.__fake.utterances.some((u) => u.text.replace(/\s/g, '') === x), bare(TIMER_DUE), WAIT);
   assert.equal(await spoken(h, LOW), 1);
   assert.ok(!(await h.chat()).some(([, text]) => text.includes('8%')));
   await h.page.click('#dueAck');
