@@ -1,7 +1,7 @@
 'use strict';
 // Timers, alarms and reminders on the page: the countdown chips of the active timers, the
-// server's push of due items (read with fetch rather than EventSource, so the page itself
-// chooses when to reconnect and stops for good without a key), the chime and the due card.
+// server's push of due items and notices (read with fetch rather than EventSource, so the page
+// itself chooses when to reconnect and stops for good without a key), the chime and the due card.
 // It leans on app.js only through window.yaroPage.
 (() => {
   const P = window.yaroPage;
@@ -355,11 +355,22 @@
     return true;
   };
 
+  // ---------- notices ----------
+  // A sentence the server tells one window unasked (the battery running low): shown, and
+  // spoken unless this window is speaking a ring, whose words it would cut off.
+  function onNotice(d) {
+    const say = isObj(d) ? textOf(d.say) : '';
+    if (!say) return;
+    P.showReply(say);
+    if (!queue.some((q) => q.loud)) P.speak(say);
+  }
+
   // ---------- the event stream ----------
   function handleEvent(name, data) {
     let d = {};
     try { d = data ? JSON.parse(data) : {}; } catch { return; }
     if (name === 'due') onDue(d);
+    else if (name === 'notice') onNotice(d);
     else if (name === 'changed') refreshList();
   }
 

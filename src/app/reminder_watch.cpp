@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "app/battery_watch.h"
 #include "app/log.h"
 #include "core/power_schedule.h"
 #include "core/reminder_words.h"
@@ -45,7 +46,11 @@ std::chrono::milliseconds duePause(std::optional<std::int64_t> nextDueMs, std::i
 }
 
 void reminderWatch(App& app, DueWatch watch, std::chrono::milliseconds period) {
+  LowBatteryWatch battery;
   while (!app.quit.raised()) {
+    // The battery is read first on every turn, so whatever a turn rings was rung after a look
+    // at the battery as it was then.
+    batteryTick(app, battery);
     auto pause = period;
     if (app.reminders) {
       const std::int64_t now = app.reminders->clock().nowMs();

@@ -1,5 +1,6 @@
 #pragma once
-// The due watcher: rings what falls due, and opens the window when no page is there to ring it.
+// The due watcher: rings what falls due, and opens the window when no page is there to ring it;
+// on the same turns it watches the battery running low.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -30,7 +31,7 @@ std::chrono::milliseconds duePause(std::optional<std::int64_t> nextDueMs, std::i
                                    std::chrono::milliseconds period);
 
 // Runs dueTick on the reminders' own clock until the quit signal: every `period`, or at the
-// next due time when that comes sooner.
+// next due time when that comes sooner. Each turn first looks at the battery (batteryTick).
 void reminderWatch(App& app, DueWatch watch, std::chrono::milliseconds period = kDuePeriod);
 
 }  // namespace yaro

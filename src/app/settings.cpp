@@ -83,6 +83,7 @@ Settings loadSettings(std::string (*getenv)(const std::string&)) {
   std::string home = getenv("USERPROFILE");
   if (home.empty() && platform::osName() != std::string("windows")) home = getenv("HOME");
   s.geminiKey.filePath = geminiKeyPathFor(getenv("LOCALAPPDATA"), home);
+  s.powerSupplyFolder = getenv("YARO_POWER_SUPPLY");
   return s;
 }
 

@@ -33,6 +33,9 @@ struct Settings {
   // GEMINI_API_KEY and the key file's place (from LOCALAPPDATA, else USERPROFILE, else on
   // Linux HOME); the file itself is read at each use.
   GeminiKeySource geminiKey;
+  // YARO_POWER_SUPPLY (Linux): the folder laid out as /sys/class/power_supply that the battery
+  // is read from; "" for the kernel's own.
+  std::string powerSupplyFolder;
 };
 
 constexpr const char* kDefaultListenAddr = "127.0.0.1:8791";

@@ -28,11 +28,14 @@
 namespace yaro {
 
 // The back end is the one this program was built for.
-DesktopBackend systemBackend() {
+DesktopBackend systemBackend(const Settings& s) {
 #ifdef _WIN32
+  (void)s;
   return windowsBackend(systemWindowsShell());
 #else
-  return linuxBackend(systemLinuxTools());
+  LinuxTools tools = systemLinuxTools();
+  if (!s.powerSupplyFolder.empty()) tools.powerSupplyFolder = s.powerSupplyFolder;
+  return linuxBackend(tools);
 #endif
 }
 
@@ -124,7 +127,7 @@ void registerDailyLife(CascadeOps& ops, const Settings& s,
 Wiring wire(App& app, const Settings& s) {
   auto services = std::make_unique<Services>(s);
   CascadeOps& ops = app.ops;
-  const DesktopBackend desktop = systemBackend();
+  const DesktopBackend desktop = systemBackend(s);
 
   // The order matters once: music detection copies the catalogue look-ups for its veto, so
   // the catalogues come first.

@@ -32,8 +32,9 @@ struct Wiring {
   std::vector<Route> routes;
 };
 
-// The desktop back end of the system this program was built for.
-DesktopBackend systemBackend();
+// The desktop back end of the system this program was built for (on Linux reading the battery
+// from the settings' power-supply folder when one is given).
+DesktopBackend systemBackend(const Settings& settings = {});
 
 // reminders.json in the per-user folder, next to access.key; "" when there is no such folder.
 std::string remindersPath();

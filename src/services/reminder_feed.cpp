@@ -47,6 +47,14 @@ void ReminderFeed::publish(const std::string& frame) {
   wake_.notify_all();
 }
 
+bool ReminderFeed::tell(const std::string& frame) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (subs_.empty()) return false;
+  queueLocked(*subs_.back(), frame);
+  wake_.notify_all();
+  return true;
+}
+
 void ReminderFeed::ring(const std::vector<DueRing>& rings) {
   std::lock_guard<std::mutex> lock(mu_);
   if (subs_.empty()) return;
@@ -112,6 +120,14 @@ void ReminderFeed::Subscription::leave() {
 
 std::string eventFrame(const std::string& name, const std::string& data) {
   return "event: " + name + "\ndata: " + data + "\n\n";
+}
+
+std::string noticeFrame(const std::string& say) {
+  ordered_json j;
+  j["say"] = say;
+  std::string data = encodeJSON(j);
+  while (!data.empty() && data.back() == '\n') data.pop_back();  // one line of data
+  return eventFrame("notice", data);
 }
 
 std::string dueFrame(const Reminder& item, const std::string& say, bool sound) {

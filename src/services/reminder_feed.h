@@ -42,6 +42,9 @@ class ReminderFeed {
   std::shared_ptr<Subscription> subscribe();
   // Queues a frame for every subscriber.
   void publish(const std::string& frame);
+  // Queues a frame for the newest subscriber only (the window opened or reloaded last), so a
+  // notice is spoken in one window; false when no page is connected.
+  bool tell(const std::string& frame);
   // Each ring sounds in one window: the newest open stream (the page opened or reloaded last)
   // gets its loud frame, the others the quiet one. With no stream open the ring waits,
   // unsounded, for the next page that connects.
@@ -95,6 +98,8 @@ std::string eventFrame(const std::string& name, const std::string& data);
 // The `due` event of an item with its sentence: `ring` names this ring (the due time it rang
 // at), `sound` whether this window chimes and speaks it or only shows its card.
 std::string dueFrame(const Reminder& item, const std::string& say, bool sound);
+// The `notice` event: a sentence the page shows and speaks unasked (the battery running low).
+std::string noticeFrame(const std::string& say);
 inline constexpr const char* kKeepAliveFrame = ": keep-alive\n\n";
 inline constexpr std::chrono::seconds kKeepAliveEvery{15};
 
