@@ -22,6 +22,7 @@
 
   const CHUNK_LIMIT = 165; // UTF-16 units per spoken chunk
   const STATUS_LIMIT = 90; // characters of a reply shown in the status line
+  const TEXT_LIMIT = 2000; // characters of one recognised result taken
   const WAVE_BARS = 84;
   const WAVE_PERIOD = (2 * Math.PI) / 3; // s: one cycle of the idle pattern's sine
 
@@ -54,6 +55,18 @@
     return fetchJSON(path, { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify(body) });
   }
 
+  // ---------- hooks the page's other scripts fill in ----------
+  // micPress and finalText return true when they took the press or the words for themselves.
+  // stateChanged(state, was) is told every state change (and a change of the link); freeMic()
+  // resolves once the recognition service is free for a turn.
+  const hooks = {
+    micPress: () => false,
+    finalText: () => false,
+    ringing: () => false,
+    stateChanged: () => {},
+    freeMic: () => Promise.resolve(),
+  };
+
   // ---------- conversation state ----------
   let state = 'idle';
   let quitting = false; // the quit reply was given: never listen again
@@ -77,12 +90,14 @@
   }
 
   function setState(s, label) {
+    const was = state;
     state = s;
     document.body.dataset.state = s;
     ui.micBtn.classList.toggle('on', s === 'listening');
     if (label !== undefined && label !== null) setStatus(label);
     if ((s === 'listening' || s === 'speaking') && !document.hidden) startWave();
     else stopWave();
+    hooks.stateChanged(s, was);
   }
 
   let toastTimer = null;
@@ -121,6 +136,7 @@
     link = next;
     if (was === 'gone' && next === 'ok' && ui.statusText.textContent === GONE) setStatus(LABEL.idle);
     sayLink();
+    hooks.stateChanged(state, state);
   }
 
   // A failed request that tells about the link (no answer at all, or no key) sets it and
@@ -168,14 +184,15 @@
       let finalText = '';
       let interim = '';
       const results = (e && e.results) || [];
-      for (let i = (e && e.resultIndex) || 0; i < results.length; i++) {
+      // A single-utterance session holds a few results; a flood of them, or huge ones, costs no more.
+      for (let i = Math.max((e && e.resultIndex) || 0, results.length - 8); i < results.length; i++) {
         const res = results[i];
         const alt = res && res[0];
-        const t = alt && typeof alt.transcript === 'string' ? alt.transcript : '';
+        const t = alt && typeof alt.transcript === 'string' ? alt.transcript.slice(0, TEXT_LIMIT) : '';
         if (res && res.isFinal) finalText += t;
         else interim += t;
       }
-      if (interim.trim()) setStatus(interim.trim(), true);
+      if (interim.trim()) setStatus(Array.from(interim.trim()).slice(0, STATUS_LIMIT).join(''), true);
       if (finalText.trim()) {
         listening = false;
         if (hooks.finalText(finalText.trim())) { // taken by the page itself (a ring stopped)
@@ -235,6 +252,11 @@
       starting = false;
     }
     if (state === 'thinking' || state === 'speaking') { // a turn began while the microphone was asked for
+      releaseMic();
+      return;
+    }
+    await hooks.freeMic(); // a hands-free session gives the recognition service up first
+    if (state !== 'idle' || listening) {
       releaseMic();
       return;
     }
@@ -405,6 +427,7 @@
   // Each reply owns the voice under a number; starting a newer reply or turn bumps the number,
   // and the older reply stops at its next step, so two replies never talk over each other.
   let speechTurn = 0;
+  let spokenText = ''; // the reply being spoken, or the last one
   let cutChunk = null; // settles the chunk that is sounding now
   let fetching = null; // aborts the speaking reply's audio requests, its prefetched chunk among them
 
@@ -540,6 +563,7 @@
       return;
     }
     hushSpeech();
+    spokenText = text;
     const turn = speechTurn;
     const requests = (fetching = new AbortController());
     setState('speaking');
@@ -890,15 +914,18 @@
   }
   window.__yaro = { setState, addMsg, applyReply, playVideo, demo };
 
-  // ---------- hooks for the page's other scripts (reminders.js) ----------
-  // micPress and finalText return true when they took the press or the words for themselves.
-  const hooks = { micPress: () => false, finalText: () => false, ringing: () => false };
+  // ---------- the page's side for its other scripts (reminders.js, wake.js) ----------
   window.yaroPage = {
     fetchJSON,
     postJSON,
     speak,
     showReply,
+    setStatus,
     state: () => state,
+    usable: () => link === 'ok' && !quitting,
+    spokenText: () => spokenText,
+    ask: handleText,
+    listen: startListening,
     // what the page's other requests learn about the server: reached, or failed with this error
     reached: linkUp,
     lost: lostLink,

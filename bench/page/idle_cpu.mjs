@@ -15,6 +15,7 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(join(root, 'tests/browser/package.json'));
 const { chromium } = require('playwright-core');
 const { startServer } = await import(join(root, 'tests/browser/lib/server.mjs'));
+const { installStandIns } = await import(join(root, 'tests/browser/lib/standins.mjs'));
 
 const SECONDS = Number(process.argv[2] || 10);
 const TICK = 100; // clock ticks per second of /proc/<pid>/stat
@@ -67,6 +68,12 @@ const scenarios = [
     await ringTimer(server, page);
     await sleep(CHIMES_MS + 2000);
   }],
+  // Hands-free: the same page at rest with the switch off and on. Headless Chromium has no voice
+  // service, so the recognition stand-in of the browser tests keeps one session running, as
+  // Chrome does; the last case leaves this Chromium's own recognition to fail and back off.
+  ['hands-free off (recognition stand-in), motion on', '', 'no-preference', null, { standIns: { storage: { 'yaro.wake': '0' } } }],
+  ['hands-free on (recognition stand-in), motion on', '', 'no-preference', null, { standIns: { storage: { 'yaro.wake': '1' } } }],
+  ['hands-free on (Chromium without a voice service)', '', 'no-preference', null, { storage: { 'yaro.wake': '1' } }],
 ];
 
 const server = await startServer();
@@ -81,9 +88,11 @@ console.log(`page idle CPU, headless Chromium (software rendering), 1240x840, ${
 console.log('case                              all processes   page main thread');
 try {
   const only = process.argv[3] || '';
-  for (const [label, query, motion, prepare] of scenarios) {
+  for (const [label, query, motion, prepare, init = {}] of scenarios) {
     if (!label.includes(only)) continue;
     const page = await context.newPage();
+    if (init.standIns) await page.addInitScript(installStandIns, init.standIns);
+    if (init.storage) await page.addInitScript((kv) => { for (const [k, v] of Object.entries(kv)) localStorage.setItem(k, v); }, init.storage);
     await page.emulateMedia({ reducedMotion: motion });
     await page.goto(await server.pageUrl(query));
     if (prepare) await prepare(page, server);
@@ -98,7 +107,7 @@ try {
     const m1 = await metric();
     const all = ((c1 - c0) / SECONDS) * 100;
     const main = ((m1.TaskDuration - m0.TaskDuration) / SECONDS) * 100;
-    const wave = await page.evaluate(() => document.body.dataset.state);
+    const wave = await page.evaluate(() => document.body.dataset.state + (document.body.dataset.wake === 'off' ? '' : ', hands-free ' + document.body.dataset.wake));
     console.log(`${label.padEnd(40)}${all.toFixed(1).padStart(9)} %${main.toFixed(1).padStart(16)} %   (${wave})`);
     // a card left on the page would ring into the next case
     await page.evaluate(() => document.getElementById('dueAck')?.click());

@@ -113,11 +113,11 @@ describe('keyboard only', () => {
     await h.page.keyboard.press('Enter');
     await h.until(() => document.getElementById('settingsModal').classList.contains('on'));
     const inside = [];
-    for (let i = 0; i < 7; i++) {
+    for (let i = 0; i < 8; i++) {
       inside.push(await focused(h));
       await h.page.keyboard.press('Tab');
     }
-    assert.deepEqual(inside, ['convToggle', 'voiceToggle', 'autoListen', 'autostartToggle', 'geminiInput', 'geminiSave', 'settingsClose', 'convToggle']);
+    assert.deepEqual(inside, ['convToggle', 'voiceToggle', 'autoListen', 'wakeToggle', 'autostartToggle', 'geminiInput', 'geminiSave', 'settingsClose', 'convToggle']);
     await h.page.keyboard.press('Shift+Tab');
     await h.page.keyboard.press('Shift+Tab');
     assert.equal(await focused(h), 'settingsClose');

@@ -444,7 +444,7 @@ describe('without speech recognition', () => {
     const h = await openPage(live.browser, live.server);
     assert.equal(await h.page.textContent('#srHint'), 'لو الصوت مش شغال، التطبيق محتاج Google Chrome (مجاني) — نزّله وشغّل «يارو» تاني.');
     assert.ok(!(await shown(h)).includes('voiceBanner'));
-    assert.deepEqual(await ids(h, '.sw input'), ['convToggle', 'voiceToggle', 'autoListen', 'autostartToggle', 'geminiInput']);
+    assert.deepEqual(await ids(h, '.sw input'), ['convToggle', 'voiceToggle', 'autoListen', 'wakeToggle', 'autostartToggle', 'geminiInput']);
     await h.done();
   });
 });

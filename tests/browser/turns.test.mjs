@@ -284,14 +284,14 @@ describe('after the reply', () => {
         storage: { 'yaro.conv': value, 'yaro.voice': value, 'yaro.autolisten': value },
         wait: false,
       });
-      // both switches on: the greeting is spoken and listening follows it
+      // both switches on: the greeting is spoken and listening follows it (hands-free stays off)
       await h.waitState('listening');
-      assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [true, true, true], String(value));
+      assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [true, true, true, false], String(value));
       assert.equal(await h.fake(() => window.__fake.utterances.length), 1, String(value));
       await h.done();
     }
     const h = await openPage(live.browser, live.server, { storage: { 'yaro.conv': '0', 'yaro.voice': '0', 'yaro.autolisten': '0' } });
-    assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [false, false, false]);
+    assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [false, false, false, false]);
     assert.equal(await h.fake(() => window.__fake.utterances.length), 0);
     await h.done();
   });
@@ -316,7 +316,7 @@ describe('after the reply', () => {
     assert.equal(await h.fake(() => window.__fake.utterances.length), before);
     await h.page.reload();
     await h.until(() => document.querySelectorAll('#chatLog .msg').length === 1);
-    assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [true, false, true]);
+    assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [true, false, true, false]);
     assert.equal(await h.fake(() => window.__fake.utterances.length), 0, 'the greeting is silent with the voice off');
     await h.done();
   });

@@ -27,6 +27,9 @@ export function installStandIns(opt) {
   }
 
   // ----- speech recognition -----
+  // A continuous session keeps its final results and reports them all with each event, the new
+  // ones from resultIndex on, as the browser does. `which` picks the session a helper drives:
+  // 'wake' the newest continuous one, 'turn' the newest single-utterance one, default the newest.
   class FakeRecognition {
     constructor() {
       this.lang = '';
@@ -34,37 +37,53 @@ export function installStandIns(opt) {
       this.interimResults = undefined;
       this.maxAlternatives = undefined;
       this.running = false;
+      this.starts = 0;
+      this.finals = [];
       this.onstart = this.onresult = this.onerror = this.onend = null;
       F.recs.push(this);
     }
     start() {
       if (this.running) throw new DOMException('recognition has already started', 'InvalidStateError');
       this.running = true;
-      F.log.push('sr.start');
-      setTimeout(() => this.onstart && this.onstart(new Event('start')), 0);
+      this.starts++;
+      this.finals = [];
+      F.log.push(this.continuous ? 'sr.start:wake' : 'sr.start');
+      setTimeout(() => this.running && this.onstart && this.onstart(new Event('start')), 0);
     }
     stop() {
-      F.log.push('sr.stop');
-      if (this.running) setTimeout(() => F.srEnd(), 0);
+      F.log.push(this.continuous ? 'sr.stop:wake' : 'sr.stop');
+      if (this.running) setTimeout(() => F.srEnd(this), 0);
     }
     abort() {
-      F.log.push('sr.abort');
-      if (this.running) setTimeout(() => F.srEnd(), 0);
+      F.log.push(this.continuous ? 'sr.abort:wake' : 'sr.abort');
+      if (this.running) setTimeout(() => F.srEnd(this), 0);
     }
   }
-  const rec = () => F.recs[F.recs.length - 1];
-  F.srResult = (text, isFinal) => {
+  const rec = (which) => {
+    if (which && typeof which === 'object') return which;
+    const pool = which === 'wake' ? F.recs.filter((r) => r.continuous)
+      : which === 'turn' ? F.recs.filter((r) => !r.continuous) : F.recs;
+    return pool[pool.length - 1];
+  };
+  F.wakeRunning = () => F.recs.some((r) => r.continuous && r.running);
+  F.wakeStarts = () => F.recs.filter((r) => r.continuous).reduce((n, r) => n + r.starts, 0);
+  F.srResult = (text, isFinal, which) => {
+    const r = rec(which);
     const result = [{ transcript: text, confidence: 0.9 }];
     result.isFinal = !!isFinal;
-    rec().onresult({ resultIndex: 0, results: [result] });
+    const results = r.continuous ? [...r.finals, result] : [result];
+    const resultIndex = results.length - 1;
+    if (r.continuous && isFinal) r.finals.push(result);
+    r.onresult({ resultIndex, results });
   };
-  F.srError = (code) => {
-    rec().onerror({ error: code });
-    F.srEnd();
+  F.srError = (code, which) => {
+    const r = rec(which);
+    r.onerror({ error: code });
+    F.srEnd(r);
   };
-  F.srEnd = () => {
-    const r = rec();
-    if (!r.running) return;
+  F.srEnd = (which) => {
+    const r = rec(which);
+    if (!r || !r.running) return;
     r.running = false;
     r.onend && r.onend(new Event('end'));
   };
