@@ -251,6 +251,7 @@
     const what = parseHeard(text);
     if (!what) return false;
     if (what.stop) {
+      if (P.hooks.finalText(text)) return true; // a ringing reminder takes it as its answer
       if (!speaking) return false;
       P.hush();
       return true;

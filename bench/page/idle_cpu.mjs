@@ -70,10 +70,10 @@ const scenarios = [
   }],
   // Hands-free: the same page at rest with the switch off and on. Headless Chromium has no voice
   // service, so the recognition stand-in of the browser tests keeps one session running, as
-  // Chrome does; the last case leaves this Chromium's own recognition to fail and back off.
-  ['hands-free off (recognition stand-in), motion on', '', 'no-preference', null, { standIns: { storage: { 'yaro.wake': '0' } } }],
-  ['hands-free on (recognition stand-in), motion on', '', 'no-preference', null, { standIns: { storage: { 'yaro.wake': '1' } } }],
-  ['hands-free on (Chromium without a voice service)', '', 'no-preference', null, { storage: { 'yaro.wake': '1' } }],
+  // Chrome does; the last case leaves it to this Chromium's own recognition (headless, it refuses).
+  ['hands-free off (recognition stand-in), motion on', '', 'no-preference', null, { standIns: { speechMs: 10, storage: { 'yaro.autolisten': '0', 'yaro.wake': '0' } } }],
+  ['hands-free on (recognition stand-in), motion on', '', 'no-preference', null, { standIns: { speechMs: 10, storage: { 'yaro.autolisten': '0', 'yaro.wake': '1' } } }],
+  ['hands-free on (this Chromium\'s own recognition)', '', 'no-preference', null, { storage: { 'yaro.wake': '1' } }],
 ];
 
 const server = await startServer();

@@ -48,12 +48,12 @@ describe('document', () => {
     assert.equal(doc.scheme, 'dark');
     assert.match(doc.icon, /^data:image\/svg\+xml,.*viewBox='0 0 32 32'.*cx='16' cy='16' r='14' fill='#2b6cff'.*cx='13' cy='12' r='5' fill='#d8f6ff'/);
     assert.equal(doc.css, '/style.css');
-    assert.equal(doc.lastScript, '/reminders.js');
+    assert.equal(doc.lastScript, '/wake.js');
     assert.deepEqual(doc.rows, [
       ['div', '', 'bg'], ['header', '', 'topbar'], ['main', '', 'stage'], ['div', 'chips', 'chips'],
       ['footer', '', 'composer glass'], ['aside', 'chatPanel', 'chatpanel glass'], ['section', 'player', 'player glass'],
       ['div', 'confirmModal', 'modal'], ['div', 'settingsModal', 'modal'], ['div', 'voiceBanner', 'banner glass'],
-      ['div', 'toast', 'toast'], ['div', 'dueModal', 'modal due'], ['script', '', ''], ['script', '', ''],
+      ['div', 'toast', 'toast'], ['div', 'dueModal', 'modal due'], ['script', '', ''], ['script', '', ''], ['script', '', ''],
     ]);
     const classes = await h.fake(() => ({
       bg: [...document.querySelector('.bg').children].map((e) => e.className),
@@ -82,7 +82,7 @@ describe('document', () => {
     const frame = await h.page.$eval('#plFrame', (e) => [e.getAttribute('allow'), e.allowFullscreen, e.hasAttribute('src')]);
     assert.deepEqual(frame, ['autoplay; encrypted-media; picture-in-picture', true, false]);
     const switches = await h.page.$$eval('label.sw', (ls) => ls.map((l) => [l.querySelector('span').textContent, l.querySelector('input').id]));
-    assert.deepEqual(switches, [['وضع المحادثة المستمر', 'convToggle'], ['صوت الرد', 'voiceToggle'], ['تسمعني بعد كل رد', 'autoListen'], ['مفتاح Gemini (اختياري)', 'geminiInput']]);
+    assert.deepEqual(switches, [['وضع المحادثة المستمر', 'convToggle'], ['صوت الرد', 'voiceToggle'], ['تسمعني بعد كل رد', 'autoListen'], ['اسمعني لما أقول يا يارو', 'wakeToggle'], ['مفتاح Gemini (اختياري)', 'geminiInput']]);
     assert.equal(await h.page.$eval('#geminiInput', (e) => e.type), 'password');
     const mic = await h.page.$eval('.mic-svg', (s) => ({
       hidden: s.getAttribute('aria-hidden'),

@@ -184,6 +184,21 @@ describe('calling by name', () => {
     await h.done();
   });
 
+  test('a stop word heard while a reminder rings answers it', async () => {
+    const h = await handsFree();
+    await fetch(live.server.url + '/api/ask', {
+      method: 'POST',
+      headers: { 'X-Yaro-Key': live.server.key, 'Content-Type': 'application/json' },
+      body: JSON.stringify({ text: 'تايمر 3 ثواني' }),
+    });
+    await h.until(() => document.getElementById('dueModal').classList.contains('on'), null, 15000);
+    await heard(h, 'خلاص');
+    await h.until(() => !document.getElementById('dueModal').classList.contains('on'));
+    assert.equal(h.sent('/api/reminders/ack').length, 1);
+    assert.deepEqual(asked(h), []);
+    await h.done();
+  });
+
   test('a flood of interim results, and huge ones, sends nothing and changes nothing', async () => {
     const h = await handsFree();
     const status = await h.status();

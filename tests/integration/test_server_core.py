@@ -34,7 +34,7 @@ def test_info_heartbeat_and_static_files(yaro, target):
         assert (status, body) == (200, b'{"ok":true}\n')
 
     pages = {"/": "index.html", "/index.html": "index.html", "/app.js": "app.js",
-             "/style.css": "style.css"}
+             "/wake.js": "wake.js", "/style.css": "style.css"}
     types = {"html": "text/html", "js": "text/javascript", "css": "text/css"}
     for path, name in pages.items():
         status, headers, body = yaro.request("GET", path)
