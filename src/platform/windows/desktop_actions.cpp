@@ -13,11 +13,16 @@
 
 namespace yaro::platform {
 
+void lendForeground() { (void)AllowSetForegroundWindow(ASFW_ANY); }
+
 Status desktopRun(const std::string& program, const std::vector<std::string>& args) {
+  // The shell's "start" run hidden opens a program in its normal, activated state.
+  lendForeground();
   return run(program, args);
 }
 
 Status desktopRunShown(const std::string& program, const std::vector<std::string>& args) {
+  lendForeground();
   return runShown(program, args, Show::normal);
 }
 

@@ -40,6 +40,16 @@ constexpr std::chrono::milliseconds kOutputDeadline{20000};
 RunOutput runOutWithin(const std::string& program, const std::vector<std::string>& args,
                        std::chrono::milliseconds deadline);
 
+// Called just before starting what the user asked to open. Windows lets a program take the
+// foreground only when the process that started it may (it is the foreground process, or got
+// the last input, or was started by the foreground process); the assistant may only when its
+// page is not the window the user works in, say right after a double click started it. What
+// it holds then it passes on to whichever process opens the window (the program, or the one
+// it hands the request to: a running browser, the shell), since the right ends with the user's
+// next input anyway. When it holds none, as while the user speaks to its page in the browser,
+// the call fails and changes nothing: the program opens behind, its taskbar button flashing.
+void lendForeground();
+
 // Starts `program` (found through findTool) with the given show state and does not wait.
 Status runShown(const std::string& program, const std::vector<std::string>& args, Show show);
 

@@ -7,6 +7,7 @@
 // clang-format on
 
 #include "platform/desktop.h"
+#include "platform/windows/process.h"
 #include "platform/windows/wide.h"
 
 namespace yaro::platform {
@@ -23,7 +24,9 @@ Status shellOpen(const std::string& path) {
   // The type's default verb, as a double click uses: not every type's default is "open".
   info.lpVerb = nullptr;
   info.lpFile = file.c_str();
+  // Shown and activated; in front only when the foreground right can be passed on.
   info.nShow = SW_SHOWNORMAL;
+  lendForeground();
   const bool ok = ShellExecuteExW(&info);
   const DWORD code = ok ? 0 : GetLastError();
   if (SUCCEEDED(com)) CoUninitialize();

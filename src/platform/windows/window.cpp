@@ -6,11 +6,15 @@
 namespace yaro::platform {
 
 Status openInDefaultBrowser(const std::string& url) {
+  lendForeground();
   // A browser that is not running yet takes its first window's show state from here.
   return runShown("rundll32", {"url.dll,FileProtocolHandler", url}, Show::normal);
 }
 
 void openAppWindow(const std::string& url) {
+  // Right after a double click the assistant may set the foreground: a browser that is already
+  // running, to which chrome.exe hands the window over, may then too.
+  lendForeground();
   for (const char* browser : {"chrome.exe", "msedge.exe"}) {
     const std::string path = resolveExe(browser);
     if (path.empty()) continue;

@@ -123,6 +123,26 @@ TEST(DesktopRun, APlantedProgramInTheAssistantsFolderIsNeverStarted) {
       << r.named["exe"];
 }
 
+// What the user asks to open is asked to show itself normal and activated, whether the shell's
+// "start" opens it or the assistant hands it to the shell itself; the foreground right, where
+// the assistant holds one, is passed on first (wine enforces no foreground rule, so only the
+// show state can be seen here).
+TEST(DesktopRun, WhatTheUserOpensIsShownActivated) {
+  TempDir dir;
+  const fs::path program = dir.path / "opened.exe";
+  fs::copy_file(platform::toPath(testProgram("yaro_child_report")), program);
+  const fs::path report = dir.path / "opened.txt";
+  ScopedEnv env("YARO_STARTUP_REPORT", platform::fromPath(report));
+  ScopedEnv path("PATH", platform::fromPath(dir.path) + ";" + platform::getEnv("PATH"));
+  const std::string normal = "flags=1 show=" + std::to_string(SW_SHOWNORMAL) + " ";
+  const Command start = shellStartCommand("opened.exe");
+  ASSERT_TRUE(platform::desktopRun(start.program, start.args).ok());
+  EXPECT_EQ(parseReport(waitForReport(report)).first.rfind(normal, 0), 0u) << readFile(report);
+  fs::remove(report);
+  ASSERT_TRUE(platform::shellOpen(platform::fromPath(program)).ok());
+  EXPECT_EQ(parseReport(waitForReport(report)).first.rfind(normal, 0), 0u) << readFile(report);
+}
+
 // A child that never ends, and a grandchild it left holding the pipe, are both ended at the
 // deadline, and the run fails instead of waiting for ever.
 TEST(DesktopRun, AReadChildAndWhatItStartedEndAtTheDeadline) {
