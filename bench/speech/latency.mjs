@@ -1,7 +1,9 @@
 // From the user's last word to the first sound: the real page in headless Chromium, the real
 // server, a stand-in voice answering after 250 ms and the browser tests' stand-ins for
 // recognition and playback (each chunk "plays" for 600 ms, longer than the voice takes).
-// Per run, on a fresh server: a local rule said twice, then a chat reply of three chunks.
+// Per run, on a fresh server: a local rule said twice, then a chat reply of three chunks; then
+// the server is stopped and started again on the same per-user folder, and the local rule said
+// once more (its fixed sentence comes from the speech cache's file).
 // Measured in page time: the final recognition result to the first play() of the reply's
 // audio (and from the reply's arrival at the page to that play()), and the silence between
 // chunks (one chunk's end to the next one's play()).
@@ -9,6 +11,8 @@
 //
 // Usage: node bench/speech/latency.mjs [runs]   (YARO_BIN picks the server binary)
 // Needs the browser tests' packages (tests/browser/run.sh or `npm ci` there installs them).
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -76,6 +80,16 @@ async function turn(h, text, chunks) {
   return [mine[0] - mark.t0, gaps, mine.length, ask ? mine[0] - ask[2] : NaN];
 }
 
+// The rule's sentence as the page sends it to the voice, asked of `server` directly.
+async function ruleSentence(server) {
+  const r = await fetch(server.url + '/api/ask', {
+    method: 'POST', headers: { 'X-Yaro-Key': server.key, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ text: RULE }) });
+  return (await r.json()).say.replace(/([.!؟،:\n])\s+/g, '$1');
+}
+// How often the voice was asked for `text` (not the fixed sentences fetched in the background).
+const askedFor = (text) => voice.asked.filter((q) => q === text).length;
+
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
@@ -86,20 +100,24 @@ const voice = await startVoice({ delayMs: VOICE_MS });
 const chat = await startTextService();
 const browser = await launchBrowser();
 const first = [], second = [], chatFirst = [], gaps = [], asks = { first: [], second: [] };
-const fromReply = { first: [], second: [], chat: [] }; // the reply's arrival (end of /api/ask) to the first play()
+const fromReply = { first: [], second: [], chat: [], restart: [] }; // the reply's arrival (end of /api/ask) to the first play()
+const restarted = [];
+asks.restart = [];
 let chunkCounts = new Set();
 try {
   for (let run = 0; run < RUNS; run++) {
-    const server = await startServer(voiceEnv(voice, chat));
+    const dataDir = mkdtempSync(join(tmpdir(), 'yaro-bench-'));
+    const server = await startServer(voiceEnv(voice, chat), { dataDir });
     try {
       const h = await openPage(browser, server, { tts: 'server', audioMs: PLAY_MS });
       await h.fake(instrument);
-      let before = voice.asked.length;
+      const sentence = await ruleSentence(server);
+      let before = askedFor(sentence);
       const [a, , , ra] = await turn(h, RULE, 1);
-      asks.first.push(voice.asked.length - before);
-      before = voice.asked.length;
+      asks.first.push(askedFor(sentence) - before);
+      before = askedFor(sentence);
       const [b, , , rb] = await turn(h, RULE, 1);
-      asks.second.push(voice.asked.length - before);
+      asks.second.push(askedFor(sentence) - before);
       chat.reply = CHAT(run);
       const [c, g, n, rc] = await turn(h, CHAT_ASK, 3);
       fromReply.first.push(ra);
@@ -113,6 +131,23 @@ try {
       await h.done();
     } finally {
       await server.stop();
+    }
+    // The first turn after a restart. Only the rule's own sentence is counted: once the voice
+    // has answered, the server fetches the other fixed sentences in the background.
+    const again = await startServer(voiceEnv(voice, chat), { dataDir });
+    try {
+      const h = await openPage(browser, again, { tts: 'server', audioMs: PLAY_MS });
+      await h.fake(instrument);
+      const sentence = await ruleSentence(again);
+      const before = askedFor(sentence);
+      const [d, , , rd] = await turn(h, RULE, 1);
+      asks.restart.push(askedFor(sentence) - before);
+      restarted.push(d);
+      fromReply.restart.push(rd);
+      await h.done();
+    } finally {
+      await again.stop();
+      rmSync(dataDir, { recursive: true, force: true });
     }
   }
 } finally {
@@ -129,6 +164,9 @@ console.log(`final result to first play(), three-chunk chat reply:  ${fmt(chatFi
 console.log(`reply arrival to first play(), local rule, first time:  ${fmt(fromReply.first)}`);
 console.log(`reply arrival to first play(), local rule, second time: ${fmt(fromReply.second)}`);
 console.log(`reply arrival to first play(), three-chunk chat reply:  ${fmt(fromReply.chat)}`);
+console.log(`final result to first play(), local rule, first turn after a restart: ${fmt(restarted)}`);
+console.log(`reply arrival to first play(), local rule, first turn after a restart: ${fmt(fromReply.restart)}`);
 console.log(`silence between chat chunks (end to next play()):      ${fmt(gaps)}, max ${Math.max(...gaps).toFixed(1)} ms`);
-console.log(`voice requests per local-rule turn: first ${median(asks.first)}, second ${median(asks.second)}; ` +
+console.log(`voice requests per local-rule turn: first ${median(asks.first)}, second ${median(asks.second)}, ` +
+  `after a restart ${median(asks.restart)}; ` +
   `chunks played per chat reply: ${[...chunkCounts].join(', ')}`);

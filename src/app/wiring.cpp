@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "core/catalogues.h"
 #include "core/clock_lines.h"
+#include "core/fixed_sentences.h"
 #include "core/music.h"
 #include "core/normalize.h"
 #include "core/world_places.h"
@@ -39,7 +40,7 @@ DesktopBackend systemBackend(const Settings& s) {
 #endif
 }
 
-Services::Services(const Settings& s)
+Services::Services(const Settings& s, SpeechShelf shelf)
     : videos(s.videoSiteHost, s.thumbnailHost, platform::httpFetch,
              [] { return std::chrono::steady_clock::now(); }),
       replies{s.geminiApiHost,
@@ -49,8 +50,24 @@ Services::Services(const Settings& s)
               geminiKeyReader(s.geminiKey),
               {}},
       conversation([] { return std::chrono::steady_clock::now(); }),
-      speech([host = s.ttsHost](const std::string& text) { return googleTTS(host, text); },
-             [] { return std::chrono::steady_clock::now(); }) {}
+      speech([host = s.ttsHost](
+                 const std::string& text) { return googleTTS(platform::httpFetch, host, text); },
+             [] { return std::chrono::steady_clock::now(); }, kSpeechCacheBytes,
+             kSpeechCacheLifetime, std::move(shelf)) {}
+
+std::string speechCachePath() {
+  const std::string folder = platform::yaroFolder();
+  return folder.empty() ? "" : platform::joinPath({folder, "speech_cache.bin"});
+}
+
+SpeechShelf speechShelf(const App& app) {
+  // Kept and fetched in the pieces the page asks for, not as the cascade says them.
+  std::vector<std::string> pieces;
+  for (const std::string& sentence : fixedSentences())
+    for (std::string& piece : speechChunks(sentence)) pieces.push_back(std::move(piece));
+  return SpeechShelf{speechCachePath(), std::move(pieces), [] { return wallClockMs() / 1000; },
+                     [&app] { return app.quitting.load(); }, logLine};
+}
 
 std::string remindersPath() {
   const std::string folder = platform::yaroFolder();
@@ -125,7 +142,7 @@ void registerDailyLife(CascadeOps& ops, const Settings& s,
 }
 
 Wiring wire(App& app, const Settings& s) {
-  auto services = std::make_unique<Services>(s);
+  auto services = std::make_unique<Services>(s, speechShelf(app));
   CascadeOps& ops = app.ops;
   const DesktopBackend desktop = systemBackend(s);
 

@@ -19,7 +19,7 @@ struct App;
 // The services with state of their own (the video search's cache, the model list, the speech
 // cache), owned by the wiring rather than by function-local statics.
 struct Services {
-  explicit Services(const Settings& s);
+  Services(const Settings& s, SpeechShelf shelf);
   VideoSearch videos;
   ReplyChain replies;
   Conversation conversation;  // the recent chat, in memory only
@@ -35,6 +35,12 @@ struct Wiring {
 // The desktop back end of the system this program was built for (on Linux reading the battery
 // from the settings' power-supply folder when one is given).
 DesktopBackend systemBackend(const Settings& settings = {});
+
+// speech_cache.bin in the per-user folder (the fixed sentences' audio); "" without one.
+std::string speechCachePath();
+
+// The speech cache's disk side: the file above, the fixed sentences, and the quit of `app`.
+SpeechShelf speechShelf(const App& app);
 
 // reminders.json in the per-user folder, next to access.key; "" when there is no such folder.
 std::string remindersPath();

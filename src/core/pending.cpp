@@ -39,8 +39,8 @@ ConfirmOutcome confirmPending(PendingStore& store, const std::string& id, bool y
       store.pending.erase(it);
     }
   }
-  if (!entry || now > entry->Until) return {"الطلب ده انتهت صلاحيته، قولّي تاني.", false};
-  if (!yes) return {"تمام، لغيت الموضوع.", false};
+  if (!entry || now > entry->Until) return {kSayConfirmExpired, false};
+  if (!yes) return {kSayConfirmDropped, false};
   return {runAction(Action{entry->Kind, entry->Arg, {}}), true};
 }
 

@@ -47,6 +47,11 @@ std::string pendingId(const std::tm& local, std::int64_t seq);
 std::string addPendingAt(PendingStore& store, ActionKind kind, const std::string& arg,
                          const std::string& say, const std::tm& local, Clock::time_point now);
 
+// The answers to a confirmation that runs nothing: it came too late (or was never asked), or
+// the user said no.
+inline constexpr const char* kSayConfirmExpired = "الطلب ده انتهت صلاحيته، قولّي تاني.";
+inline constexpr const char* kSayConfirmDropped = "تمام، لغيت الموضوع.";
+
 struct ConfirmOutcome {
   std::string say;
   bool done = false;  // the action was carried out

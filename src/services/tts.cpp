@@ -2,7 +2,6 @@
 
 #include "common/url.h"
 #include "common/utf8.h"
-#include "platform/http_client.h"
 
 namespace yaro {
 namespace {
@@ -22,12 +21,13 @@ std::string ttsUrl(const std::string& host, const std::string& text) {
          "/translate_tts?ie=UTF-8&client=tw-ob&tl=ar&ttsspeed=0.92&q=" + escapeQueryComponent(kept);
 }
 
-Result<std::string> googleTTS(const std::string& host, const std::string& text) {
+Result<std::string> googleTTS(const HttpFetch& fetch, const std::string& host,
+                              const std::string& text) {
   platform::HttpRequest req;
   req.url = ttsUrl(host, text);
   req.headers = {{"User-Agent", kUserAgent}, {"Referer", host + "/"}};
   req.maxBody = kAudioLimit;
-  auto res = platform::httpFetch(req);
+  auto res = fetch(req);
   if (!res.ok()) return failure<std::string>(res.error());
   if (res.value().status != 200)
     return failure<std::string>("tts status " + std::to_string(res.value().status));
@@ -37,6 +37,37 @@ Result<std::string> googleTTS(const std::string& host, const std::string& text) 
   if (res.value().truncated) return failure<std::string>("tts cut at 4 MiB");
   if (res.value().body.size() < kSmallestAudio) return failure<std::string>("tts empty");
   return success(std::move(res.value().body));
+}
+
+std::vector<std::string> speechChunks(const std::string& text) {
+  constexpr std::size_t kChunkUnits = 165;
+  // The pieces, each ending after a mark, with their lengths in UTF-16 units.
+  std::vector<std::pair<std::string, std::size_t>> pieces(1);
+  bool afterMark = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t cp = utf8::decode(text, pos);
+    if (afterMark && utf8::isSpace(cp)) continue;
+    if (afterMark) pieces.emplace_back();
+    utf8::append(pieces.back().first, cp);
+    pieces.back().second += cp > 0xFFFF ? 2 : 1;
+    afterMark = cp == U'.' || cp == U'!' || cp == U'؟' || cp == U'،' || cp == U':' || cp == U'\n';
+  }
+  std::vector<std::string> out;
+  std::string buf;
+  std::size_t units = 0;
+  for (const auto& [piece, size] : pieces) {
+    if (units + size > kChunkUnits) {
+      if (!utf8::trim(buf).empty()) out.push_back(utf8::trim(buf));
+      buf = piece;
+      units = size;
+    } else {
+      buf += piece;
+      units += size;
+    }
+  }
+  if (!utf8::trim(buf).empty()) out.push_back(utf8::trim(buf));
+  if (out.empty()) out.push_back(text);
+  return out;
 }
 
 bool isAudioType(const std::string& contentType) {

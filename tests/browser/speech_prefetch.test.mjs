@@ -131,4 +131,25 @@ describe('speech cache', () => {
     assert.equal(voice.asked.filter((q) => q === fresh).length, 1, 'a new sentence asks the voice');
     await h.done();
   });
+
+  test('the fixed sentences the server fetches ahead are the very texts the page asks for', async () => {
+    // The help sentence has marks followed by spaces, which the page drops before it asks.
+    const r = await fetch(live.server.url + '/api/ask', {
+      method: 'POST', headers: { 'X-Yaro-Key': live.server.key, 'Content-Type': 'application/json' },
+      body: JSON.stringify({ text: 'بتعرف تعمل ايه' }) });
+    const said = (await r.json()).say;
+    const text = said.replace(/([.!؟،:\n])\s+/g, '$1');
+    assert.notEqual(text, said);
+    const h = await openPage(live.browser, live.server, { tts: 'server' });
+    // Any synthesis starts the fetching ahead (once per run of the server).
+    await say(h, 'جملة تبدأ الجلب ' + Date.now());
+    await h.waitState('idle');
+    await eventually('the help sentence fetched ahead', () => voice.asked.includes(text), 30000);
+    const before = (await h.log()).length;
+    await typeLine(h, 'بتعرف تعمل ايه');
+    await h.waitState('idle');
+    assert.deepEqual((await h.log()).slice(before).filter((x) => x.startsWith('play:')), ['play:' + heard(text)]);
+    assert.equal(voice.asked.filter((q) => q === text).length, 1, 'the page was answered with what was fetched ahead');
+    await h.done();
+  });
 });

@@ -609,6 +609,12 @@ def tts_request(y, query, method="GET"):
     return y.request(method, "/api/tts?" + query)
 
 
+def asked_for(records, text):
+    """The voice's requests for `text`: once the voice has answered, the server also fetches
+    the fixed sentences it lacks in the background."""
+    return [r for r in records if r.service == "tts" and parse_qs(r.query).get("q") == [text]]
+
+
 def test_tts_request_shape_and_audio_reply(server, stand_ins):
     audio = bytes(range(256)) * 4  # 1024 bytes
     stand_ins.routes["tts"] = lambda r: (200, audio, {"Content-Type": "audio/mpeg",
@@ -619,7 +625,7 @@ def test_tts_request_shape_and_audio_reply(server, stand_ins):
     assert (status, body) == (200, audio)
     assert headers["content-type"] == "audio/mpeg"
     assert headers["cache-control"] == "no-store"
-    [rec] = stand_ins.take()
+    [rec] = asked_for(stand_ins.take(), text.strip()[:190])
     assert (rec.method, rec.path) == ("GET", "/translate_tts")
     assert rec.query == TTS_QUERY + quote_plus(text.strip()[:190], safe="")
     assert rec.headers["user-agent"] == USER_AGENT
@@ -629,7 +635,7 @@ def test_tts_request_shape_and_audio_reply(server, stand_ins):
     # POST behaves like GET; invalid bytes count one character each and travel as U+FFFD.
     status, _, body = tts_request(y, "text=" + "a" * 189 + "%FF%FE", method="POST")
     assert (status, body) == (200, audio)
-    [rec] = stand_ins.take()
+    [rec] = asked_for(stand_ins.take(), "a" * 189 + "\ufffd")
     assert rec.method == "GET"
     assert parse_qs(rec.query)["q"] == ["a" * 189 + "\ufffd"]
     assert rec.query.endswith("%EF%BF%BD")
@@ -687,7 +693,8 @@ def test_tts_repeats_come_from_memory_and_errors_are_not_kept(server, stand_ins)
         seen.append((status, body == audio))
         time.sleep(0.05)
     assert seen == [(502, False), (200, True), (200, True)]
-    assert len(stand_ins.take()) == 2, "the error was asked again, the success kept"
+    assert len(asked_for(stand_ins.take(), "وقفت الأغنية يا دابيل.")) == 2, \
+        "the error was asked again, the success kept"
 
     def slow(r):
         time.sleep(0.5)
@@ -695,11 +702,53 @@ def test_tts_repeats_come_from_memory_and_errors_are_not_kept(server, stand_ins)
 
     stand_ins.routes["tts"] = slow
     results = []
+    # Not a fixed sentence, so the fetching ahead cannot have asked for it already.
+    reply = "الجو حلو النهارده يا دابيل، اخرج اتمشى شوية."
     threads = [threading.Thread(target=lambda: results.append(
-        tts_request(y, "text=" + quote_plus("فتحتلك الموقع يا دابيل.")))) for _ in range(4)]
+        tts_request(y, "text=" + quote_plus(reply)))) for _ in range(4)]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
     assert [(s, b == audio) for s, _, b in results] == [(200, True)] * 4
-    assert len(stand_ins.take()) == 1, "one upstream request for the four"
+    assert len(asked_for(stand_ins.take(), reply)) == 1, "one upstream request for the four"
+
+
+# A fixed sentence (the music stop's reply) and a chat reply, which holds the user's subject.
+FIXED = "وقفت الأغنية يا دابيل."
+CHAT_REPLY = "القمر بيبعد عن الأرض حوالي 4 سنتي في السنة يا دابيل."
+
+
+def test_fixed_sentences_outlive_a_restart_and_chat_replies_never_reach_the_disk(
+        server, stand_ins, target, tmp_path):
+    audio = b"f" * 900
+    stand_ins.routes["tts"] = lambda r: (200, audio, MPEG)
+    data_dir = None if target == "windows" else tmp_path / "data"
+    if data_dir:
+        data_dir.mkdir()
+    y = server(data_dir=data_dir)
+    for text in (FIXED, CHAT_REPLY):
+        assert tts_request(y, "text=" + quote_plus(text))[::2] == (200, audio)
+    cache_file = y.yaro_folder() / "speech_cache.bin"
+    y.stop()  # killed, maybe while it fetches ahead: the file is replaced whole or not at all
+
+    y = server(data_dir=data_dir)
+    stand_ins.take()
+    assert tts_request(y, "text=" + quote_plus(FIXED))[::2] == (200, audio)
+    assert asked_for(stand_ins.take(), FIXED) == [], "served from disk"
+    assert tts_request(y, "text=" + quote_plus(CHAT_REPLY))[::2] == (200, audio)
+    assert len(asked_for(stand_ins.take(), CHAT_REPLY)) == 1, "a chat reply is asked again"
+    kept = cache_file.read_bytes()
+    assert kept.startswith(b"YAROTTS\n") and FIXED.encode() in kept
+    assert CHAT_REPLY.encode() not in kept
+    y.stop()
+
+    # Another program's file in its place: ignored and replaced, and the voice asked again.
+    cache_file.write_bytes(b"<html>" + b"x" * 2000)
+    y = server(data_dir=data_dir)
+    stand_ins.take()
+    assert tts_request(y, "text=" + quote_plus(FIXED))[::2] == (200, audio)
+    assert len(asked_for(stand_ins.take(), FIXED)) == 1
+    assert cache_file.read_bytes().startswith(b"YAROTTS\n")
+    assert any("speech cache: " in line and "set aside: not a speech cache" in line
+               for line in y.own_log_lines()), y.own_log_lines()

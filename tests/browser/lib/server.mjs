@@ -23,9 +23,11 @@ function freePort() {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // extraEnv: settings added to the server's environment (the addresses of local stand-ins).
-export async function startServer(extraEnv = {}) {
+// dataDir: a per-user folder of an earlier server to start again on (kept at stop); by default
+// a fresh one, removed at stop.
+export async function startServer(extraEnv = {}, { dataDir: given } = {}) {
   const port = await freePort();
-  const dataDir = mkdtempSync(join(tmpdir(), 'yaro-page-'));
+  const dataDir = given || mkdtempSync(join(tmpdir(), 'yaro-page-'));
   // PATH names an empty folder: the desktop actions find none of this machine's programs, so a
   // confirmed restart or an opened address never reaches the machine running the tests.
   const env = { ...process.env, YARO_ADDR: `127.0.0.1:${port}`, YARO_NO_WINDOW: '1', LOCALAPPDATA: dataDir, PATH: join(dataDir, 'no-programs') };
@@ -94,7 +96,8 @@ export async function startServer(extraEnv = {}) {
         if (!gone) proc.kill('SIGKILL');
         await exited;
       }
-      rmSync(dataDir, { recursive: true, force: true });
+      if (!given) rmSync(dataDir, { recursive: true, force: true });
     },
+    dataDir,
   };
 }

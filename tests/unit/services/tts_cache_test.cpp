@@ -181,7 +181,8 @@ TEST(SpeechCache, ConcurrentRequestsForOneTextMakeOneUpstreamRequest) {
     return testing::httpResponse(200, std::string(800, 'm'), "Content-Type: audio/mpeg\r\n");
   });
   ManualClock clock;
-  SpeechCache cache([host = voice.origin()](const std::string& t) { return googleTTS(host, t); },
+  SpeechCache cache([host = voice.origin()](
+                        const std::string& t) { return googleTTS(platform::httpFetch, host, t); },
                     clock.fn());
 
   // round one: the voice fails, and every waiter gets that error; round two: it answers

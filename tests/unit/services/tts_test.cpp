@@ -36,6 +36,28 @@ TEST(TtsUrl, TrimCutAndEscape) {
 // What the voice answers and whether it is played and kept, over the real client: only whole
 // audio bodies; an error page sent with 200, or a body past the limit, is a failure the cache
 // asks again.
+TEST(SpeechChunks, CutAsThePageCutsSoTheCacheHoldsWhatThePageAsksFor) {
+  const std::string a95 = std::string(94, 'a') + ".";  // 95 units
+  const std::string longPart(170, 'b');
+  struct Case {
+    std::string text;
+    std::vector<std::string> chunks;
+  };
+  const std::vector<Case> cases = {
+      {"وقفت الأغنية يا دابيل.", {"وقفت الأغنية يا دابيل."}},
+      // the spaces after a mark go, the pieces join while they fit
+      {"تحت أمرك يا دابيل، تصبح على خير.", {"تحت أمرك يا دابيل،تصبح على خير."}},
+      {"  a:  b!\n c؟ d  ", {"a:b!c؟d"}},  // a line end after a mark is white space
+      {"a. ", {"a."}},
+      // 95 + 95 units do not fit in 165: two chunks
+      {a95 + " " + a95, {a95, a95}},
+      // a piece longer than the limit is a chunk of its own
+      {"x. " + longPart + ". y.", {"x.", longPart + ".", "y."}},
+      {"   ", {"   "}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(speechChunks(c.text), c.chunks) << c.text;
+}
+
 TEST(GoogleTTS, OnlyWholeAudioIsPlayedAndKept) {
   const std::string audio(800, 'm');
   struct Case {
@@ -62,7 +84,9 @@ TEST(GoogleTTS, OnlyWholeAudioIsPlayedAndKept) {
   for (const auto& c : cases) {
     testing::LoopbackServer voice([&c](const testing::SeenRequest&) { return c.response; });
     SpeechCache cache(
-        [host = voice.origin()](const std::string& text) { return googleTTS(host, text); },
+        [host = voice.origin()](const std::string& text) {
+          return googleTTS(platform::httpFetch, host, text);
+        },
         [] { return std::chrono::steady_clock::now(); });
     for (int i = 0; i < 2; ++i) EXPECT_EQ(cache.get("صباح الخير").ok(), c.ok) << c.name;
     EXPECT_EQ(voice.seen().size(), c.ok ? 1u : 2u) << c.name;  // a failure is not kept
