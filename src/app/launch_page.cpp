@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/log.h"
+#include "common/url.h"
 #include "http/access_key.h"
 #include "platform/platform.h"
 #include "platform/secret_store.h"
@@ -68,24 +69,12 @@ std::string forwardingPage(const std::string& url) {
 }
 
 std::string fileUrl(const std::string& path) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out = "file://";
+  std::string slashes = path;
+  for (char& c : slashes)
+    if (c == '\\') c = '/';
   // A drive path gets the slash that starts every absolute file: path.
-  if (path.empty() || (path[0] != '/' && path[0] != '\\')) out += '/';
-  for (const char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '\\') {
-      out += '/';
-    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || c == ':') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += digits[c >> 4];
-      out += digits[c & 15];
-    }
-  }
-  return out;
+  if (slashes.empty() || slashes[0] != '/') slashes.insert(0, 1, '/');
+  return "file://" + escapeFilePath(slashes);
 }
 
 Result<std::string> writeLaunchPage(const std::string& folder, const std::string& url) {

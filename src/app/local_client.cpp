@@ -4,6 +4,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "common/url.h"
+
 namespace yaro {
 
 namespace asio = boost::asio;
@@ -15,15 +17,13 @@ Result<LocalReply> localRequest(const std::string& addr, const std::string& meth
                                 const std::string& target,
                                 const std::vector<std::pair<std::string, std::string>>& headers,
                                 std::chrono::milliseconds timeout) {
-  const std::size_t colon = addr.rfind(':');
-  if (colon == std::string::npos) return failure<LocalReply>("bad address");
-  std::string host = addr.substr(0, colon);
-  if (host == "localhost") host = "127.0.0.1";
-  if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+  const auto parts = splitHostPort(addr);
+  if (!parts) return failure<LocalReply>("bad address");
   beast::error_code ec;
-  const auto ip = asio::ip::make_address(host, ec);
+  const auto ip =
+      asio::ip::make_address(parts->host == "localhost" ? "127.0.0.1" : parts->address, ec);
   if (ec) return failure<LocalReply>(ec.message());
-  const tcp::endpoint ep(ip, static_cast<unsigned short>(std::stoi(addr.substr(colon + 1))));
+  const tcp::endpoint ep(ip, parts->port);
 
   http::request<http::string_body> req{http::string_to_verb(method), target, 11};
   req.set(http::field::host, addr);

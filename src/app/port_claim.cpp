@@ -3,18 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include "app/local_client.h"
+#include "common/url.h"
 #include "http/access_key.h"
 #include "http/instance_proof.h"
 
 namespace yaro {
 
 std::vector<std::string> candidateAddrs(const std::string& addr) {
-  const std::size_t colon = addr.rfind(':');
-  const std::string host = addr.substr(0, colon);
-  const int first = std::stoi(addr.substr(colon + 1));
+  const auto parts = splitHostPort(addr);
+  if (!parts) return {};
+  const int first = parts->port;
   std::vector<std::string> out;
   for (int port = first; port < first + kPortRange && port <= 65535; ++port)
-    out.push_back(host + ":" + std::to_string(port));
+    out.push_back(parts->host + ":" + std::to_string(port));
   return out;
 }
 

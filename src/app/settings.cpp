@@ -2,37 +2,12 @@
 
 #include <cstdlib>
 
+#include "common/url.h"
 #include "core/cascade.h"
 #include "platform/platform.h"
 
 namespace yaro {
 namespace {
-
-bool allDigits(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-bool validPort(const std::string& port) {
-  return allDigits(port) && port.size() <= 5 && std::stoi(port) >= 1 && std::stoi(port) <= 65535;
-}
-
-bool isLoopbackIPv4(const std::string& host) {
-  int parts = 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t dot = host.find('.', start);
-    const std::string part = host.substr(start, dot == std::string::npos ? dot : dot - start);
-    if (!allDigits(part) || part.size() > 3 || std::stoi(part) > 255) return false;
-    if (parts == 0 && part != "127") return false;
-    ++parts;
-    if (dot == std::string::npos) break;
-    start = dot + 1;
-  }
-  return parts == 4;
-}
 
 std::string orDefault(std::string (*getenv)(const std::string&), const char* name,
                       const char* fallback) {
@@ -50,10 +25,17 @@ std::string orPublic(std::string (*getenv)(const std::string&), const char* name
 }  // namespace
 
 bool isLoopbackAddr(const std::string& addr) {
-  const std::size_t colon = addr.rfind(':');
-  if (colon == std::string::npos || !validPort(addr.substr(colon + 1))) return false;
-  const std::string host = addr.substr(0, colon);
-  return host == "[::1]" || host == "localhost" || isLoopbackIPv4(host);
+  const auto parts = splitHostPort(addr);
+  if (!parts) return false;
+  switch (parts->kind) {
+    case HostPort::Kind::name:
+      return parts->host == "localhost";
+    case HostPort::Kind::ipv4:
+      return parts->host.rfind("127.", 0) == 0;
+    case HostPort::Kind::ipv6:
+      return parts->host == "[::1]";
+  }
+  return false;
 }
 
 Settings loadSettings(std::string (*getenv)(const std::string&)) {

@@ -12,13 +12,6 @@ bool iequals(const std::string& a, const std::string& b) {
          });
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string Request::header(const std::string& name) const {
@@ -69,37 +62,6 @@ const char* refusedMethod(Methods methods, const std::string& method) {
       return method == "GET" || method == "HEAD" || method == "POST" ? nullptr : "GET, HEAD, POST";
   }
   return nullptr;
-}
-
-std::string unescapeQuery(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 &&
-               hexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-bool unescapePath(const std::string& s, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '%') {
-      out += s[i];
-      continue;
-    }
-    if (i + 2 >= s.size() || hexValue(s[i + 1]) < 0 || hexValue(s[i + 2]) < 0) return false;
-    out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-    i += 2;
-  }
-  return true;
 }
 
 }  // namespace yaro

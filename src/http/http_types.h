@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/url.h"  // the decoders of a request's path and query
+
 namespace yaro {
 
 struct Request {
@@ -62,10 +64,5 @@ struct Route {
 
 // The Allow header of a route that does not answer `method`; null when it does.
 const char* refusedMethod(Methods methods, const std::string& method);
-
-// Decodes a query component: "+" is a space, "%XX" a byte; a malformed escape is kept as is.
-std::string unescapeQuery(const std::string& s);
-// Decodes "%XX" escapes of a path; false on a malformed escape.
-bool unescapePath(const std::string& s, std::string& out);
 
 }  // namespace yaro

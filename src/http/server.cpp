@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/url.h"
 #include "common/utf8.h"
 #include "http/access_key.h"
 #include "http/connection_registry.h"
@@ -319,7 +320,8 @@ class Connection {
 }  // namespace
 
 bool allowedRequest(const Request& req, const std::string& listenAddr) {
-  const std::string port = listenAddr.substr(listenAddr.rfind(':') + 1);
+  const auto parts = splitHostPort(listenAddr);
+  const std::string port = parts ? std::to_string(parts->port) : "";
   const std::string self = lowerAscii(listenAddr);
   const std::string local = "localhost:" + port;
   const std::string host = lowerAscii(req.header("Host"));
@@ -365,15 +367,14 @@ void dispatch(AccessGate& gate, const std::vector<Route>& routes, const std::str
 }
 
 Result<std::shared_ptr<Listener>> bindListener(const std::string& addr) {
-  const std::size_t colon = addr.rfind(':');
-  std::string host = addr.substr(0, colon);
-  if (host == "localhost") host = "127.0.0.1";
-  if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+  const auto parts = splitHostPort(addr);
+  if (!parts) return failure<std::shared_ptr<Listener>>("bad address " + addr);
   auto l = std::make_shared<Listener>();
   beast::error_code ec;
-  const auto ip = asio::ip::make_address(host, ec);
+  const auto ip =
+      asio::ip::make_address(parts->host == "localhost" ? "127.0.0.1" : parts->address, ec);
   if (ec) return failure<std::shared_ptr<Listener>>(ec.message());
-  const tcp::endpoint ep(ip, static_cast<unsigned short>(std::stoi(addr.substr(colon + 1))));
+  const tcp::endpoint ep(ip, parts->port);
   l->acceptor.open(ep.protocol(), ec);
   if (ec) return failure<std::shared_ptr<Listener>>(ec.message());
   noInherit(l->acceptor);

@@ -122,23 +122,6 @@ std::string cleanReply(const std::string& text) {
   return s;
 }
 
-std::string escapePathSegment(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  static const std::string kept = "-_.~$&+:=@";
-  std::string out;
-  for (unsigned char c : s) {
-    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (alnum || kept.find(static_cast<char>(c)) != std::string::npos) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
-    }
-  }
-  return out;
-}
-
 std::string plainRequestUrl(const std::string& host, const std::string& utterance,
                             const std::vector<Exchange>& earlier) {
   const std::string tail = "?model=openai&system=" + escapeQueryComponent(persona());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "common/url.h"
 #include "core/conversation.h"
 #include "services/gemini_key.h"
 #include "services/http_fetch.h"
@@ -40,9 +41,6 @@ Result<std::string> llmReply(ReplyChain& chain, const std::string& utterance,
 
 // Removes "**", "*" and "#", trims, and keeps at most 320 code points.
 std::string cleanReply(const std::string& text);
-
-// A URL path segment: letters, digits and "-_.~$&+:=@" kept, every other byte as %XX.
-std::string escapePathSegment(const std::string& s);
 
 // The plain request's address stays within this many bytes when earlier exchanges go along.
 inline constexpr std::size_t kPlainUrlLimit = 8000;
