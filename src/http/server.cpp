@@ -126,8 +126,7 @@ class Connection {
         http::read_header(sock_, buf_, parser, ec);
       } while (passing(ec) && ++tries < kPassingRetries);
       if (closedByPeerOrUs(ec)) break;
-      if (ec) {
-        report_("request headers unreadable: " + ec.message());
+      if (ec) {  // malformed or too long: the client's fault, answered and not logged
         connections().transferring(id_, now());
         sendBadRequest(ec == http::error::header_limit ? 431 : 400);
         break;
