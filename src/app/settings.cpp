@@ -9,6 +9,13 @@
 namespace yaro {
 namespace {
 
+bool allDigits(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 std::string orDefault(std::string (*getenv)(const std::string&), const char* name,
                       const char* fallback) {
   std::string v = getenv(name);
