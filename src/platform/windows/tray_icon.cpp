@@ -27,6 +27,8 @@ Tray* trayOf(HWND window) {
 }
 
 void addIcon(Tray& tray, const char* what) {
+  // A shell that restarted has no icon of ours left; one that only said so still has it.
+  Shell_NotifyIconW(NIM_DELETE, &tray.data);
   const BOOL added = Shell_NotifyIconW(NIM_ADD, &tray.data);
   if (added) {
     // The version-4 behaviour: clicks and the menu key arrive as they are.
