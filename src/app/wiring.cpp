@@ -109,7 +109,7 @@ void registerAutostart(App& app) {
   };
   app.setAutostart = [self](bool on) -> Status {
     if (self.empty()) return failure("this program's path is unknown");
-    const Status set = platform::setAutostart(on, self);
+    Status set = platform::setAutostart(on, self);
     logLine(set.ok() ? std::string("autostart ") + (on ? "on" : "off")
                      : "autostart: " + set.error());
     return set;

@@ -112,6 +112,8 @@ describe('keyboard only', () => {
     await h.page.focus('#settingsBtn');
     await h.page.keyboard.press('Enter');
     await h.until(() => document.getElementById('settingsModal').classList.contains('on'));
+    // the start-with-the-computer switch takes the focus once the system's state is read
+    await h.until(() => document.getElementById('autostartToggle').dataset.state === 'off');
     const inside = [];
     for (let i = 0; i < 8; i++) {
       inside.push(await focused(h));

@@ -13,13 +13,14 @@ OFF = "تمام، مش هشتغل لوحدي."
 
 
 def test_background_stays_up_past_the_idle_limit_that_ends_a_normal_start(start_yaro):
-    # Both fall silent after their first heartbeat with a one-second limit.
+    # One after the other (under wine both write the same log), each silent after its first
+    # heartbeat with a one-second limit.
     env = {"YARO_IDLE_LIMIT_SECONDS": "1"}
-    background = start_yaro(env=env, args=["--background"])
     normal = start_yaro(env=env)
     assert normal.proc.wait(timeout=60) == 0
     assert "idle, exiting" in normal.own_log_lines()
 
+    background = start_yaro(env=env, args=["--background"])
     assert wait_for(lambda: "idle, staying up in the background" in background.own_log_lines(),
                     timeout=60), background.own_log_lines()
     assert background.proc.poll() is None

@@ -10,7 +10,7 @@ namespace yaro::platform {
 namespace {
 
 std::string dataHome() {
-  const std::string data = getEnv("XDG_DATA_HOME");
+  std::string data = getEnv("XDG_DATA_HOME");
   // The base directory specification ignores a relative value.
   if (!data.empty() && data[0] == '/') return data;
   const std::string home = getEnv("HOME");

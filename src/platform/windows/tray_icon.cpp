@@ -27,6 +27,8 @@ Tray* trayOf(HWND window) {
 }
 
 void addIcon(Tray& tray, const char* what) {
+  // A shell that restarted has no icon of ours left; one that only said so still has it.
+  Shell_NotifyIconW(NIM_DELETE, &tray.data);
   const BOOL added = Shell_NotifyIconW(NIM_ADD, &tray.data);
   if (added) {
     // The version-4 behaviour: clicks and the menu key arrive as they are.
@@ -102,19 +104,15 @@ void runTray(Tray* tray) {
   cls.lpfnWndProc = trayProc;
   cls.hInstance = self;
   cls.lpszClassName = kTrayWindowClass;
-  if (!RegisterClassExW(&cls)) {
-    if (tray->actions.note) tray->actions.note("tray icon: no window class");
-    return;
-  }
+  // Without a desktop (a service, a headless session) there is no window and no icon to
+  // show, and nothing worth a log line.
+  if (!RegisterClassExW(&cls)) return;
   tray->taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
   // A hidden top-level window rather than a message-only one: only top-level windows hear
   // the "TaskbarCreated" broadcast.
   HWND window = CreateWindowExW(0, kTrayWindowClass, L"yaro", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
                                 nullptr, self, tray);
-  if (!window) {
-    if (tray->actions.note) tray->actions.note("tray icon: no window");
-    return;
-  }
+  if (!window) return;
   // Explorer running at a higher integrity level must still be able to tell us it restarted.
   ChangeWindowMessageFilterEx(window, tray->taskbarCreated, MSGFLT_ALLOW, nullptr);
   NOTIFYICONDATAW& d = tray->data;

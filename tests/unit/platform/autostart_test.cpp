@@ -137,7 +137,7 @@ TEST(Autostart, AMalformedOrDisabledEntryIsOffAndReplaced) {
   const std::string exe = "/usr/bin/yaro";
   const std::string good = R"("/usr/bin/yaro" "--background")";
   const std::string cases[] = {
-      std::string("\0\xff\xfe garbage", 12),
+      std::string("\0\xff\xfe garbage", 11),
       "Exec=" + good + "\n",  // no group
       "[Desktop Entry]\nType=Application\nExec=" + good + "\nHidden=true\n",
       "[Desktop Entry]\nType=Application\nExec=" + good + "\nX-GNOME-Autostart-enabled=false\n",
