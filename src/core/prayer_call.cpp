@@ -5,8 +5,8 @@
 namespace yaro {
 namespace {
 
-constexpr std::int64_t kMinuteMs = 60 * 1000;
-constexpr std::int64_t kDayMs = 24 * 60 * kMinuteMs;
+constexpr std::int64_t kMinuteMs = std::int64_t{60} * 1000;
+constexpr std::int64_t kDayMs = kMinuteMs * 24 * 60;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return (a >= 0 ? a : a - b + 1) / b; }
 
