@@ -217,6 +217,7 @@ TEST(ShellStart, CmdPassesTheTargetOnAsItStands) {
   ScopedEnv path("PATH", platform::fromPath(platform::toPath(echoArgs).parent_path()) + ";" +
                              platform::getEnv("PATH"));
   std::vector<std::pair<std::string, std::string>> cases;
+  cases.reserve(kAwkwardTargets.size() + 1);
   for (const auto& t : kAwkwardTargets) cases.emplace_back(t, t);
   cases.emplace_back("a\"b\r\nc", "abc");
   for (const auto& [target, received] : cases) {
