@@ -20,7 +20,8 @@ mapfile -d '' sources < <(find src tests bench fuzz -name node_modules -prune -o
   -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 unformatted=$(printf '%s\0' "${sources[@]}" |
   xargs -0 -P "$jobs" -n 16 "$format" --dry-run -Werror --style=file 2>&1 |
-  sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
+  sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u ||
+  true)
 if [ -n "$unformatted" ]; then
   echo "lint: not formatted (clang-format -i FILE):"
   printf '  %s\n' $unformatted

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds both targets, and runs every test suite: unit tests natively and under
-# wine, the integration suites against both binaries and under sanitizers, the fuzz targets
-# briefly, and the page in headless Chromium.
+# Sets up, builds both targets, checks the sources' format and clang-tidy's findings, and runs
+# every test suite: unit tests natively and under wine, the integration suites against both
+# binaries and under sanitizers, the fuzz targets briefly, and the page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -66,6 +66,8 @@ windows_unit() {
   echo "$out" | grep -q '^\[  PASSED  \]' && ! echo "$out" | grep -q '^\[  FAILED  \]'
 }
 
+# Formatting, and clang-tidy over both builds' sources (every finding an error).
+step "lint (clang-format, clang-tidy on both targets)" bash scripts/lint.sh
 step "unit tests (linux)" build/linux/yaro_unit --gtest_brief=1
 step "unit tests (windows, wine)" windows_unit
 step "against the references (ICU, adhan)" bash tests/reference/run.sh

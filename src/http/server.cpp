@@ -41,8 +41,10 @@ namespace {
 template <class Socket>
 void noInherit(Socket& s) {
 #ifdef _WIN32
-  SetHandleInformation(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(s.native_handle())),
-                       HANDLE_FLAG_INHERIT, 0);
+  // Winsock types its socket, a kernel handle, as an integer; only a cast gives the handle back.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  const auto handle = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(s.native_handle()));
+  SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
 #else
   const int fd = s.native_handle();
   ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);

@@ -42,6 +42,8 @@ int main() {
   const std::wstring probe = env(L"YARO_PROBE_HANDLE");
   const std::wstring file = env(L"YARO_PROBE_FILE");
   if (!probe.empty() && !file.empty()) {
+    // The handle to look for arrives as its number in the environment.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const HANDLE h = reinterpret_cast<HANDLE>(std::wcstoull(probe.c_str(), nullptr, 10));
     wchar_t name[2048];
     const DWORD n = GetFinalPathNameByHandleW(h, name, 2048, 0);

@@ -31,7 +31,7 @@ std::vector<std::string> pathExts() {
     std::string e = env.substr(start, end - start);
     start = end + 1;
     if (e.empty()) continue;
-    if (e[0] != '.') e = "." + e;
+    if (e[0] != '.') e.insert(0, 1, '.');
     exts.push_back(e);
   }
   if (exts.empty()) exts = {".com", ".exe", ".bat", ".cmd"};

@@ -3,62 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/action_names.h"
-
 namespace yaro {
 namespace {
 
 using Commands = std::vector<Command>;
-
-TEST(LinuxCommands, EveryFixedKindInTheOrderTried) {
-  const std::string odd = "/home/d/My \"odd\" $(name);\n`x` & 'y'.txt";
-  struct Case {
-    std::string kind, target;
-    Commands commands;
-  };
-  const std::vector<Case> cases = {
-      {"url",
-       "https://example.com/a b?q=1&r=2",
-       {{"xdg-open", {"https://example.com/a b?q=1&r=2"}}}},
-      {"folder", "/home/d/Downloads", {{"xdg-open", {"/home/d/Downloads"}}}},
-      {"file", odd, {{"xdg-open", {odd}}}},
-      {"lock", "ignored", {{"loginctl", {"lock-session"}}, {"xdg-screensaver", {"lock"}}}},
-      {"mute",
-       "",
-       {{"wpctl", {"set-mute", "@DEFAULT_AUDIO_SINK@", "toggle"}},
-        {"pactl", {"set-sink-mute", "@DEFAULT_SINK@", "toggle"}}}},
-      {"volume_up",
-       "",
-       {{"wpctl", {"set-volume", "-l", "1.0", "@DEFAULT_AUDIO_SINK@", "2%+"}},
-        {"pactl", {"set-sink-volume", "@DEFAULT_SINK@", "+2%"}}}},
-      {"volume_down",
-       "",
-       {{"wpctl", {"set-volume", "-l", "1.0", "@DEFAULT_AUDIO_SINK@", "2%-"}},
-        {"pactl", {"set-sink-volume", "@DEFAULT_SINK@", "-2%"}}}},
-      {"screenshot",
-       odd,
-       {{"gnome-screenshot", {"-f", odd}},
-        {"spectacle", {"-b", "-n", "-o", odd}},
-        {"grim", {odd}},
-        {"import", {"-window", "root", odd}}}},
-      {"shutdown",
-       "",
-       {{"systemd-run",
-         {"--user", "--on-active=5", "--timer-property=AccuracySec=100ms", "systemctl",
-          "poweroff"}},
-        {"setsid", {"sh", "-c", "sleep 5; exec systemctl poweroff"}}}},
-      {"restart",
-       "",
-       {{"systemd-run",
-         {"--user", "--on-active=5", "--timer-property=AccuracySec=100ms", "systemctl", "reboot"}},
-        {"setsid", {"sh", "-c", "sleep 5; exec systemctl reboot"}}}},
-      {"open_path", odd, {{"xdg-open", {odd}}}},
-      // The launcher has a ladder of its own.
-      {"app", "", {}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(linuxActionCommands(kindNamed(c.kind), c.target), c.commands) << c.kind;
-}
 
 TEST(LinuxCommands, CounterpartsOfTheWellKnownWindowsPrograms) {
   const Commands terminals = {

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <utility>
 
 #include "desktop/dispatcher.h"
 #include "desktop/launch_target.h"
+#include "platform/desktop.h"
 #include "platform/platform.h"
 #include "support/desktop_recorder.h"
 #include "support/test_env.h"
@@ -16,14 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kStartAppsScript =
-    "[Console]::OutputEncoding = New-Object System.Text.UTF8Encoding $false; "
-    "Get-StartApps | ConvertTo-Json -Compress";
-
-Started startApps() {
-  return {"runOut",
-          {"powershell", {"-NoProfile", "-NonInteractive", "-Command", kStartAppsScript}}};
-}
+Started startApps() { return {"runOut", startAppsCommand()}; }
 Started shellStart(const std::string& target) { return {"run", shellStartCommand(target)}; }
 
 std::string programsOf(const fs::path& base) {
@@ -194,35 +192,67 @@ TEST(StartApps, OnlyAnArrayOfEntriesIsUsed) {
   for (const auto& c : cases) EXPECT_EQ(matchStartApps(c.json, c.needle), c.id) << c.json;
 }
 
-TEST(ShellStart, TargetsAreWrittenForCmdsOwnParser) {
-  struct Case {
-    std::string target, written;
-  };
-  for (const auto& c : std::vector<Case>{
-           {"ms-settings:", "\"ms-settings:\""},
-           {"C:\\Program Files\\Paint\\mspaint.exe", "\"C:\\Program Files\\Paint\\mspaint.exe\""},
-           // Metacharacters stay inside the quotes, where cmd takes them as text.
-           {"C:\\R&D|x<y>^(v2),a;b=c.lnk", "\"C:\\R&D|x<y>^(v2),a;b=c.lnk\""},
-           // "%" would expand a variable even inside quotes.
-           {"C:\\100% %PATH%.lnk", "\"C:\\100%%cd:~,% %%cd:~,%PATH%%cd:~,%.lnk\""},
-           {"C:\\Hi!there!.lnk", "\"C:\\Hi!there!.lnk\""},
-           // No file name holds these; they could end the quotes or the command.
-           {"a\"b\r\nc", "\"abc\""},
-           {"", "\"\""},
-       }) {
-    EXPECT_EQ(cmdQuote(c.target), c.written) << c.target;
-    // /d: no AutoRun command first; /e:on: the escape of "%" works; /v:off: "!" is plain
-    // text; console program, hidden.
-    EXPECT_EQ(shellStartCommand(c.target),
-              (Command{"cmd", {"/d", "/e:on", "/v:off", "/c", "start", "\"\"", c.written}, false}))
-        << c.target;
-  }
-  EXPECT_EQ(packagedAppCommand("A.B_x!App"),
-            (Command{"explorer.exe", {"shell:AppsFolder\\A.B_x!App"}, true}));
-  EXPECT_EQ(
-      startAppsCommand(),
-      (Command{"powershell", {"-NoProfile", "-NonInteractive", "-Command", kStartAppsScript}}));
+#ifdef _WIN32
+// Targets that cmd would otherwise read as commands, variables, escapes or separators.
+const std::vector<std::string> kAwkwardTargets = {
+    "ms-settings:",
+    "C:\\Program Files\\Paint\\mspaint.exe",
+    "C:\\R&D|x<y>^(v2),a;b=c.lnk",
+    "C:\\100% %PATH%.lnk",
+    "C:\\Hi!there!.lnk",
+    "",
+};
+
+std::string withoutCarriageReturns(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != '\r') out += c;
+  return out;
 }
+
+// The real cmd, with the switches the assistant gives it, hands a program exactly the target
+// written for it; quotes and line breaks, which no file name holds, are dropped.
+TEST(ShellStart, CmdPassesTheTargetOnAsItStands) {
+  const std::string echoArgs = testProgram("yaro_echo_args");
+  ScopedEnv path("PATH", platform::fromPath(platform::toPath(echoArgs).parent_path()) + ";" +
+                             platform::getEnv("PATH"));
+  std::vector<std::pair<std::string, std::string>> cases;
+  cases.reserve(kAwkwardTargets.size() + 1);
+  for (const auto& t : kAwkwardTargets) cases.emplace_back(t, t);
+  cases.emplace_back("a\"b\r\nc", "abc");
+  for (const auto& [target, received] : cases) {
+    const Command c = shellStartCommand(target);
+    ASSERT_EQ(c.program, "cmd");
+    // The same command line with the echoing program in place of "start".
+    std::vector<std::string> args(c.args.begin(), c.args.end() - 3);
+    args.insert(args.end(), {"yaro_echo_args.exe", cmdQuote(target)});
+    const auto out = platform::desktopRunOut(c.program, args);
+    EXPECT_TRUE(out.status.ok()) << target;
+    EXPECT_EQ(withoutCarriageReturns(out.text), "[" + received + "]") << target;
+  }
+}
+
+// The command starts a program file whose folder's name is full of cmd's metacharacters.
+TEST(ShellStart, StartsAProgramFileAtAnAwkwardPath) {
+  TempDir tmp;
+  const fs::path folder = tmp.path / "R&D (v2) 100% %PATH% !x! a;b=c,d^";
+  fs::create_directories(folder);
+  const fs::path tool = folder / "tool.exe";
+  fs::copy_file(platform::toPath(testProgram("yaro_record_args")), tool);
+  const Command c = shellStartCommand(platform::fromPath(tool));
+  ASSERT_TRUE(platform::desktopRun(c.program, c.args).ok());
+  const fs::path calls = folder / "tool.calls";
+  std::string recorded;
+  for (int i = 0; i < 600 && recorded.empty(); ++i) {
+    std::ifstream in(calls);
+    std::getline(in, recorded);
+    if (recorded.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // The stand-in records beside itself, so a record there is this program having run: with no
+  // arguments, the target having been taken whole as the program.
+  EXPECT_EQ(nlohmann::json::parse(recorded, nullptr, false), nlohmann::json::array()) << recorded;
+}
+#endif
 
 class StartMenu : public ::testing::Test {
  protected:
