@@ -29,7 +29,8 @@ void BM_HijriDate(benchmark::State& state) {
 BENCHMARK(BM_HijriDate);
 
 void BM_SpokenSum(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(sumReply("احسب قوس ميه وخمسين زائد 20% من 350 قوس على 3"));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(sumReply("احسب قوس ميه وخمسين زائد 20% من 350 قوس على 3"));
 }
 BENCHMARK(BM_SpokenSum);
 

@@ -115,7 +115,7 @@ describe('keyboard only', () => {
     // the start-with-the-computer switch takes the focus once the system's state is read
     await h.until(() => document.getElementById('autostartToggle').dataset.state === 'off');
     const inside = [];
-    for (let i = 0; i < 8; i++) {
+    for (let i = 0; i < 9; i++) {
       inside.push(await focused(h));
       await h.page.keyboard.press('Tab');
     }

@@ -53,7 +53,7 @@ describe('document', () => {
       ['div', '', 'bg'], ['header', '', 'topbar'], ['main', '', 'stage'], ['div', 'chips', 'chips'],
       ['footer', '', 'composer glass'], ['aside', 'chatPanel', 'chatpanel glass'], ['section', 'player', 'player glass'],
       ['div', 'confirmModal', 'modal'], ['div', 'settingsModal', 'modal'], ['div', 'voiceBanner', 'banner glass'],
-      ['div', 'toast', 'toast'], ['div', 'dueModal', 'modal due'], ['script', '', ''], ['script', '', ''], ['script', '', ''],
+      ['div', 'toast', 'toast'], ['div', 'dueModal', 'modal due'], ['script', '', ''], ['script', '', ''], ['script', '', ''], ['script', '', ''],
     ]);
     const classes = await h.fake(() => ({
       bg: [...document.querySelector('.bg').children].map((e) => e.className),

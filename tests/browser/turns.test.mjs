@@ -286,12 +286,12 @@ describe('after the reply', () => {
       });
       // both switches on: the greeting is spoken and listening follows it (hands-free stays off)
       await h.waitState('listening');
-      assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [true, true, true, false], String(value));
+      assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [true, true, true, false, false], String(value));
       assert.equal(await h.fake(() => window.__fake.utterances.length), 1, String(value));
       await h.done();
     }
     const h = await openPage(live.browser, live.server, { storage: { 'yaro.conv': '0', 'yaro.voice': '0', 'yaro.autolisten': '0' } });
-    assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [false, false, false, false]);
+    assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [false, false, false, false, false]);
     assert.equal(await h.fake(() => window.__fake.utterances.length), 0);
     await h.done();
   });
@@ -316,7 +316,7 @@ describe('after the reply', () => {
     assert.equal(await h.fake(() => window.__fake.utterances.length), before);
     await h.page.reload();
     await h.until(() => document.querySelectorAll('#chatLog .msg').length === 1);
-    assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [true, false, true, false]);
+    assert.deepEqual(await h.page.$$eval('.sw input[type=checkbox]', (xs) => xs.map((x) => x.checked)), [true, false, true, false, false]);
     assert.equal(await h.fake(() => window.__fake.utterances.length), 0, 'the greeting is silent with the voice off');
     await h.done();
   });

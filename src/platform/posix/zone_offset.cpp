@@ -155,7 +155,8 @@ std::int64_t footerOffset(const Footer& f, std::int64_t t) {
 std::unique_ptr<Zone> parse(const std::string& b) {
   if (b.size() < 44 || b.compare(0, 4, "TZif") != 0) return nullptr;
   const auto counts = [&](std::size_t at, std::int64_t c[6]) {
-    for (int k = 0; k < 6; ++k) c[k] = bigEndian(b, at + 20 + std::size_t{4} * static_cast<std::size_t>(k), 4);
+    for (int k = 0; k < 6; ++k)
+      c[k] = bigEndian(b, at + 20 + std::size_t{4} * static_cast<std::size_t>(k), 4);
   };
   std::int64_t c[6];
   counts(0, c);
