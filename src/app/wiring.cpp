@@ -126,7 +126,7 @@ void registerDailyLife(CascadeOps& ops, const Settings& s,
       settingHomePlace(s.homePlace));
   ops.homePlace = [home] { return home->get(); };
   ops.setHomePlace = [home, reminders](const Place& place) {
-    const Status kept = home->set(place);
+    Status kept = home->set(place);
     if (kept.ok() && reminders) reminders->followHomePlace();
     return kept;
   };

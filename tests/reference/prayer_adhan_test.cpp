@@ -93,7 +93,8 @@ double sunAltitude(double latitude, double longitude, std::int64_t epochMs) {
 std::int64_t scanDescent(double latitude, double longitude, std::int64_t fromMs, double altitude) {
   constexpr std::int64_t kMinute = 60000;
   double before = sunAltitude(latitude, longitude, fromMs);
-  for (std::int64_t at = fromMs + kMinute; at < fromMs + 12 * 3600000; at += kMinute) {
+  for (std::int64_t at = fromMs + kMinute; at < fromMs + std::int64_t{12} * 3600000;
+       at += kMinute) {
     const double now = sunAltitude(latitude, longitude, at);
     if (before > altitude && now <= altitude) return at;
     before = now;

@@ -3,6 +3,7 @@
 namespace yaro::platform {
 
 // No status icon on Linux yet: the application menu entry and the autostart entry stand in.
-void startTrayIcon(TrayActions) {}
+// The Windows back end keeps the record it is given, hence the value parameter.
+void startTrayIcon(TrayActions /*actions*/) {}  // NOLINT(performance-unnecessary-value-param)
 
 }  // namespace yaro::platform

@@ -23,7 +23,9 @@ struct Tray {
 };
 
 Tray* trayOf(HWND window) {
-  return reinterpret_cast<Tray*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  // The window's user data is the only slot Windows gives for its owner, and it is an integer.
+  return reinterpret_cast<Tray*>(  // NOLINT(performance-no-int-to-ptr)
+      GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 void addIcon(Tray& tray, const char* what) {
@@ -58,7 +60,8 @@ void showMenu(HWND window) {
 
 LRESULT CALLBACK trayProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
+    // WM_NCCREATE's parameter is the CREATESTRUCTW, passed as an integer by the message.
+    const auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);  // NOLINT(performance-no-int-to-ptr)
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     return DefWindowProcW(window, msg, wp, lp);
   }

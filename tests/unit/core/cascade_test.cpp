@@ -394,6 +394,7 @@ TEST(Cascade, WebSearchCutsTheQueryAtAWholeCharacterUnderEightThousandBytes) {
   // Two-byte letters (six escaped bytes each) shifted by plain letters, spaces and a four-byte
   // emoji, so every way a character can straddle the limit comes up.
   std::vector<std::string> queries;
+  queries.reserve(7);
   for (int i = 0; i < 6; ++i) queries.push_back(std::string(i, 'a') + repeat("ب", 30000));
   queries.push_back(std::string(30000, 'q'));
   for (int i = 0; i < 4; ++i) queries.push_back(std::string(i, 'a') + repeat("ab 😀 ", 5000));

@@ -102,7 +102,7 @@ TEST(StripAfter, ListOrderDecidesNotPosition) {
 // returns, and nothing is found where no word is.
 TEST(FindPhrase, BadInputAgainstTheWholeLexicon) {
   std::vector<std::string> texts = {
-      std::string(64 * 1024, 'a'),
+      std::string(std::size_t{64} * 1024, 'a'),
       [] {
         std::string s;
         for (int i = 0; i < 32 * 1024; ++i) s += "ب";

@@ -11,7 +11,7 @@ namespace yaro {
 namespace {
 
 constexpr std::int64_t kMinuteMs = 60'000;
-constexpr std::int64_t kDayMs = 24 * 60 * kMinuteMs;
+constexpr std::int64_t kDayMs = kMinuteMs * 24 * 60;
 
 const Place kAlexandria{"إسكندرية", 31.2001, 29.9187, "Africa/Cairo"};
 
@@ -34,7 +34,7 @@ TEST(NextPrayerCall, TheFivePrayersInOrderThenTomorrowsFajr) {
     const char* prayer;
   };
   const Case cases[] = {
-      {day * kDayMs - 2 * 60 * kMinuteMs + kMinuteMs, at(today, Prayer::fajr), "الفجر"},
+      {day * kDayMs - kMinuteMs * 2 * 60 + kMinuteMs, at(today, Prayer::fajr), "الفجر"},
       {at(today, Prayer::fajr), at(today, Prayer::dhuhr), "الضهر"},  // sunrise is no call
       {at(today, Prayer::dhuhr) - 1, at(today, Prayer::dhuhr), "الضهر"},
       {at(today, Prayer::dhuhr), at(today, Prayer::asr), "العصر"},

@@ -65,7 +65,7 @@ TEST(AccessKey, TheKeyAsHeaderOrAWindowTokenAsCookieLetsIn) {
   gate.accessKey = kGood;
   const auto token = gate.windowTokens.issue();
   ASSERT_TRUE(token.ok());
-  const std::string t = token.value();
+  const std::string& t = token.value();
   ASSERT_TRUE(isHexText(t, 64));
   std::string otherToken = t;
   otherToken[0] = t[0] == '0' ? '1' : '0';
@@ -282,7 +282,7 @@ TEST(AccessKeyFile, WrittenOwnerOnlyAndReadBack) {
   EXPECT_EQ(readAccessKey(path).value(), next.value().key);
 
   // Only 64 hex digits are taken for a key.
-  for (const std::string bad :
+  for (const std::string& bad :
        {std::string(""), std::string(63, 'a'), std::string(64, 'g'), std::string(65, 'a')}) {
     std::ofstream(dir.path / "bad.key", std::ios::binary) << bad;
     EXPECT_FALSE(readAccessKey(platform::fromPath(dir.path / "bad.key")).ok()) << bad;

@@ -79,6 +79,7 @@ TEST(ConnectionRegistry, NearTheCapHeadersAreDueSooner) {
   ConnectionRegistry registry(limits, [&](ConnectionRegistry::Socket s) { shut.push_back(s); });
   const auto t0 = Clock::now();
   std::vector<ConnectionRegistry::Id> ids;
+  ids.reserve(7);
   for (int i = 0; i < 7; ++i) ids.push_back(*registry.admit(200 + i, t0));
   // The first six were admitted below three quarters of the cap: ten seconds for headers; the
   // seventh came at six open and has two.
@@ -104,6 +105,7 @@ TEST(ConnectionRegistry, EachRouteRunsAtMostItsShareOfHandlers) {
   ConnectionRegistry registry(limits, [](ConnectionRegistry::Socket) {});
   const auto t0 = Clock::now();
   std::vector<ConnectionRegistry::Id> ids;
+  ids.reserve(5);
   for (int i = 0; i < 5; ++i) ids.push_back(*registry.admit(300 + i, t0));
   EXPECT_TRUE(registry.enterRoute(ids[0], "/api/tts"));
   EXPECT_TRUE(registry.enterRoute(ids[1], "/api/tts"));

@@ -61,8 +61,8 @@ TEST(InstanceProof, OnlyTheSameKeyAddressAndChallengeProve) {
   for (const auto& c : refused)
     EXPECT_FALSE(provesInstance(c.key, c.addr, c.challenge, c.proof)) << c.what;
   // Only a challenge of 32 hex digits is answered.
-  for (const std::string bad : {std::string(), std::string(31, 'a'), std::string(33, 'a'),
-                                std::string(32, 'g'), kChallenge + "\n"})
+  for (const std::string& bad : {std::string(), std::string(31, 'a'), std::string(33, 'a'),
+                                 std::string(32, 'g'), kChallenge + "\n"})
     EXPECT_FALSE(instanceProof(kKey, kAddr, bad).ok()) << bad;
 }
 

@@ -78,8 +78,9 @@ TEST(SystemTools, LookedForInTheSettingsFolderElseTheSystemFolders) {
   const std::string sys = platform::joinPath({"C:", "Windows", "System32"});
   const std::string win = platform::joinPath({"C:", "Windows"});
   const std::string fake = platform::joinPath({"D:", "fakes"});
-  const auto in = [](const std::string& dir, std::vector<std::string> rel) {
+  const auto in = [](const std::string& dir, const std::vector<std::string>& rel) {
     std::vector<std::string> out;
+    out.reserve(rel.size());
     for (auto& r : rel) out.push_back(platform::joinPath({dir, r}));
     return out;
   };

@@ -12,7 +12,7 @@
 namespace yaro::platform {
 namespace {
 
-constexpr std::int64_t kHourMs = 3600 * 1000;
+constexpr std::int64_t kHourMs = std::int64_t{3600} * 1000;
 
 TEST(ZoneOffset, KnownOffsetsThroughTheYear) {
   const struct {
@@ -72,7 +72,7 @@ TEST(ZoneOffset, AgreesWithTheCLibraryForTwentyYears) {
       localtime_r(&secs, &local);
       const auto got = zoneOffsetMinutes(zone, ms);
       ASSERT_TRUE(got);
-      if (*got * 60 != local.tm_gmtoff) {
+      if (static_cast<long>(*got) * 60 != local.tm_gmtoff) {
         ++misses;
         ADD_FAILURE() << "at " << ms << ": " << *got << " min, C library " << local.tm_gmtoff / 60;
       }

@@ -216,7 +216,12 @@ TEST(PlainRequest, EarlierLinesStayWithinTheAddressLimit) {
     for (const Exchange& e : c.earlier)
       for (const auto& tag : c.kept)
         if (e.user.rfind(tag, 0) == 0) want += "دابيل: " + e.user + "\nيارو: " + e.reply + "\n";
-    want = c.kept.empty() ? q : want + "دابيل: " + q;
+    if (c.kept.empty()) {
+      want = q;
+    } else {
+      want += "دابيل: ";
+      want += q;
+    }
     EXPECT_EQ(prompt, want) << c.kept.size();
     if (!c.earlier.empty()) EXPECT_LE(url.size(), kPlainUrlLimit);
   }

@@ -9,7 +9,7 @@
 namespace yaro {
 namespace {
 
-using names = std::vector<std::string>;
+using Names = std::vector<std::string>;
 
 TEST(ModelScore, WorkedValues) {
   struct Case {
@@ -46,7 +46,7 @@ TEST(RankCatalogue, RealCatalogueReply) {
   const std::string body = readFixture("gemini/models_list_v1beta_2025-10.json");
   ASSERT_FALSE(body.empty());
   EXPECT_EQ(rankCatalogue(body),
-            (names{"gemini-flash-latest", "gemini-flash-lite-latest", "gemini-2.5-flash",
+            (Names{"gemini-flash-latest", "gemini-flash-lite-latest", "gemini-2.5-flash",
                    "gemini-2.0-flash", "gemini-2.0-flash-001"}));
 }
 
@@ -66,7 +66,7 @@ TEST(RankCatalogue, SelectionAndOrder) {
   struct Case {
     const char* what;
     std::string body;
-    names want;
+    Names want;
   } cases[] = {
       {"latest before lite, prefix removed",
        catalogue({{"models/gemini-2.0-flash-lite", kGen}, {"models/gemini-flash-latest", kGen}}),
@@ -147,7 +147,7 @@ TEST(RankCatalogue, UnusableRepliesGiveNoNames) {
 }
 
 TEST(DefaultModels, FixedOrder) {
-  EXPECT_EQ(defaultModels(), (names{"gemini-2.5-flash", "gemini-2.0-flash", "gemini-1.5-flash"}));
+  EXPECT_EQ(defaultModels(), (Names{"gemini-2.5-flash", "gemini-2.0-flash", "gemini-1.5-flash"}));
 }
 
 TEST(ModelCache, OneEntryPerKeyForLessThanAnHour) {
@@ -155,13 +155,13 @@ TEST(ModelCache, OneEntryPerKeyForLessThanAnHour) {
   const auto t0 = modelCache::clock::time_point{} + std::chrono::hours(5);
   EXPECT_FALSE(cache.lookup("", t0)) << "an empty entry is never a hit";
   cache.store("key-a", t0, {"m1", "m2"});
-  EXPECT_EQ(cache.lookup("key-a", t0 + std::chrono::seconds(3599)), (names{"m1", "m2"}));
+  EXPECT_EQ(cache.lookup("key-a", t0 + std::chrono::seconds(3599)), (Names{"m1", "m2"}));
   EXPECT_FALSE(cache.lookup("key-a", t0 + std::chrono::seconds(3600)));
   EXPECT_FALSE(cache.lookup("key-A", t0));
   EXPECT_FALSE(cache.lookup("key-a ", t0));
   cache.store("key-b", t0, {"m3"});
   EXPECT_FALSE(cache.lookup("key-a", t0)) << "the second key's entry replaces the first";
-  EXPECT_EQ(cache.lookup("key-b", t0), (names{"m3"}));
+  EXPECT_EQ(cache.lookup("key-b", t0), (Names{"m3"}));
   cache.clear();
   EXPECT_FALSE(cache.lookup("key-b", t0));
 }

@@ -269,7 +269,7 @@ TEST_F(RepeatStore, EachRingIsACopyTheRuleMovesOnAndAnUnansweredRingGivesWay) {
   EXPECT_EQ(store->dueAt(*fake.now)[0].id, due[0].id);
 
   // Off for three days: after the restart it rings once, as missed, and moves past today.
-  *fake.now += 3 * 24 * kHourMs + 5 * kHourMs;
+  *fake.now += kHourMs * 3 * 24 + kHourMs * 5;
   auto later = open();
   due = later->takeDue(*fake.now);
   ASSERT_EQ(due.size(), 1u);

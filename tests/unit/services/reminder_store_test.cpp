@@ -119,6 +119,7 @@ TEST_F(StoreFixture, AFileThatDoesNotDecodeIsKeptAsideAndTheListStartsEmpty) {
       "[]",
       "{\"items\": {}}",
       "{\"items\": [{\"id\": \"a\"}]}",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one item written over two lines
       "{\"items\": [{\"id\":\"a\",\"kind\":\"nap\",\"due\":1,\"created\":1,\"duration\":0,"
       "\"local\":[2026,1,1,0,0,0],\"text\":\"\",\"rung\":false}]}",
   };
@@ -152,7 +153,7 @@ std::string fileWith(const std::string& field, const std::string& value) {
       {"text", "\"\""},         {"rung", "false"}};
   item[field] = value;
   std::string out = "{\"items\":[{";
-  for (const auto& [k, v] : item) out += "\"" + k + "\":" + v + ",";
+  for (const auto& [k, v] : item) out.append("\"").append(k).append("\":").append(v).append(",");
   out.back() = '}';
   return out + "]}";
 }
@@ -344,7 +345,8 @@ TEST_F(StoreFixture, RefusesTheFiftyFirstAndAnythingPastThirtyDays) {
   EXPECT_NE(store->answer(timer(kMaxReminderAheadMs)), kReminderTooFar);  // the bound itself
   ASSERT_TRUE(store->anyPending());
   EXPECT_TRUE(store->cancel(store->items()[0].id));
-  for (std::size_t i = 0; i < kMaxPendingReminders; ++i) store->answer(timer((i + 1) * kMinute));
+  for (std::size_t i = 0; i < kMaxPendingReminders; ++i)
+    store->answer(timer(static_cast<std::int64_t>(i + 1) * kMinute));
   EXPECT_EQ(store->answer(timer(kMinute)), kReminderTooMany);
   EXPECT_EQ(onDisk().size(), kMaxPendingReminders);
   ReminderIntent unparsed;
@@ -466,7 +468,7 @@ TEST_F(StoreFixture, AScheduledShutdownIsListedCancelledAndDroppedWhenMissed) {
     store->answer(timer(kMinute));
     EXPECT_TRUE(store->takePowerDue(*fake.now + 7200'000, false).empty());  // not rung yet
   }
-  fake.advance(2 * 3600'000);
+  fake.advance(std::int64_t{2} * 3600'000);
   auto store = open();
   const auto items = store->items();
   ASSERT_EQ(items.size(), 1u);

@@ -45,7 +45,7 @@ TEST(SpeechFile, AnyDamageSetsTheWholeFileAside) {
   const std::string good =
       encodeSpeechFile({{"عليت الصوت.", audioOf('a'), 100}, {"وطيت الصوت.", audioOf('b'), 200}});
   const std::size_t firstText = kSpeechFileHeader + kSpeechEntryHeader;
-  auto with = [&](std::size_t at, std::string bytes) {
+  auto with = [&](std::size_t at, const std::string& bytes) {
     std::string s = good;
     s.replace(at, bytes.size(), bytes);
     return s;
@@ -218,11 +218,12 @@ TEST_F(Shelf, ADamagedOrForeignFileIsIgnoredAndReplaced) {
 }
 
 TEST_F(Shelf, EntriesOlderThanADayOrFromTheFutureAreAskedAgain) {
-  ASSERT_TRUE(platform::writeFileAtomic(
-                  path, encodeSpeechFile({{kFixed[0], audioOf('x'), wall - 24 * 3600 + 1},
-                                          {kFixed[1], audioOf('y'), wall - 24 * 3600},
-                                          {kFixed[2], audioOf('w'), wall + 600}}))
-                  .ok());
+  ASSERT_TRUE(
+      platform::writeFileAtomic(
+          path, encodeSpeechFile({{kFixed[0], audioOf('x'), wall - std::int64_t{24} * 3600 + 1},
+                                  {kFixed[1], audioOf('y'), wall - std::int64_t{24} * 3600},
+                                  {kFixed[2], audioOf('w'), wall + 600}}))
+          .ok());
   auto cache = start();
   EXPECT_EQ(cache->get(kFixed[0]).value(), audioOf('x')) << "a second short of a day";
   EXPECT_EQ(cache->get(kFixed[1]).value(), voice.audio[kFixed[1]]);

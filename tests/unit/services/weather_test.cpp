@@ -199,7 +199,7 @@ TEST(Weather, ForecastSentences) {
     days.dailyCode[1] = code;
     const auto got = forecastSentence(days, "أسوان", ForecastDay::tomorrow);
     ASSERT_TRUE(got.ok());
-    const std::string s = got.value();
+    const std::string& s = got.value();
     EXPECT_TRUE(s.find("هيبقى ") != std::string::npos || s.find("هتمطر") != std::string::npos ||
                 s.find("هينزل") != std::string::npos)
         << s;
