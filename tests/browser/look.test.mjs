@@ -82,7 +82,7 @@ describe('document', () => {
     const frame = await h.page.$eval('#plFrame', (e) => [e.getAttribute('allow'), e.allowFullscreen, e.hasAttribute('src')]);
     assert.deepEqual(frame, ['autoplay; encrypted-media; picture-in-picture', true, false]);
     const switches = await h.page.$$eval('label.sw', (ls) => ls.map((l) => [l.querySelector('span').textContent, l.querySelector('input').id]));
-    assert.deepEqual(switches, [['وضع المحادثة المستمر', 'convToggle'], ['صوت الرد', 'voiceToggle'], ['تسمعني بعد كل رد', 'autoListen'], ['اسمعني لما أقول يا يارو', 'wakeToggle'], ['مفتاح Gemini (اختياري)', 'geminiInput']]);
+    assert.deepEqual(switches, [['وضع المحادثة المستمر', 'convToggle'], ['صوت الرد', 'voiceToggle'], ['تسمعني بعد كل رد', 'autoListen'], ['اسمعني لما أقول يا يارو', 'wakeToggle'], ['يشتغل مع الجهاز', 'autostartToggle'], ['مفتاح Gemini (اختياري)', 'geminiInput']]);
     assert.equal(await h.page.$eval('#geminiInput', (e) => e.type), 'password');
     const mic = await h.page.$eval('.mic-svg', (s) => ({
       hidden: s.getAttribute('aria-hidden'),
