@@ -13,7 +13,7 @@ namespace {
 
 std::string autostartFile() {
   std::string config = getEnv("XDG_CONFIG_HOME");
-  // The base directory specification ignores a relative value.
+  // XDG folders must be absolute: a relative value counts as unset.
   if (config.empty() || config[0] != '/') {
     const std::string home = getEnv("HOME");
     if (home.empty()) return "";

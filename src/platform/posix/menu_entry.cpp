@@ -11,7 +11,7 @@ namespace {
 
 std::string dataHome() {
   std::string data = getEnv("XDG_DATA_HOME");
-  // The base directory specification ignores a relative value.
+  // XDG folders must be absolute: a relative value counts as unset.
   if (!data.empty() && data[0] == '/') return data;
   const std::string home = getEnv("HOME");
   return home.empty() ? "" : joinPath({home, ".local", "share"});
