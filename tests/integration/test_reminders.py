@@ -261,7 +261,8 @@ def test_list_and_cancel_by_voice(yaro):
 def test_a_reminder_to_close_the_assistant_is_filed_never_obeyed(yaro):
     said = yaro.ask("فكرني اقفل يارو الساعه 11")["say"]
     # Said back in the second person: the assistant will remind, the user will close it.
-    assert said.startswith("حاضر، هفكرك الساعة 11 ") and said.endswith(" تقفل يارو.")
+    # After 11 at night the next 11 is tomorrow morning's.
+    assert re.fullmatch(r"حاضر، هفكرك (الساعة|بكرة) 11 (الصبح|بالليل) تقفل يارو\.", said), said
     time.sleep(1)
     assert yaro.proc.poll() is None
     assert [i["text"] for i in listed(yaro)["items"]] == ["اقفل يارو"]
