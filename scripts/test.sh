@@ -43,9 +43,13 @@ export PYTHONDONTWRITEBYTECODE=1
 WINEPREFIX=$(mktemp -d /tmp/yaro-wine.XXXXXX)
 export WINEPREFIX
 wine64=/usr/lib/wine/wine64
+lint_pid=
+lint_log=
 cleanup() {
+  # A run cut short leaves no lint behind.
+  if [ -n "$lint_pid" ]; then kill -TERM -- "-$lint_pid" 2>/dev/null || true; fi
   wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
+  rm -rf "$WINEPREFIX" ${lint_log:+"$lint_log"}
 }
 trap cleanup EXIT
 
@@ -66,8 +70,21 @@ windows_unit() {
   echo "$out" | grep -q '^\[  PASSED  \]' && ! echo "$out" | grep -q '^\[  FAILED  \]'
 }
 
-# Formatting, and clang-tidy over both builds' sources (every finding an error).
-step "lint (clang-format, clang-tidy on both targets)" bash scripts/lint.sh
+# Formatting, and clang-tidy over both builds' sources (every finding an error). It needs only
+# the builds, so it runs beside the suites at the lowest priority: it takes the cores they leave
+# idle (much of their time is spent waiting on servers, timers and wine) and yields to them when
+# they are busy. Its verdict is reported at the end.
+lint_log=$(mktemp /tmp/yaro-lint.XXXXXX)
+set -m # its own process group, so a run cut short can stop all of it
+nice -n 19 bash scripts/lint.sh >"$lint_log" 2>&1 &
+lint_pid=$!
+set +m
+lint_verdict() {
+  local status=0
+  wait "$lint_pid" || status=$?
+  cat "$lint_log"
+  return "$status"
+}
 step "unit tests (linux)" build/linux/yaro_unit --gtest_brief=1
 step "unit tests (windows, wine)" windows_unit
 step "against the references (ICU, adhan)" bash tests/reference/run.sh
@@ -84,6 +101,8 @@ step "fuzz targets (20 s each)" env YARO_FUZZ_BUILD=build/asan YARO_FUZZ_TESTS=O
 if [ -x tests/browser/run.sh ] || [ -f tests/browser/run.sh ]; then
   step "page in headless chromium" env YARO_BIN="$PWD/build/linux/yaro" bash tests/browser/run.sh
 fi
+
+step "lint (clang-format, clang-tidy on both targets; run beside the suites)" lint_verdict
 
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "FAILED: ${failed[*]}"

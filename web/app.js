@@ -857,10 +857,21 @@
     handleText(text);
   }
 
+  // The microphone (or Space) pressed during a reply cuts it and listens, so the user can talk
+  // over it; Escape cuts it and rests. The rest of the reply is dropped as a new turn drops it.
+  function cutReply() {
+    if (state !== 'speaking') return;
+    hushSpeech();
+    setState('idle');
+  }
+
   ui.micBtn.addEventListener('click', () => {
     if (hooks.micPress()) return;
     if (state === 'listening') stopListening();
-    else startListening();
+    else {
+      cutReply();
+      startListening();
+    }
   });
   ui.sendBtn.addEventListener('click', sendTyped);
   ui.textInput.addEventListener('keydown', (e) => {
@@ -871,8 +882,12 @@
   });
   document.addEventListener('keydown', (e) => {
     if (e.key === 'Escape') {
-      closeDialog(ui.confirmModal);
-      closeDialog(ui.settingsModal);
+      if (openModal()) {
+        closeDialog(ui.confirmModal);
+        closeDialog(ui.settingsModal);
+      } else {
+        cutReply();
+      }
       return;
     }
     const modal = openModal();
@@ -886,7 +901,10 @@
     const free = !at || at === document.body || at === document.documentElement || at === ui.micBtn;
     if ((e.code === 'Space' || e.key === ' ') && free && !modal) {
       e.preventDefault();
-      if (!e.repeat && !hooks.micPress()) startListening(); // a held key is one press
+      if (!e.repeat && !hooks.micPress()) { // a held key is one press
+        cutReply();
+        startListening();
+      }
     }
   });
   for (const chip of document.querySelectorAll('.chip')) {

@@ -132,17 +132,43 @@ describe('recognition', () => {
     await h.done();
   });
 
-  test('listening is ignored while thinking or speaking', async () => {
+  test('listening is ignored while thinking', async () => {
     const h = await openPage(live.browser, live.server);
-    for (const s of ['thinking', 'speaking']) {
-      await h.fake((x) => window.__yaro.setState(x), s);
-      await h.page.click('#micBtn');
-      await sleep(50);
-      assert.equal(await h.state(), s);
-    }
+    await h.fake(() => window.__yaro.setState('thinking'));
+    await h.page.click('#micBtn');
+    await sleep(50);
+    assert.equal(await h.state(), 'thinking');
     assert.equal(await h.fake(() => window.__fake.recs.length), 0);
     await h.done();
   });
+
+  // A reply of two chunks whose first is sounding: the microphone, Space or Escape cuts it.
+  const pressesDuringAReply = [
+    { name: 'the microphone cuts it and listens', press: (h) => h.page.click('#micBtn'), then: 'listening', recs: 1 },
+    { name: 'Space cuts it and listens', press: (h) => h.page.keyboard.press('Space'), then: 'listening', recs: 1 },
+    { name: 'Escape cuts it and rests', press: (h) => h.page.keyboard.press('Escape'), then: 'idle', recs: 0 },
+  ];
+  for (const c of pressesDuringAReply) {
+    test(`during a reply, ${c.name}; the rest of the reply is dropped`, async () => {
+      const h = await openPage(live.browser, live.server, { tts: 'ok', audioMode: 'hold', wait: false });
+      await h.until(() => window.__fake.log.some((x) => x.startsWith('play:'))); // the greeting
+      await h.fake(() => window.__fake.audioEnd());
+      await h.waitState('idle');
+      const first = 'ا'.repeat(149) + '.';
+      const second = 'ب'.repeat(149) + '.';
+      await h.fake(() => window.__fake.log.splice(0));
+      await h.fake((x) => window.__yaro.applyReply({ say: x }), first + ' ' + second);
+      await h.until((x) => window.__fake.log.includes('play:MP3:' + x), first);
+      await h.page.evaluate(() => document.activeElement && document.activeElement.blur());
+      await c.press(h);
+      await h.waitState(c.then);
+      assert.ok((await h.log()).includes('pause'), 'the sounding chunk stops at once');
+      assert.equal(await h.fake(() => window.__fake.recs.length), c.recs);
+      await sleep(300);
+      assert.ok(!(await h.log()).includes('play:MP3:' + second), 'the rest of the reply is never played');
+      await h.done();
+    });
+  }
 });
 
 describe('microphone tap', () => {
