@@ -5,32 +5,14 @@ from urllib.parse import unquote
 
 import pytest
 
-from test_conversation_voice import StandIns, chat_answer, gemini_answer
+from test_conversation_voice import chat_answer, gemini_answer
+from test_conversation_voice import server, stand_ins  # noqa: F401  (the fixtures)
 
 FIRST = "مين اللي اخرج فيلم الارهاب والكباب؟"
 FIRST_ANSWER = "شريف عرفة يا دابيل."
 SECOND = "وهو اتولد امتى؟"
 SECOND_ANSWER = "اتولد سنة ١٩٥٣."
 CLEARED = "تمام، بدأنا من جديد."
-
-
-@pytest.fixture
-def stand_ins():
-    s = StandIns()
-    yield s
-    s.close()
-
-
-@pytest.fixture
-def server(start_yaro, stand_ins, target):
-    def start(**env):
-        settings = stand_ins.env()
-        if target == "linux":
-            settings["DBUS_SESSION_BUS_ADDRESS"] = ""  # no Secret Service: no saved key
-        settings.update(env)
-        return start_yaro(env=settings)
-
-    return start
 
 
 def prompt_of(rec):

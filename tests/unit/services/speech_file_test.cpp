@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/secret_store.h"
 #include "services/tts_cache.h"
+#include "support/counting_voice.h"
 #include "support/test_env.h"
 
 namespace yaro {
@@ -87,27 +88,7 @@ TEST(SpeechFile, AnyDamageSetsTheWholeFileAside) {
   }
 }
 
-// The voice as a table, counting every call per text.
-struct Voice {
-  std::map<std::string, std::string> audio;
-  std::map<std::string, int> calls;
-  std::mutex mu;
-  SpeechFetch fetch() {
-    return [this](const std::string& text) -> Result<std::string> {
-      std::lock_guard lock(mu);
-      ++calls[text];
-      auto a = audio.find(text);
-      if (a == audio.end()) return failure("tts status 503");
-      return success(a->second);
-    };
-  }
-  int total() {
-    std::lock_guard lock(mu);
-    int n = 0;
-    for (const auto& [text, count] : calls) n += count;
-    return n;
-  }
-};
+using testing::CountingVoice;
 
 const std::vector<std::string> kFixed = {"عليت الصوت.", "وطيت الصوت.", "كتمت الصوت.",
                                          "قفلت الشاشة."};
@@ -120,7 +101,7 @@ struct Shelf : ::testing::Test {
   std::chrono::steady_clock::time_point mono{};
   std::vector<std::string> logged;
   std::mutex logMu;
-  Voice voice;
+  CountingVoice voice;
 
   Shelf() {
     for (const std::string& t : kFixed) voice.audio[t] = audioOf(static_cast<char>('a' + t.size()));
@@ -186,7 +167,7 @@ TEST_F(Shelf, ServedFromDiskIsNoSynthesisAndStartsNoFetching) {
   EXPECT_EQ(voice.calls[kFixed[2]], 2) << "the failure is asked once";
   EXPECT_EQ(voice.calls[kFixed[3]], 1) << "and stops the fetching ahead";
   EXPECT_EQ(logged,
-            std::vector<std::string>{"speech cache: fetching ahead stopped: tts status 503"});
+            std::vector<std::string>{"speech cache: fetching ahead stopped: tts status 404"});
 
   auto cache = start();
   EXPECT_TRUE(cache->get(kFixed[1]).ok());

@@ -12,6 +12,7 @@
 
 #include "platform/http_client.h"
 #include "services/tts.h"
+#include "support/counting_voice.h"
 #include "support/loopback_server.h"
 
 namespace yaro {
@@ -20,25 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using Time = std::chrono::steady_clock::time_point;
 
-// The voice as a table: each text's audio, or an error for the texts listed in `failing`;
-// every call is counted per text.
-struct CountingVoice {
-  std::map<std::string, std::string> audio;
-  std::map<std::string, std::string> failing;
-  std::map<std::string, int> calls;
-  std::mutex mu;
-
-  SpeechFetch fetch() {
-    return [this](const std::string& text) -> Result<std::string> {
-      std::lock_guard lock(mu);
-      ++calls[text];
-      if (auto f = failing.find(text); f != failing.end()) return failure(f->second);
-      auto a = audio.find(text);
-      if (a == audio.end()) return failure("tts status 404");
-      return success(a->second);
-    };
-  }
-};
+using testing::CountingVoice;
 
 struct ManualClock {
   Time now{};
