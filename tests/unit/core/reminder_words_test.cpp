@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/normalize.h"
 #include "core/reminder_person.h"
 
 namespace yaro {
@@ -110,6 +111,7 @@ TEST(WhenWords, DurationsAndClockTimesWithTheirDay) {
       {atClock(ReminderKind::alarm, {2026, 12, 18, 9, 0, 0}), kNow, "بكرة 9 الصبح"},
       {atClock(ReminderKind::alarm, {2026, 12, 18, 7, 0, 0}), kAfternoon, "بكرة 7 الصبح"},
       {atClock(ReminderKind::alarm, {2026, 12, 18, 4, 30, 0}), kNow, "بكرة 4 ونص الفجر"},
+      {atClock(ReminderKind::alarm, {2026, 12, 18, 3, 0, 0}), kNow, "بكرة 3 الفجر"},
       // Tonight's late hours are today's, said in the afternoon.
       {atClock(ReminderKind::alarm, {2026, 12, 18, 0, 0, 0}), kAfternoon, "الساعة 12 بالليل"},
       {atClock(ReminderKind::reminder, {2026, 12, 18, 1, 0, 0}), kAfternoon, "الساعة 1 بالليل"},
@@ -254,6 +256,39 @@ TEST(SecondPerson, TurnsCommonVerbsAndPossessives) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(secondPerson(c.said), c.back) << c.said;
+}
+
+}  // namespace
+}  // namespace yaro
+
+namespace yaro {
+namespace {
+
+// A repeat rule said back is heard again as the same days: the spoken weekday names and the
+// reader's come from one table.
+TEST(RepeatWords, TheDaysSaidBackReadAsTheSameDays) {
+  struct Case {
+    std::uint8_t days;
+    const char* said;
+  } cases[] = {
+      {0x7F, "كل يوم 8 الصبح"},
+      {0x1F, "أيام الشغل 8 الصبح"},
+      {0x20, "كل جمعة 8 الصبح"},
+      {0x44, "كل تلات وسبت 8 الصبح"},
+      {0x5F, "كل يوم ما عدا الجمعة 8 الصبح"},
+      {0x7E, "كل يوم ما عدا الأحد 8 الصبح"},
+      {0x09, "كل حد وأربع 8 الصبح"},
+  };
+  for (const auto& c : cases) {
+    Reminder r = atClock(ReminderKind::reminder, {2026, 12, 18, 8, 0, 0}, "اشرب ميه");
+    r.repeat.days = c.days;
+    EXPECT_EQ(repeatWords(r), c.said);
+    const std::string again = std::string("فكرني ") + c.said + " اشرب ميه";
+    const auto intent = readReminderIntent(again, normalize(again), kNow);
+    ASSERT_TRUE(intent && intent->repeat) << again;
+    EXPECT_EQ(intent->repeat->days, c.days) << again;
+    EXPECT_EQ(intent->text, "اشرب ميه") << again;
+  }
 }
 
 }  // namespace
