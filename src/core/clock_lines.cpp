@@ -1,12 +1,12 @@
 #include "core/clock_lines.h"
 
 #include "core/cascade.h"
+#include "core/clock_words.h"
+#include "core/day_words.h"
 
 namespace yaro {
 namespace {
 
-const char* const kWeekdays[] = {"الأحد",  "الاتنين", "التلات", "الأربع",
-                                 "الخميس", "الجمعة",  "السبت"};
 const char* const kMonths[] = {"يناير", "فبراير", "مارس",   "أبريل",  "مايو",   "يونيو",
                                "يوليو", "أغسطس",  "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
 
@@ -14,18 +14,16 @@ const char* periodWord(int hour) { return hour < 12 ? "صباحاً" : "مساء
 
 }  // namespace
 
-const char* weekdayName(int weekday) { return kWeekdays[((weekday % 7) + 7) % 7]; }
 const char* monthName(int month) { return kMonths[((month + 11) % 12 + 12) % 12]; }
 
 std::string timeLine(const LocalTime& t) {
-  const int spoken = t.hour % 12 == 0 ? 12 : t.hour % 12;
-  std::string s = "الساعة دلوقتي " + std::to_string(spoken) + " ";
+  std::string s = "الساعة دلوقتي " + std::to_string(twelveHour(t.hour)) + " ";
   if (t.minute != 0) s += "و" + std::to_string(t.minute) + " دقيقة ";
   return s + periodWord(t.hour);
 }
 
 std::string dateLine(const LocalTime& t) {
-  return std::string("النهاردة ") + kWeekdays[t.weekday % 7] + " " + std::to_string(t.day) + " " +
+  return std::string("النهاردة ") + weekdayName(t.weekday) + " " + std::to_string(t.day) + " " +
          kMonths[(t.month + 11) % 12] + " " + std::to_string(t.year);
 }
 

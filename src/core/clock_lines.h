@@ -19,8 +19,7 @@ struct LocalTime {
 
 using LocalClock = std::function<LocalTime()>;
 
-// «الأحد» .. «السبت» (0 = Sunday) and «يناير» .. «ديسمبر» (1 = January).
-const char* weekdayName(int weekday);
+// «يناير» .. «ديسمبر» (1 = January); the weekdays' names are in core/day_words.h.
 const char* monthName(int month);
 
 std::string timeLine(const LocalTime& t);

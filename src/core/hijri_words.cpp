@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/clock_lines.h"
+#include "core/day_words.h"
 #include "core/hijri.h"
 #include "core/lexicon.h"
 #include "core/normalize.h"

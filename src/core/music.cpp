@@ -8,6 +8,7 @@
 #include "core/cascade.h"
 #include "core/lexicon.h"
 #include "core/phrase_match.h"
+#include "core/text_words.h"
 
 namespace yaro {
 namespace {
@@ -41,24 +42,8 @@ bool isMusicRequest(const std::string& normalized, const CatalogueLookups& catal
 
 std::string extractMusicQuery(const std::string& normalized) {
   std::string query;
-  std::size_t pos = 0;
-  while (pos < normalized.size()) {
-    // Skip white space, then take one word up to the next white space.
-    std::size_t start = pos;
-    while (start < normalized.size()) {
-      std::size_t next = start;
-      if (!utf8::isSpace(utf8::decode(normalized, next))) break;
-      start = next;
-    }
-    std::size_t end = start;
-    while (end < normalized.size()) {
-      std::size_t next = end;
-      if (utf8::isSpace(utf8::decode(normalized, next))) break;
-      end = next;
-    }
-    pos = end;
-    const std::string_view word = std::string_view(normalized).substr(start, end - start);
-    if (word.empty() || kMusicFillers.count(word)) continue;
+  for (const std::string_view word : splitAtSpaces(normalized)) {
+    if (kMusicFillers.count(word)) continue;
     if (!query.empty()) query += ' ';
     query += word;
   }

@@ -2,9 +2,10 @@
 
 #include <vector>
 
-#include "core/clock_lines.h"
+#include "core/day_words.h"
 #include "core/lexicon.h"
 #include "core/normalize.h"
+#include "core/text_words.h"
 
 namespace yaro {
 namespace {
@@ -30,39 +31,23 @@ const PhraseList& kAll = lexicon::list("prayer-all");
 const PhraseList& kNext = lexicon::list("prayer-next");
 const PhraseList& kCountdown = lexicon::list("prayer-countdown");
 const PhraseList& kAsking = lexicon::list("prayer-asking");
-// Words that may stand beside a prayer's name in a bare question («العشا», «المغرب بكره»).
-const std::vector<std::string_view> kBare = {"النهارده", "انهارده", "بكره", "بكرا", "بعد", "today",
-                                             "tomorrow", "is",      "صلاه", "يا",   "يارو"};
+// Words besides the days' that may stand beside a prayer's name in a bare question («العشا»,
+// «المغرب بكره», «صلاه العشا يوم الجمعه»).
+const std::vector<std::string_view> kBare = {"is", "صلاه", "يا", "يارو"};
 
-const char* const kWeekdayWords[7][3] = {
-    {"الحد", "الاحد", "sunday"},       {"الاتنين", "الاثنين", "monday"},
-    {"التلات", "الثلاثاء", "tuesday"}, {"الاربع", "الاربعاء", "wednesday"},
-    {"الخميس", "الخميس", "thursday"},  {"الجمعه", "الجمعه", "friday"},
-    {"السبت", "السبت", "saturday"},
-};
-
-std::vector<std::string_view> splitSpaces(std::string_view s) {
-  std::vector<std::string_view> out;
-  std::size_t at = 0;
-  while (at < s.size()) {
-    const std::size_t end = s.find(' ', at);
-    out.push_back(s.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-    if (end == std::string_view::npos) break;
-    at = end + 1;
-  }
-  return out;
+bool isWeekday(std::string_view word) {
+  return weekdayHeard(word, WeekdayForms::alone).has_value();
 }
 
 // A place ends before the first word that only asks («المغرب في طنطا امتى»).
 void trimAsking(WeatherAsk& place) {
-  const auto norm = splitSpaces(place.place);
-  const auto said = splitSpaces(place.placeSaid);
+  const auto norm = splitAtSpaces(place.place);
+  const auto said = splitAtSpaces(place.placeSaid);
   if (norm.size() != said.size()) return;
   for (std::size_t i = 0; i < norm.size(); ++i) {
     bool asking = norm[i] == "امتي" || norm[i] == "كام" || norm[i] == "الساعه" ||
                   norm[i] == "when" || norm[i] == "فاضل" || norm[i] == "يوم";
-    for (const auto& day : kWeekdayWords)
-      for (const char* w : day) asking = asking || norm[i] == w;
+    asking = asking || isWeekday(norm[i]);
     if (!asking) continue;
     const auto upTo = [i](const std::vector<std::string_view>& parts, const std::string& whole) {
       if (i == 0) return std::string();
@@ -75,51 +60,7 @@ void trimAsking(WeatherAsk& place) {
   }
 }
 
-std::string minutesWord(int m) {
-  if (m == 1) return "ودقيقة";
-  if (m == 2) return "ودقيقتين";
-  return "و" + std::to_string(m) + (m <= 10 ? " دقايق" : " دقيقة");
-}
-
-int hour12(int h) { return h % 12 == 0 ? 12 : h % 12; }
-
-const char* dayPart(int hour) {
-  if (hour < 3) return "بالليل";
-  if (hour < 6) return "الفجر";
-  if (hour < 12) return "الصبح";
-  if (hour < 14) return "الضهر";
-  if (hour < 17) return "العصر";
-  if (hour < 21) return "المسا";
-  return "بالليل";
-}
-
 }  // namespace
-
-std::string clockPlain(const ClockReading& t) {
-  const int h = hour12(t.hour);
-  switch (t.minute) {
-    case 0:
-      return std::to_string(h);
-    case 15:
-      return std::to_string(h) + " وربع";
-    case 30:
-      return std::to_string(h) + " ونص";
-    case 45:
-      return std::to_string(hour12(t.hour + 1)) + " إلا ربع";
-    default:
-      return std::to_string(h) + " " + minutesWord(t.minute);
-  }
-}
-
-std::string clockWithPart(const ClockReading& t) {
-  // «إلا ربع» names the next hour, and its part of the day.
-  return clockPlain(t) + " " + dayPart(t.minute == 45 ? (t.hour + 1) % 24 : t.hour);
-}
-
-std::string clockShort(const ClockReading& t) {
-  const std::string h = std::to_string(hour12(t.hour));
-  return t.minute == 0 ? h : h + " و" + std::to_string(t.minute);
-}
 
 const char* prayerSlotName(PrayerSlot slot) {
   switch (slot) {
@@ -143,14 +84,12 @@ const char* prayerSlotName(PrayerSlot slot) {
 
 std::string prayerDayWords(const PrayerAsk& ask) {
   if (ask.weekdayNamed && ask.daysAhead > 2) return std::string("يوم ") + weekdayName(ask.weekday);
-  if (ask.daysAhead == 1) return "بكرة";
-  if (ask.daysAhead == 2) return "بعد بكرة";
-  return "النهارده";
+  return relativeDayName(ask.daysAhead);
 }
 
 std::optional<PrayerAsk> readPrayerAsk(std::string_view said, std::string_view normalized) {
   PrayerAsk ask;
-  const auto words = splitSpaces(normalized);
+  const auto words = splitAtSpaces(normalized);
   bool named = false;
   std::size_t namedAt = 0;
   for (std::size_t i = 0; i < words.size() && !named; ++i)
@@ -176,10 +115,8 @@ std::optional<PrayerAsk> readPrayerAsk(std::string_view said, std::string_view n
     // A bare name: «العشا», «المغرب بكره»; anything else beside it is another rule's.
     for (std::size_t i = 0; i < words.size(); ++i) {
       if (i == namedAt) continue;
-      bool allowed = false;
+      bool allowed = isRelativeDayWord(words[i]) || isWeekday(words[i]);
       for (const auto b : kBare) allowed = allowed || words[i] == b;
-      for (const auto& day : kWeekdayWords)
-        for (const char* w : day) allowed = allowed || words[i] == w;
       if (!allowed) return std::nullopt;
     }
   }
@@ -200,10 +137,9 @@ std::optional<PrayerAsk> readPrayerAsk(std::string_view said, std::string_view n
       ask.daysAhead = 2;
       break;
   }
-  for (int d = 0; d < 7 && !ask.weekdayNamed; ++d)
-    for (const char* w : kWeekdayWords[d])
-      for (const auto word : words)
-        if (word == w && !ask.weekdayNamed) ask.weekdayNamed = true, ask.weekday = d;
+  for (const auto word : words)
+    if (const auto d = weekdayHeard(word, WeekdayForms::alone); d && !ask.weekdayNamed)
+      ask.weekdayNamed = true, ask.weekday = *d;
   return ask;
 }
 

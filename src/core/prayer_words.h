@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/clock_words.h"
 #include "core/prayer_times.h"
 #include "core/weather_ask.h"
 
@@ -30,19 +31,6 @@ struct PrayerAsk {
 // one: a prayer's name must come with a question («امتى», «الساعه كام», «فاضل») or stand
 // alone, so «شغل اغنيه العصر» stays music; «في المغرب» is the country.
 std::optional<PrayerAsk> readPrayerAsk(std::string_view said, std::string_view normalized);
-
-// A local clock reading of a prayer (hour 0-23, minute).
-struct ClockReading {
-  int hour = 0;
-  int minute = 0;
-};
-
-// "4 و37 دقيقة العصر", "5 ونص الصبح", "7 إلا ربع بالليل".
-std::string clockWithPart(const ClockReading& t);
-// "5 و12", "11 و52": the list's form, no part of the day.
-std::string clockShort(const ClockReading& t);
-// "2 و40 دقيقة": as clockWithPart, no part of the day.
-std::string clockPlain(const ClockReading& t);
 
 // The spoken name of a slot: «الفجر», «الضهر», «العصر», «المغرب», «العشا», «الفطار», «الإمساك».
 const char* prayerSlotName(PrayerSlot slot);

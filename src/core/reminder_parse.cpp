@@ -6,6 +6,7 @@
 #include <set>
 
 #include "common/utf8.h"
+#include "core/day_words.h"
 #include "core/lexicon.h"
 #include "core/normalize.h"
 #include "core/phrase_match.h"
@@ -13,6 +14,7 @@
 #include "core/reminder_calendar.h"
 #include "core/reminder_words.h"
 #include "core/repeat_rule.h"
+#include "core/text_words.h"
 
 namespace yaro {
 namespace {
@@ -108,24 +110,6 @@ const std::vector<std::pair<Words, Part>>& partsOfDay() {
       {{"بليل"}, Part::night},
       {{"الليل"}, Part::night},
       {{"pm"}, Part::evening},
-  };
-  return v;
-}
-
-const std::vector<std::pair<Words, int>>& dayWords() {
-  static const std::vector<std::pair<Words, int>> v = {
-      {{"بعد", "بكره"}, 2},
-      {{"بعد", "بكرا"}, 2},
-      {{"the", "day", "after", "tomorrow"}, 2},
-      {{"day", "after", "tomorrow"}, 2},
-      {{"بكره"}, 1},
-      {{"بكرا"}, 1},
-      {{"tomorrow"}, 1},
-      {{"النهارده"}, 0},
-      {{"انهارده"}, 0},
-      {{"النهارضه"}, 0},
-      {{"today"}, 0},
-      {{"tonight"}, 0},
   };
   return v;
 }
@@ -675,23 +659,6 @@ std::string trimPunctuation(std::string s) {
   return s;
 }
 
-std::vector<std::string> splitSaid(std::string_view said) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (std::size_t pos = 0; pos < said.size();) {
-    const std::size_t at = pos;
-    const char32_t c = utf8::decode(said, pos);
-    if (utf8::isSpace(c)) {
-      if (!cur.empty()) out.push_back(std::move(cur));
-      cur.clear();
-    } else {
-      cur.append(said.substr(at, pos - at));
-    }
-  }
-  if (!cur.empty()) out.push_back(std::move(cur));
-  return out;
-}
-
 // The words left once the verb, the time and the linking words at the start are gone, as said.
 std::string leftWords(const Reader& r, const std::vector<std::string>& said) {
   std::vector<std::string> words;
@@ -847,8 +814,8 @@ bool inDay(const DayNamed& day, std::size_t i) { return day.offset && i >= day.f
 DayNamed dayNamed(const Reader& r) {
   for (std::size_t i = 0; i < r.size(); ++i) {
     if (r.used(i)) continue;
-    for (const auto& [words, offset] : dayWords())
-      if (r.matches(i, words)) return DayNamed{offset, i, i + words.size()};
+    for (const RelativeDay& day : relativeDays())
+      if (r.matches(i, day.words)) return DayNamed{day.daysAhead, i, i + day.words.size()};
   }
   return {};
 }
@@ -1077,7 +1044,7 @@ std::optional<ReminderIntent> readTimedIntent(std::string_view said, std::string
   const bool repeatLeads = startsWith(normalized, "كل ") || startsWith(normalized, "every ") ||
                            startsWith(normalized, "ايام الشغل") || startsWith(normalized, "يوميا");
   if (!mentionsReminder(normalized) && !changeLeads && !power && !repeatLeads) return std::nullopt;
-  const std::vector<std::string> saidWords = splitSaid(said);
+  const std::vector<std::string> saidWords = wordsAtSpaces(said);
   Reader r(piecesOf(saidWords), saidWords.size());
   if (r.size() == 0) return std::nullopt;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/normalize.h"
+#include "core/text_words.h"
 
 namespace yaro {
 namespace {
@@ -72,21 +73,6 @@ const std::map<std::string, std::string>& mineTable() {
   return m;
 }
 
-std::vector<std::string> splitSpaces(const std::string& text) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (const char c : text) {
-    if (c == ' ') {
-      if (!cur.empty()) out.push_back(std::move(cur));
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(std::move(cur));
-  return out;
-}
-
 // The verb in the second person, with the object pronoun it carried; nothing when not a verb.
 std::optional<std::string> verbSecondPerson(const std::string& word) {
   const std::string n = normalize(word);
@@ -104,7 +90,7 @@ std::optional<std::string> verbSecondPerson(const std::string& word) {
 }  // namespace
 
 std::string secondPerson(const std::string& text) {
-  std::vector<std::string> words = splitSpaces(text);
+  std::vector<std::string> words = wordsAtSpaces(text);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i == 0) {
       if (const auto v = verbSecondPerson(words[0])) {

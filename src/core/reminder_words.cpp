@@ -2,6 +2,8 @@
 
 #include <bitset>
 
+#include "core/clock_words.h"
+#include "core/day_words.h"
 #include "core/prayer_call.h"
 #include "core/reminder_calendar.h"
 #include "core/reminder_person.h"
@@ -89,51 +91,18 @@ std::int64_t roundedLeft(std::int64_t ms) {
   return (ms + step - 1) / step * step;
 }
 
-// The part of the day an hour (0-23) is spoken with.
-const char* dayPart(int hour) {
-  if (hour == 4) return "الفجر";
-  if (hour >= 5 && hour < 12) return "الصبح";
-  if (hour >= 12 && hour < 15) return "الضهر";
-  if (hour >= 15 && hour < 18) return "العصر";
-  return "بالليل";
-}
-
-int twelveHour(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
-
-// "7", "7 ونص", "7 وربع", "8 إلا ربع", "7 و5 دقايق", "7 و20 دقيقة", with the part of the day
-// of the hour said ("12 إلا ربع الضهر" for 11:45).
-std::string clockTime(int hour, int minute) {
-  if (minute == 45) {
-    const int next = (hour + 1) % 24;
-    return std::to_string(twelveHour(next)) + " إلا ربع " + dayPart(next);
-  }
-  std::string s = std::to_string(twelveHour(hour));
-  if (minute == 30)
-    s += " ونص";
-  else if (minute == 15)
-    s += " وربع";
-  else if (minute != 0)
-    s += " و" + count(minute, kMinutes);
-  return s + " " + dayPart(hour);
-}
-
 // "الساعة 8 بالليل" today, "بكرة 7 الصبح", "بعد بكرة 5 العصر". The small hours after a
 // late-day "now" are tonight's, not tomorrow's.
 std::string clockWords(const LocalDateTime& at, const LocalDateTime& now) {
   std::int64_t ahead = dayNumber(at) - dayNumber(now);
   if (ahead == 1 && at.hour < 5 && now.hour >= 12) ahead = 0;
-  const std::string t = clockTime(at.hour, at.minute);
-  if (ahead == 1) return "بكرة " + t;
-  if (ahead == 2) return "بعد بكرة " + t;
+  const std::string t = clockWithPart({at.hour, at.minute});
+  if (ahead == 1 || ahead == 2)
+    return std::string(relativeDayName(static_cast<int>(ahead))) + " " + t;
   return "الساعة " + t;
 }
 
 std::string remindText(const Reminder& item) { return secondPerson(item.text); }
-
-// Sunday first, as a weekday mask counts them.
-constexpr const char* kDayNames[] = {"حد", "اتنين", "تلات", "أربع", "خميس", "جمعة", "سبت"};
-constexpr const char* kTheDayNames[] = {"الحد",   "الاتنين", "التلات", "الأربع",
-                                        "الخميس", "الجمعة",  "السبت"};
 
 std::string daysWords(std::uint8_t days) {
   if (days == kEveryDay) return "كل يوم";
@@ -141,14 +110,14 @@ std::string daysWords(std::uint8_t days) {
   const std::bitset<7> set(days);
   if (set.count() == 6) {
     for (int d = 0; d < 7; ++d)
-      if (!set[static_cast<std::size_t>(d)]) return std::string("كل يوم ما عدا ") + kTheDayNames[d];
+      if (!set[static_cast<std::size_t>(d)]) return std::string("كل يوم ما عدا ") + weekdayName(d);
   }
   std::string s = "كل ";
   bool first = true;
   for (int d = 0; d < 7; ++d) {
     if (!set[static_cast<std::size_t>(d)]) continue;
     s += first ? "" : " و";
-    s += kDayNames[d];
+    s += weekdayBareName(d);
     first = false;
   }
   return s;
@@ -191,11 +160,10 @@ constexpr const char* kOrdinals[] = {"الأول", "التاني", "التالت
 
 }  // namespace
 
-std::string clockTimeWords(int hour, int minute) { return clockTime(hour, minute); }
-
 std::string repeatWords(const Reminder& item) {
   if (item.repeat.everyMs > 0) return "كل " + durationWords(item.repeat.everyMs);
-  return daysWords(item.repeat.days) + " " + clockTime(item.dueLocal.hour, item.dueLocal.minute);
+  return daysWords(item.repeat.days) + " " +
+         clockWithPart({item.dueLocal.hour, item.dueLocal.minute});
 }
 
 std::string reminderSkipReply(const Reminder& item, const LocalDateTime& skipped,

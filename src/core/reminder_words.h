@@ -27,8 +27,6 @@ std::string durationWords(std::int64_t ms);
 // {W}: "بعد {D}" for items set by a duration, else the clock time with its day.
 std::string whenWords(const Reminder& item, const LocalDateTime& now);
 
-// "7 الصبح", "9 ونص بالليل", "12 إلا ربع الضهر": a clock time with its part of the day.
-std::string clockTimeWords(int hour, int minute);
 // "كل يوم 7 الصبح", "أيام الشغل 9 بالليل", "كل جمعة 11 الصبح", "كل يوم ما عدا الجمعة 8 الصبح",
 // "كل ساعتين": a repeating item's rule as the replies and the list say it.
 std::string repeatWords(const Reminder& item);

@@ -1,31 +1,13 @@
 #include "core/repeat_rule.h"
 
+#include "core/day_words.h"
 #include "core/reminder_calendar.h"
 
 namespace yaro {
 namespace {
 
-struct DayName {
-  const char* word;
-  int day;
-};
-
-// Normalised weekday names, with and without the article, Egyptian, Standard and English.
-constexpr DayName kDayNames[] = {
-    {"حد", 0},        {"الحد", 0},     {"احد", 0},        {"الاحد", 0},     {"sunday", 0},
-    {"اتنين", 1},     {"الاتنين", 1},  {"اثنين", 1},      {"الاثنين", 1},   {"monday", 1},
-    {"تلات", 2},      {"التلات", 2},   {"ثلاثاء", 2},     {"الثلاثاء", 2},  {"tuesday", 2},
-    {"اربع", 3},      {"الاربع", 3},   {"اربعاء", 3},     {"الاربعاء", 3},  {"wednesday", 3},
-    {"خميس", 4},      {"الخميس", 4},   {"thursday", 4},   {"جمعه", 5},      {"الجمعه", 5},
-    {"friday", 5},    {"سبت", 6},      {"السبت", 6},      {"saturday", 6},  {"sundays", 0},
-    {"mondays", 1},   {"tuesdays", 2}, {"wednesdays", 3}, {"thursdays", 4}, {"fridays", 5},
-    {"saturdays", 6},
-};
-
 std::optional<int> dayNamed(const std::string& w) {
-  for (const auto& d : kDayNames)
-    if (w == d.word) return d.day;
-  return std::nullopt;
+  return weekdayHeard(w, WeekdayForms::afterEvery);
 }
 
 const std::string& wordAt(const std::vector<std::string>& words, std::size_t i) {

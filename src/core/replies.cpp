@@ -1,13 +1,16 @@
 #include "core/replies.h"
 
+#include "core/phrases.h"
+
 namespace yaro {
 
 const char* actionReply(ActionKind kind) {
   switch (kind) {
+    // The same sentences the open rule says when it finds a site or a folder.
     case ActionKind::url:
-      return "فتحتلك الموقع.";
+      return phrases::kSaySiteOpened;
     case ActionKind::folder:
-      return "فتحتلك المجلد.";
+      return phrases::kSayFolderOpened;
     case ActionKind::lock:
       return "قفلت الشاشة.";
     case ActionKind::mute:

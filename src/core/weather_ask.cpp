@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/utf8.h"
+#include "core/day_words.h"
 #include "core/normalize.h"
 #include "core/phrase_match.h"
 
@@ -47,28 +48,10 @@ std::vector<Word> splitWords(std::string_view text) {
   return words;
 }
 
-struct DayWords {
-  Words words;
-  ForecastDay day;
-};
-
-// Longest first, so «بعد بكره» is not read as «بكره».
-const std::vector<DayWords>& dayWords() {
-  static const std::vector<DayWords> list = {
-      {{"the", "day", "after", "tomorrow"}, ForecastDay::afterTomorrow},
-      {{"day", "after", "tomorrow"}, ForecastDay::afterTomorrow},
-      {{"بعد", "بكره"}, ForecastDay::afterTomorrow},
-      {{"بعد", "بكرا"}, ForecastDay::afterTomorrow},
-      {{"بعد", "غد"}, ForecastDay::afterTomorrow},
-      {{"غدا"}, ForecastDay::tomorrow},
-      {{"بكره"}, ForecastDay::tomorrow},
-      {{"بكرا"}, ForecastDay::tomorrow},
-      {{"tomorrow"}, ForecastDay::tomorrow},
-      {{"النهارده"}, ForecastDay::today},
-      {{"انهارده"}, ForecastDay::today},
-      {{"today"}, ForecastDay::today},
-  };
-  return list;
+ForecastDay forecastDay(int daysAhead) {
+  if (daysAhead == 1) return ForecastDay::tomorrow;
+  if (daysAhead == 2) return ForecastDay::afterTomorrow;
+  return ForecastDay::today;
 }
 
 // Words that only ask, dropped from the end of a place.
@@ -80,7 +63,8 @@ const std::vector<Words>& trailingAsks() {
   return list;
 }
 
-bool matchesAt(const std::vector<Word>& words, std::size_t at, const Words& seq) {
+template <typename Seq>
+bool matchesAt(const std::vector<Word>& words, std::size_t at, const Seq& seq) {
   if (at + seq.size() > words.size()) return false;
   for (std::size_t i = 0; i < seq.size(); ++i)
     if (words[at + i].norm != seq[i]) return false;
@@ -88,8 +72,8 @@ bool matchesAt(const std::vector<Word>& words, std::size_t at, const Words& seq)
 }
 
 // The day phrase that starts at `at`, if any.
-const DayWords* dayAt(const std::vector<Word>& words, std::size_t at) {
-  for (const DayWords& d : dayWords())
+const RelativeDay* dayAt(const std::vector<Word>& words, std::size_t at) {
+  for (const RelativeDay& d : relativeDays())
     if (matchesAt(words, at, d.words)) return &d;
   return nullptr;
 }
@@ -122,7 +106,8 @@ WeatherAsk readWeatherAsk(std::string_view text, const PhraseList& triggers) {
   WeatherAsk ask;
   bool dayFound = false;
   for (std::size_t i = 0; i < words.size() && !dayFound; ++i) {
-    if (const DayWords* d = dayAt(words, i)) ask.day = d->day, dayFound = true;
+    if (const RelativeDay* d = dayAt(words, i))
+      ask.day = forecastDay(d->daysAhead), dayFound = true;
   }
 
   std::size_t i = afterTrigger(words, triggers);
@@ -130,7 +115,7 @@ WeatherAsk readWeatherAsk(std::string_view text, const PhraseList& triggers) {
     ++i;
   std::vector<const Word*> place;
   for (++i; i < words.size();) {
-    if (const DayWords* d = dayAt(words, i)) {
+    if (const RelativeDay* d = dayAt(words, i)) {
       i += d->words.size();
       continue;
     }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/day_words.h"
+
 namespace yaro {
 
 const char* skyPhrase(long long code) {
@@ -68,8 +70,8 @@ Result<std::string> forecastSentence(const WeatherReading& w, const std::string&
   const std::size_t i = day == ForecastDay::tomorrow ? 1 : 2;
   if (w.dailyCode.size() <= i || w.dailyMin.size() <= i || w.dailyMax.size() <= i)
     return failure("weather: the forecast does not reach that day");
-  return success(std::string(day == ForecastDay::tomorrow ? "بكرة" : "بعد بكرة") + " في " + place +
-                 " " + futureSky(w.dailyCode[i]) + "، من " +
+  return success(std::string(relativeDayName(day == ForecastDay::tomorrow ? 1 : 2)) + " في " +
+                 place + " " + futureSky(w.dailyCode[i]) + "، من " +
                  std::to_string(roundTemperature(w.dailyMin[i])) + " لـ " +
                  std::to_string(roundTemperature(w.dailyMax[i])) + " درجة.");
 }

@@ -57,6 +57,20 @@ def spoken_clock(hour, minute):
     return "%d و%d %s" % (h, minute, "دقايق" if minute <= 10 else "دقيقة")
 
 
+# The part of the day each hour is said with, from the first hour of each part.
+DAY_PARTS = {0: "بالليل", 3: "الفجر", 5: "الصبح", 12: "الضهر", 15: "العصر", 17: "المسا",
+             20: "بالليل"}
+
+
+def part(hour):
+    return DAY_PARTS[max(h for h in DAY_PARTS if h <= hour)]
+
+
+def clock_with_part(hour, minute):
+    """The 12-hour clock with its part of the day; «إلا ربع» takes the next hour's part."""
+    return "%s %s" % (spoken_clock(hour, minute), part((hour + 1) % 24 if minute == 45 else hour))
+
+
 def cairo_today():
     return datetime.datetime.now(CAIRO).date()
 
@@ -68,7 +82,7 @@ def test_fajr_in_a_named_place_matches_adhan(yaro, adhan_ready):
     expected = set()
     for day in {before, after}:
         hour, minute = adhan_day(*MANSOURA, day)[0]
-        expected.add("الفجر النهارده في المنصورة الساعة %s الفجر." % spoken_clock(hour, minute))
+        expected.add("الفجر النهارده في المنصورة الساعة %s." % clock_with_part(hour, minute))
     assert say in expected
 
 
@@ -134,20 +148,12 @@ def test_time_abroad_follows_the_zone_database(yaro, utterance, place, zone):
     before = datetime.datetime.now(datetime.timezone.utc)
     say = yaro.ask(utterance)["say"]
     after = datetime.datetime.now(datetime.timezone.utc)
-    parts = {0: "بالليل", 3: "الفجر", 6: "الصبح", 12: "الضهر", 14: "العصر", 17: "المسا",
-             21: "بالليل"}
-
-    def part(hour):
-        return parts[max(h for h in parts if h <= hour)]
-
     expected = set()
     for moment in {before.replace(second=0, microsecond=0), after.replace(second=0, microsecond=0)}:
         there = moment.astimezone(ZoneInfo(zone))
         ours = moment.astimezone(CAIRO)
         gap = int((there.utcoffset() - ours.utcoffset()).total_seconds() // 60)
-        hour = (there.hour + 1) % 24 if there.minute == 45 else there.hour
-        head = "الساعة دلوقتي في %s %s %s" % (place, spoken_clock(there.hour, there.minute),
-                                              part(hour))
+        head = "الساعة دلوقتي في %s %s" % (place, clock_with_part(there.hour, there.minute))
         if gap == 0:
             expected.add(head + "، زي عندنا بالظبط.")
             continue

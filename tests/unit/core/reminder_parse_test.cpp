@@ -91,6 +91,8 @@ TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
       {"فكرني 7:30 الصبح", "reminder 2026-12-18 07:30"},
       {"صحيني ٦٫٣٠ الصبح", "alarm 2026-12-18 06:30"},
       {"فكرني بعد بكره الساعه 5 العصر ادفع الفاتورة", "reminder 2026-12-19 17:00 | ادفع الفاتورة"},
+      // The Standard word for tomorrow, as the weather reads it.
+      {"ذكرني غدا الساعه 9 الصبح بالاجتماع", "reminder 2026-12-18 09:00 | الاجتماع"},
       {"فكرني النهارده الساعه 3 الضهر", "reminder 2026-12-17 15:00"},
       {"فكرني الساعه 12 بالليل", "reminder 2026-12-18 00:00"},
       {"فكرني الساعه 10", "reminder 2026-12-17 22:00"},  // 10 in the morning has passed

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/normalize.h"
 #include "core/reminder_person.h"
 
 namespace yaro {
@@ -98,7 +99,7 @@ TEST(WhenWords, DurationsAndClockTimesWithTheirDay) {
       {atClock(ReminderKind::reminder, {2026, 12, 17, 20, 0, 0}), kNow, "الساعة 8 بالليل"},
       {atClock(ReminderKind::reminder, {2026, 12, 17, 12, 0, 0}), kNow, "الساعة 12 الضهر"},
       {atClock(ReminderKind::reminder, {2026, 12, 17, 15, 0, 0}), kNow, "الساعة 3 العصر"},
-      {atClock(ReminderKind::reminder, {2026, 12, 17, 19, 30, 0}), kNow, "الساعة 7 ونص بالليل"},
+      {atClock(ReminderKind::reminder, {2026, 12, 17, 19, 30, 0}), kNow, "الساعة 7 ونص المسا"},
       {atClock(ReminderKind::reminder, {2026, 12, 17, 11, 15, 0}), kNow, "الساعة 11 وربع الصبح"},
       {atClock(ReminderKind::reminder, {2026, 12, 17, 11, 45, 0}), kNow, "الساعة 12 إلا ربع الضهر"},
       {atClock(ReminderKind::reminder, {2026, 12, 17, 20, 5, 0}), kNow, "الساعة 8 و5 دقايق بالليل"},
@@ -110,11 +111,12 @@ TEST(WhenWords, DurationsAndClockTimesWithTheirDay) {
       {atClock(ReminderKind::alarm, {2026, 12, 18, 9, 0, 0}), kNow, "بكرة 9 الصبح"},
       {atClock(ReminderKind::alarm, {2026, 12, 18, 7, 0, 0}), kAfternoon, "بكرة 7 الصبح"},
       {atClock(ReminderKind::alarm, {2026, 12, 18, 4, 30, 0}), kNow, "بكرة 4 ونص الفجر"},
+      {atClock(ReminderKind::alarm, {2026, 12, 18, 3, 0, 0}), kNow, "بكرة 3 الفجر"},
       // Tonight's late hours are today's, said in the afternoon.
       {atClock(ReminderKind::alarm, {2026, 12, 18, 0, 0, 0}), kAfternoon, "الساعة 12 بالليل"},
       {atClock(ReminderKind::reminder, {2026, 12, 18, 1, 0, 0}), kAfternoon, "الساعة 1 بالليل"},
       {atClock(ReminderKind::alarm, {2026, 12, 18, 0, 5, 0}), kNow, "بكرة 12 و5 دقايق بالليل"},
-      {atClock(ReminderKind::reminder, {2026, 12, 19, 17, 30, 0}), kNow, "بعد بكرة 5 ونص العصر"},
+      {atClock(ReminderKind::reminder, {2026, 12, 19, 17, 30, 0}), kNow, "بعد بكرة 5 ونص المسا"},
       {atClock(ReminderKind::reminder, {2027, 1, 1, 7, 0, 0}),
        {2026, 12, 31, 23, 50, 0},
        "بكرة 7 الصبح"},
@@ -254,6 +256,39 @@ TEST(SecondPerson, TurnsCommonVerbsAndPossessives) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(secondPerson(c.said), c.back) << c.said;
+}
+
+}  // namespace
+}  // namespace yaro
+
+namespace yaro {
+namespace {
+
+// A repeat rule said back is heard again as the same days: the spoken weekday names and the
+// reader's come from one table.
+TEST(RepeatWords, TheDaysSaidBackReadAsTheSameDays) {
+  struct Case {
+    std::uint8_t days;
+    const char* said;
+  } cases[] = {
+      {0x7F, "كل يوم 8 الصبح"},
+      {0x1F, "أيام الشغل 8 الصبح"},
+      {0x20, "كل جمعة 8 الصبح"},
+      {0x44, "كل تلات وسبت 8 الصبح"},
+      {0x5F, "كل يوم ما عدا الجمعة 8 الصبح"},
+      {0x7E, "كل يوم ما عدا الأحد 8 الصبح"},
+      {0x09, "كل حد وأربع 8 الصبح"},
+  };
+  for (const auto& c : cases) {
+    Reminder r = atClock(ReminderKind::reminder, {2026, 12, 18, 8, 0, 0}, "اشرب ميه");
+    r.repeat.days = c.days;
+    EXPECT_EQ(repeatWords(r), c.said);
+    const std::string again = std::string("فكرني ") + c.said + " اشرب ميه";
+    const auto intent = readReminderIntent(again, normalize(again), kNow);
+    ASSERT_TRUE(intent && intent->repeat) << again;
+    EXPECT_EQ(intent->repeat->days, c.days) << again;
+    EXPECT_EQ(intent->text, "اشرب ميه") << again;
+  }
 }
 
 }  // namespace

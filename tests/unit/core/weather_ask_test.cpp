@@ -42,6 +42,9 @@ TEST(WeatherAsk, PlaceAndDayFromTheUtterance) {
       {"يا يارو الجو في الساحل الشمالي بعد بكره عامل ايه", "الساحل الشمالي", "الساحل الشمالي",
        ForecastDay::afterTomorrow},
       {"weather in Paris for tomorrow", "paris", "Paris", ForecastDay::tomorrow},
+      // Every day word the reminders know ends a place too.
+      {"weather in Cairo tonight", "cairo", "Cairo", ForecastDay::today},
+      {"الطقس في المنيا غدا", "المنيا", "المنيا", ForecastDay::tomorrow},
       // The first «في» after the trigger starts the place; one before it does not.
       {"في رأيك الجو في دهب حلو", "دهب حلو", "دهب حلو", ForecastDay::today},
       // A trigger with clitics leads to the words after it; one inside another word is none.

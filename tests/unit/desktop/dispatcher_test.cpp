@@ -31,7 +31,7 @@ TEST(RunAction, EveryKindStartsItsExactCommandAndAnswers) {
        "https://example.com/a b?q=1&r=2",
        {{"run",
          {"rundll32", {"url.dll,FileProtocolHandler", "https://example.com/a b?q=1&r=2"}, true}}},
-       "فتحتلك الموقع."},
+       "فتحتلك الموقع يا دابيل."},
       {"folder",
        "downloads",
        {{"run", {"explorer.exe", {platform::joinPath({profile, "Downloads"})}, true}}},
@@ -92,7 +92,7 @@ TEST(RunAction, StartErrorsDoNotChangeTheReply) {
   EXPECT_EQ(runAction(b, act("mute", "")), "كتمت الصوت.");
   EXPECT_EQ(runAction(b, act("volume_up", "")), "عليت الصوت.");
   EXPECT_EQ(runAction(b, act("shutdown", "")), "تمام، الجهاز هيقفل بعد 5 ثواني.");
-  EXPECT_EQ(runAction(b, act("url", "https://example.com")), "فتحتلك الموقع.");
+  EXPECT_EQ(runAction(b, act("url", "https://example.com")), "فتحتلك الموقع يا دابيل.");
 }
 
 // A screenshot counts only when the control says so and its file is there and not empty; the

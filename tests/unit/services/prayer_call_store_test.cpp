@@ -59,9 +59,9 @@ TEST_F(PrayerCallStore, OnOnceListedByPlaceRungByNameAndKeptAcrossARestart) {
   ASSERT_EQ(store->items().size(), 1u);
   const Reminder call = store->items()[0];
   EXPECT_EQ(call.dueMs - fake.clock().nowMs(), kHourMs);  // 09:00 UTC, the next in the table
-  EXPECT_EQ(ask(*store, "فكرني الساعه 5 العصر اكلم ماما"), "حاضر، هفكرك الساعة 5 العصر تكلم ماما.");
+  EXPECT_EQ(ask(*store, "فكرني الساعه 5 العصر اكلم ماما"), "حاضر، هفكرك الساعة 5 المسا تكلم ماما.");
   EXPECT_EQ(ask(*store, "عندي تذكيرات ايه"),
-            "عندك حاجتين: تنبيه الصلاة في إسكندرية، تذكير الساعة 5 العصر تكلم ماما.");
+            "عندك حاجتين: تنبيه الصلاة في إسكندرية، تذكير الساعة 5 المسا تكلم ماما.");
 
   *fake.now = call.dueMs;
   auto due = store->takeDue(*fake.now);

@@ -48,7 +48,7 @@ TEST(LinuxActions, EveryKindTriesItsProgramsInOrderAndAnswers) {
        all,
        {},
        {ran("xdg-open", {"https://example.com/a b?q=1&r=2"})},
-       "فتحتلك الموقع."},
+       "فتحتلك الموقع يا دابيل."},
       {"a folder kind under the profile",
        "folder",
        "downloads",
