@@ -54,7 +54,7 @@ int percentOf(float scalar) { return static_cast<int>(std::lround(scalar * 100.0
 
 Result<VolumeLevel> readVolume() {
   VolumeLevel level;
-  YARO_TRY(withEndpoint([&](IAudioEndpointVolume* v) {
+  const Status s = withEndpoint([&](IAudioEndpointVolume* v) {
     float scalar = 0;
     BOOL muted = FALSE;
     HRESULT hr = v->GetMasterVolumeLevelScalar(&scalar);
@@ -62,7 +62,8 @@ Result<VolumeLevel> readVolume() {
     level.percent = percentOf(scalar);
     level.muted = muted != FALSE;
     return hr;
-  }));
+  });
+  if (!s.ok()) return failure(s.error());
   return success(level);
 }
 
