@@ -146,6 +146,9 @@ TEST(ResultTry, EvaluatesTheExpressionOnce) {
     const Result<int> r = viaAssign(ok);
     EXPECT_EQ(calls, 1);
     if (ok) EXPECT_EQ(r.value(), 1);  // the value of that one call
+    calls = 0;
+    ignoreStatus(counted(ok), "a result is dropped the same way");
+    EXPECT_EQ(calls, 1);
   }
 }
 
