@@ -65,7 +65,7 @@ void handleOpen(App&, const Request& req, Reply& reply) {
     errorReply(reply, "bad url", 400);
     return;
   }
-  (void)platform::openInDefaultBrowser(url);  // the page learns nothing of a failure
+  ignoreStatus(platform::openInDefaultBrowser(url), "the page learns nothing of a failure");
   writeOK(reply);
 }
 

@@ -82,11 +82,9 @@ Result<std::string> writeLaunchPage(const std::string& folder, const std::string
   std::error_code ec;
   std::filesystem::create_directories(platform::toPath(folder), ec);
   removeStalePages(platform::toPath(folder));
-  const auto name = randomHex(8);
-  if (!name.ok()) return failure<std::string>(name.error());
-  const std::string path = platform::joinPath({folder, kPrefix + name.value() + kSuffix});
-  const Status written = platform::writeFileAtomic(path, forwardingPage(url));
-  if (!written.ok()) return failure<std::string>(written.error());
+  YARO_TRY_ASSIGN(const std::string name, randomHex(8));
+  const std::string path = platform::joinPath({folder, kPrefix + name + kSuffix});
+  YARO_TRY(platform::writeFileAtomic(path, forwardingPage(url)));
   return success(fileUrl(path));
 }
 

@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     platform::exitNow(runMenuEntryCommand(mode));
   // Read once here and handed to whatever needs them, with the address this run took.
   Settings loaded = loadSettings(&platform::getEnv);
+  wirePlatform(loaded);
   loaded.background = mode == StartMode::background;
   const Claimed claimed = claimPort(loaded);
   static const Settings s = [&] {

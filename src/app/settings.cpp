@@ -73,6 +73,7 @@ Settings loadSettings(std::string (*getenv)(const std::string&)) {
   if (home.empty() && platform::osName() != std::string("windows")) home = getenv("HOME");
   s.geminiKey.filePath = geminiKeyPathFor(getenv("LOCALAPPDATA"), home);
   s.powerSupplyFolder = getenv("YARO_POWER_SUPPLY");
+  s.systemToolDir = getenv("YARO_SYSTEM_DIR");
   return s;
 }
 

@@ -36,6 +36,9 @@ struct Settings {
   // YARO_POWER_SUPPLY (Linux): the folder laid out as /sys/class/power_supply that the battery
   // is read from; "" for the kernel's own.
   std::string powerSupplyFolder;
+  // YARO_SYSTEM_DIR (Windows): the folder the system's own tools (cmd, powershell, rundll32,
+  // shutdown, explorer) are looked for in before the system folders; "" for those folders.
+  std::string systemToolDir;
 };
 
 constexpr const char* kDefaultListenAddr = "127.0.0.1:8791";

@@ -29,9 +29,8 @@
 namespace yaro {
 
 // The back end is the one this program was built for.
-DesktopBackend systemBackend(const Settings& s) {
+DesktopBackend systemBackend([[maybe_unused]] const Settings& s) {
 #ifdef _WIN32
-  (void)s;
   return windowsBackend(systemWindowsShell());
 #else
   LinuxTools tools = systemLinuxTools();
@@ -39,6 +38,8 @@ DesktopBackend systemBackend(const Settings& s) {
   return linuxBackend(tools);
 #endif
 }
+
+void wirePlatform(const Settings& s) { platform::useSystemToolDir(s.systemToolDir); }
 
 Services::Services(const Settings& s, SpeechShelf shelf)
     : videos(s.videoSiteHost, s.thumbnailHost, platform::httpFetch,

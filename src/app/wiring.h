@@ -36,6 +36,10 @@ struct Wiring {
 // from the settings' power-supply folder when one is given).
 DesktopBackend systemBackend(const Settings& settings = {});
 
+// Hands the platform layer the settings it keeps (where the system's tools are looked for).
+// Called as soon as the settings are read: a second start opens its window before `wire`.
+void wirePlatform(const Settings& settings);
+
 // speech_cache.bin in the per-user folder (the fixed sentences' audio); "" without one.
 std::string speechCachePath();
 

@@ -57,9 +57,8 @@ std::string hexText(const std::string& bytes) {
 }
 
 Result<std::string> randomHex(std::size_t bytes) {
-  auto raw = platform::randomBytes(bytes);
-  if (!raw.ok()) return failure<std::string>(raw.error());
-  return success(hexText(raw.value()));
+  YARO_TRY_ASSIGN(const auto raw, platform::randomBytes(bytes));
+  return success(hexText(raw));
 }
 
 bool isHexText(const std::string& text, std::size_t length) {
@@ -83,9 +82,8 @@ std::string accessKeyPath() {
 }
 
 Result<NewKey> createAccessKey(const std::string& path) {
-  auto key = randomHex(kAccessKeyBytes);
-  if (!key.ok()) return failure<NewKey>(key.error());
-  NewKey out{key.value(), {}};
+  YARO_TRY_ASSIGN(const std::string key, randomHex(kAccessKeyBytes));
+  NewKey out{key, {}};
   if (path.empty()) {
     out.written = failure("no per-user folder");
     return success(std::move(out));
@@ -93,7 +91,7 @@ Result<NewKey> createAccessKey(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(platform::toPath(path).parent_path(), ec);
   platform::removeStaleTemporaries(path);  // copies of old keys a crash left
-  out.written = platform::writeFileAtomic(path, key.value());
+  out.written = platform::writeFileAtomic(path, key);
   return success(std::move(out));
 }
 

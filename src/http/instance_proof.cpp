@@ -10,9 +10,9 @@ Result<std::string> instanceProof(const std::string& key, const std::string& add
   if (key.empty() || !isHexText(challenge, kChallengeBytes * 2))
     return failure<std::string>("no proof without a key and a challenge");
   // Fields cannot run into each other: an address holds no newline and the challenge is hex.
-  auto mac = platform::hmacSha256(key, "yaro instance\n" + addr + "\n" + challenge);
-  if (!mac.ok()) return mac;
-  return success(hexText(mac.value()));
+  YARO_TRY_ASSIGN(const auto mac,
+                  platform::hmacSha256(key, "yaro instance\n" + addr + "\n" + challenge));
+  return success(hexText(mac));
 }
 
 bool provesInstance(const std::string& key, const std::string& addr, const std::string& challenge,

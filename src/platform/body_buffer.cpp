@@ -45,8 +45,8 @@ void pinLargeAllocationsToTheirOwnMappings() {
   // glibc raises its mapping threshold after the first large block is freed, and from then on
   // serves large blocks from heaps it never gives back (hundreds of megabytes after a burst of
   // pages). A fixed threshold keeps every large body in a mapping of its own, returned on free.
-  static const bool pinned = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBody)) == 1;
-  (void)pinned;
+  [[maybe_unused]] static const bool pinned =
+      mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBody)) == 1;
 #endif
 }
 

@@ -51,6 +51,11 @@ std::vector<std::string> systemToolCandidates(const std::string& program,
                                               const std::string& systemDir,
                                               const std::string& windowsDir);
 
+// Sets the `toolDir` that run, runOut and the desktop runs give systemToolCandidates; "" (the
+// start) for the system folders. Set from the settings at start, before any program is
+// started. Linux looks for every program along PATH and keeps nothing.
+void useSystemToolDir(const std::string& toolDir);
+
 // The per-user data folder (LOCALAPPDATA; on Linux also XDG_DATA_HOME or ~/.local/share),
 // or "" when none is known.
 std::string dataDir();

@@ -60,11 +60,10 @@ Result<std::optional<Place>> geocode(const HttpFetch& fetch, const std::string& 
   platform::HttpRequest req;
   req.url = geocodingUrl(geocodingHost, name);
   req.maxBody = kGeocodingBodyLimit;
-  const auto resp = fetch(req);
-  if (!resp.ok()) return failure(resp.error());
-  if (resp.value().status < 200 || resp.value().status >= 300)
-    return failure("geocoding: status " + std::to_string(resp.value().status));
-  return decodeGeocoding(resp.value().body, name);
+  YARO_TRY_ASSIGN(const platform::HttpResponse resp, fetch(req));
+  if (resp.status < 200 || resp.status >= 300)
+    return failure("geocoding: status " + std::to_string(resp.status));
+  return decodeGeocoding(resp.body, name);
 }
 
 }  // namespace yaro

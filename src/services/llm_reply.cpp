@@ -101,12 +101,11 @@ Result<std::string> plainReply(const ReplyChain& chain, const std::string& utter
   platform::HttpRequest req;
   req.url = plainRequestUrl(chain.textServiceHost, utterance, earlier);
   req.maxBody = kBodyLimit;
-  const auto res = chain.fetch(req);
-  if (!res.ok()) return failure<std::string>(res.error());
+  YARO_TRY_ASSIGN(const platform::HttpResponse res, chain.fetch(req));
   // An error page is no answer, however it reads; refusals sent as 200 are told by their text.
-  if (res.value().status < 200 || res.value().status >= 300)
-    return failure<std::string>("text service status " + std::to_string(res.value().status));
-  const std::string text = utf8::trim(res.value().body);
+  if (res.status < 200 || res.status >= 300)
+    return failure("text service status " + std::to_string(res.status));
+  const std::string text = utf8::trim(res.body);
   if (text.empty() || text.front() == '{' || text.find("Free limit reached") != std::string::npos ||
       text.find(chain.textServiceDomain) != std::string::npos)
     return failure<std::string>(kEmptyReply);

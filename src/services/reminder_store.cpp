@@ -47,6 +47,8 @@ std::optional<ReminderKind> kindNamed(const std::string& name) {
 // 9999-12-31 23:59:59.999 UTC: a time past it (or before 1970) is not one a reminder has.
 constexpr std::int64_t kLatestMs = 253'402'300'799'999;
 constexpr std::size_t kMaxIdChars = 64;
+// Why a save's own status may be dropped: it stays in lastWrite(), which the caller logs.
+constexpr char kWriteKeptInLastWrite[] = "a failed write is kept in lastWrite() and logged";
 
 // `v` when it is an integer that fits in 64 bits and lies in [lo, hi].
 std::optional<std::int64_t> integerIn(const nlohmann::json& v, std::int64_t lo, std::int64_t hi) {
@@ -439,7 +441,7 @@ bool ReminderStore::followHomePlaceLocked() {
   }
   if (!moved) return false;
   sortLocked();
-  (void)saveLocked();  // a failed write is in lastWrite(); the next ring recomputes anyway
+  ignoreStatus(saveLocked(), "a failed write is in lastWrite(); the next ring recomputes anyway");
   return true;
 }
 
@@ -663,7 +665,7 @@ std::vector<Reminder> ReminderStore::takeDue(std::int64_t nowMs) {
             [](const Reminder& a, const Reminder& b) { return a.dueMs < b.dueMs; });
   // A failed write (logged through lastWrite()) keeps the marks anyway: undoing them would ring
   // the same items again at every look.
-  if (!due.empty() || moved) (void)saveLocked();
+  if (!due.empty() || moved) ignoreStatus(saveLocked(), kWriteKeptInLastWrite);
   return due;
 }
 
@@ -687,7 +689,7 @@ std::vector<Reminder> ReminderStore::takePowerDue(std::int64_t nowMs, bool pageO
     });
     run.assign(last, items_.end());
     items_.erase(last, items_.end());
-    if (!run.empty()) (void)saveLocked();
+    if (!run.empty()) ignoreStatus(saveLocked(), kWriteKeptInLastWrite);
   }
   if (!run.empty() && changed_) changed_();
   return run;

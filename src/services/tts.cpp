@@ -27,16 +27,14 @@ Result<std::string> googleTTS(const HttpFetch& fetch, const std::string& host,
   req.url = ttsUrl(host, text);
   req.headers = {{"User-Agent", kUserAgent}, {"Referer", host + "/"}};
   req.maxBody = kAudioLimit;
-  auto res = fetch(req);
-  if (!res.ok()) return failure<std::string>(res.error());
-  if (res.value().status != 200)
-    return failure<std::string>("tts status " + std::to_string(res.value().status));
+  YARO_TRY_ASSIGN(platform::HttpResponse res, fetch(req));
+  if (res.status != 200) return failure("tts status " + std::to_string(res.status));
   // An error page sent with 200, or audio cut at the limit, must not be played nor kept.
-  if (!isAudioType(res.value().contentType))
-    return failure<std::string>("tts not audio: " + utf8::cut(res.value().contentType, 60));
-  if (res.value().truncated) return failure<std::string>("tts cut at 4 MiB");
-  if (res.value().body.size() < kSmallestAudio) return failure<std::string>("tts empty");
-  return success(std::move(res.value().body));
+  if (!isAudioType(res.contentType))
+    return failure("tts not audio: " + utf8::cut(res.contentType, 60));
+  if (res.truncated) return failure("tts cut at 4 MiB");
+  if (res.body.size() < kSmallestAudio) return failure("tts empty");
+  return success(std::move(res.body));
 }
 
 std::vector<std::string> speechChunks(const std::string& text) {

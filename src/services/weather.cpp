@@ -148,11 +148,10 @@ Result<WeatherReading> fetchReading(const HttpFetch& fetch, const std::string& u
   platform::HttpRequest req;
   req.url = url;
   req.maxBody = kForecastBodyLimit;
-  const auto resp = fetch(req);
-  if (!resp.ok()) return failure(resp.error());
-  if (resp.value().status < 200 || resp.value().status >= 300)
-    return failure("weather: status " + std::to_string(resp.value().status));
-  return decodeWeather(resp.value().body);
+  YARO_TRY_ASSIGN(const platform::HttpResponse resp, fetch(req));
+  if (resp.status < 200 || resp.status >= 300)
+    return failure("weather: status " + std::to_string(resp.status));
+  return decodeWeather(resp.body);
 }
 
 }  // namespace
@@ -178,9 +177,8 @@ std::string placeForecastUrl(const std::string& weatherApiHost, const Place& pla
 }
 
 Result<std::string> weatherReport(const HttpFetch& fetch, const std::string& weatherApiHost) {
-  const auto reading = fetchReading(fetch, forecastUrl(weatherApiHost));
-  if (!reading.ok()) return failure(reading.error());
-  return success(weatherSentence(reading.value()));
+  YARO_TRY_ASSIGN(const WeatherReading reading, fetchReading(fetch, forecastUrl(weatherApiHost)));
+  return success(weatherSentence(reading));
 }
 
 PlaceWeather::PlaceWeather(HttpFetch fetch, std::string weatherApiHost,
@@ -244,14 +242,11 @@ Result<WeatherReading> PlaceWeather::forecast(const Place& place) {
 
 Result<std::optional<std::string>> PlaceWeather::report(const WeatherAsk& ask) {
   using Said = std::optional<std::string>;
-  const auto place = resolve(ask);
-  if (!place.ok()) return failure(place.error());
-  if (!place.value()) return success(Said{});
-  const auto reading = forecast(*place.value());
-  if (!reading.ok()) return failure(reading.error());
-  auto sentence = forecastSentence(reading.value(), place.value()->name, ask.day);
-  if (!sentence.ok()) return failure(sentence.error());
-  return success(Said{std::move(sentence).value()});
+  YARO_TRY_ASSIGN(const std::optional<Place> place, resolve(ask));
+  if (!place) return success(Said{});
+  YARO_TRY_ASSIGN(const WeatherReading reading, forecast(*place));
+  YARO_TRY_ASSIGN(std::string sentence, forecastSentence(reading, place->name, ask.day));
+  return success(Said{std::move(sentence)});
 }
 
 void registerWeather(CascadeOps& ops, HttpFetch fetch, std::string weatherApiHost,

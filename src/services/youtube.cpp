@@ -40,10 +40,9 @@ Result<std::vector<Video>> searchYouTube(VideoSearch& search, const std::string&
   req.url = resultsPageUrl(search.siteHost, text);
   req.headers = {{"User-Agent", kUserAgent}, {"Accept-Language", kAcceptLanguage}};
   req.maxBody = kResultsPageLimit;
-  auto resp = search.fetch(req);
-  if (!resp.ok()) return failure<std::vector<Video>>(resp.error());
-  std::vector<Video> videos = parseYouTube(resp.value().body, search.thumbnailHost);
-  resp.value().body = std::string();  // the page is done with before the cache is touched
+  YARO_TRY_ASSIGN(platform::HttpResponse resp, search.fetch(req));
+  std::vector<Video> videos = parseYouTube(resp.body, search.thumbnailHost);
+  resp.body = std::string();  // the page is done with before the cache is touched
   if (videos.empty()) return failure<std::vector<Video>>("no results parsed");
   {
     std::lock_guard<std::mutex> lock(search.mu);

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 // set, a detached delay in a session of its own, so that the assistant's exit does not end it.
 void firstElseSecond(const LinuxTools& t, const std::vector<Command>& commands) {
   const auto out = t.runOut(commands[0].program, commands[0].args);
-  if (!out.status.ok()) (void)t.run(commands[1].program, commands[1].args);
+  if (!out.status.ok())
+    ignoreStatus(t.run(commands[1].program, commands[1].args), "the reply is said either way");
 }
 
 void act(const LinuxTools& t, ActionKind kind, const std::string& target) {

@@ -70,12 +70,14 @@ Status linuxSetVolume(const LinuxTools& t, int percent) {
   const std::string level = std::to_string(std::clamp(percent, 0, 100)) + "%";
   if (!t.findProgram("wpctl").empty() &&
       t.runOut("wpctl", {"set-volume", kWpctlSink, level}).status.ok()) {
-    (void)t.runOut("wpctl", {"set-mute", kWpctlSink, "0"});
+    ignoreStatus(t.runOut("wpctl", {"set-mute", kWpctlSink, "0"}).status,
+                 "the level is set; a sink left muted is no failure of setting it");
     return {};
   }
   if (!t.findProgram("pactl").empty() &&
       t.runOut("pactl", {"set-sink-volume", kPactlSink, level}).status.ok()) {
-    (void)t.runOut("pactl", {"set-sink-mute", kPactlSink, "0"});
+    ignoreStatus(t.runOut("pactl", {"set-sink-mute", kPactlSink, "0"}).status,
+                 "the level is set; a sink left muted is no failure of setting it");
     return {};
   }
   return failure("no sound server answered");

@@ -32,7 +32,8 @@ std::vector<LaunchStep> linuxLaunchSteps(const LinuxTools& t) {
 void startByProgramName(const LinuxTools& t, const appSpec& app) {
   // Left to PATH, which still finds programs that the places above do not know.
   const std::string stem = execStem(app.Exec);
-  if (isPlainProgramName(stem)) (void)t.run(stem, {});
+  if (isPlainProgramName(stem))
+    ignoreStatus(t.run(stem, {}), "the last way to start it: nothing is left to try");
 }
 
 }  // namespace yaro

@@ -17,21 +17,23 @@ namespace {
 constexpr std::chrono::seconds kPowerDelay{5};
 // One press of a volume key moves the level by 2 points.
 constexpr int kVolumeStep = 2;
+// Why an action's own failure is dropped.
+constexpr char kNoReplyChange[] = "its errors change nothing of the reply";
 
 void act(const WindowsShell& s, ActionKind kind, const std::string& target) {
   // Done in-process; their errors change nothing of the reply, as a start error does not.
   switch (kind) {
     case ActionKind::lock:
-      (void)s.lockScreen();
+      ignoreStatus(s.lockScreen(), kNoReplyChange);
       return;
     case ActionKind::mute:
-      (void)s.toggleMute();
+      ignoreStatus(s.toggleMute(), kNoReplyChange);
       return;
     case ActionKind::volumeUp:
-      (void)s.stepVolume(kVolumeStep);
+      ignoreStatus(s.stepVolume(kVolumeStep), kNoReplyChange);
       return;
     case ActionKind::volumeDown:
-      (void)s.stepVolume(-kVolumeStep);
+      ignoreStatus(s.stepVolume(-kVolumeStep), kNoReplyChange);
       return;
     case ActionKind::app:
     case ActionKind::url:
@@ -47,9 +49,11 @@ void act(const WindowsShell& s, ActionKind kind, const std::string& target) {
   if (!command) return;
   if (kind == ActionKind::restart || kind == ActionKind::shutdown) {
     // The page still speaks the reply; then Windows shuts down, asking about unsaved work.
-    s.later(kPowerDelay, [run = s.run, c = *command] { (void)run(c.program, c.args); });
+    s.later(kPowerDelay, [run = s.run, c = *command] {
+      ignoreStatus(run(c.program, c.args), "the reply was said seconds ago");
+    });
   } else {
-    (void)startCommand(s, *command);  // start errors change nothing of the reply
+    ignoreStatus(startCommand(s, *command), kNoReplyChange);
   }
 }
 
@@ -64,9 +68,7 @@ bool saveScreenshot(const WindowsShell& s, const std::string& path) {
 }
 
 Result<BatteryState> battery(const WindowsShell& s) {
-  const auto power = s.readPower();
-  if (!power.ok()) return failure(power.error());
-  const platform::PowerState& p = power.value();
+  YARO_TRY_ASSIGN(const platform::PowerState p, s.readPower());
   if (p.hasBattery && p.percent < 0) return failure("battery level unknown");
   constexpr int kMinute = 60;
   return success(BatteryState{p.hasBattery, p.percent, p.charging, p.onMains,
@@ -106,17 +108,19 @@ DesktopBackend windowsBackend(const WindowsShell& shell) {
   b.userFolder = [shell](const std::string& kind) {
     return userFolder(kind, shell.userProfile(), shell.knownFolder);
   };
-  b.openPath = [shell](const std::string& path) { (void)shell.shellOpen(path); };
+  b.openPath = [shell](const std::string& path) {
+    ignoreStatus(shell.shellOpen(path), "the dispatcher has already chosen its reply");
+  };
   b.act = [shell](ActionKind kind, const std::string& target) { act(shell, kind, target); };
   b.launchSteps = windowsLaunchSteps(shell);
   b.lastResort = [shell](const appSpec& app) {
-    (void)startCommand(shell, shellStartCommand(app.Exec));
+    ignoreStatus(startCommand(shell, shellStartCommand(app.Exec)),
+                 "the last resort: nothing is left to try");
   };
   b.saveScreenshot = [shell](const std::string& path) { return saveScreenshot(shell, path); };
   b.volumeLevel = [shell]() -> Result<int> {
-    const auto v = shell.readVolume();
-    if (!v.ok()) return failure(v.error());
-    return success(v.value().percent);
+    YARO_TRY_ASSIGN(const platform::VolumeLevel v, shell.readVolume());
+    return success(v.percent);
   };
   b.setVolume = shell.setVolume;
   b.battery = [shell] { return battery(shell); };

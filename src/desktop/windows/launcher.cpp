@@ -84,7 +84,8 @@ std::string startAppsMatch(const WindowsShell& d, const std::string& needle) {
 std::vector<LaunchStep> windowsLaunchSteps(const WindowsShell& s) {
   const auto startTarget = [s](const std::string& target) {
     if (target.empty()) return false;
-    (void)startCommand(s, shellStartCommand(target));
+    ignoreStatus(startCommand(s, shellStartCommand(target)),
+                 "a step that found its target ends the ladder, started or not");
     return true;
   };
   return {
@@ -102,7 +103,8 @@ std::vector<LaunchStep> windowsLaunchSteps(const WindowsShell& s) {
         const std::string id = findByStemThenName(
             app, [&](const std::string& needle) { return startAppsMatch(s, needle); });
         if (id.empty()) return false;
-        (void)startCommand(s, packagedAppCommand(id));
+        ignoreStatus(startCommand(s, packagedAppCommand(id)),
+                     "a step that found its target ends the ladder, started or not");
         return true;
       },
   };

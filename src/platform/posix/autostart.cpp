@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/desktop_entry.h"
 #include "platform/platform.h"
@@ -47,13 +48,12 @@ Status setAutostart(bool on, const std::string& program) {
     if (ec) return failure("remove " + path + ": " + ec.message());
     return {};
   }
-  const auto exec = desktopExec(program, {kBackgroundFlag});
-  if (!exec.ok()) return failure(exec.error());
+  YARO_TRY_ASSIGN(std::string exec, desktopExec(program, {kBackgroundFlag}));
   std::filesystem::create_directories(toPath(path).parent_path(), ec);
   if (ec) return failure("create the folder of " + path + ": " + ec.message());
   DesktopEntry entry{"yaro",
                      "Egyptian Arabic voice assistant",
-                     exec.value(),
+                     std::move(exec),
                      "yaro",
                      {{"Terminal", "false"}, {"X-GNOME-Autostart-enabled", "true"}}};
   return writeFileAtomic(path, desktopEntryText(entry));

@@ -1,6 +1,7 @@
 #include "platform/menu_entry.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/desktop_entry.h"
 #include "platform/platform.h"
@@ -36,13 +37,12 @@ std::vector<std::string> menuEntryFiles() {
 Status installMenuEntry(const std::string& program, std::string_view svg) {
   const auto files = menuEntryFiles();
   if (files.empty()) return failure("no home folder");
-  const auto exec = desktopExec(program, {});
-  if (!exec.ok()) return failure(exec.error());
+  YARO_TRY_ASSIGN(std::string exec, desktopExec(program, {}));
   // The icon first: a menu entry never points at an icon that is not there yet.
-  if (Status icon = writeWithFolder(files[1], std::string(svg)); !icon.ok()) return icon;
+  YARO_TRY(writeWithFolder(files[1], std::string(svg)));
   const DesktopEntry entry{"yaro",
                            "Egyptian Arabic voice assistant",
-                           exec.value(),
+                           std::move(exec),
                            "yaro",
                            {{"Name[ar]", "يارو"},
                             {"Comment[ar]", "مساعد صوتي بالمصري"},

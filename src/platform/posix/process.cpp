@@ -93,13 +93,12 @@ std::string lookPath(const std::string& program) {
 }
 
 Status run(const std::string& program, const std::vector<std::string>& args) {
-  auto pid = spawn(program, args, -1);
-  if (!pid.ok()) return failure(pid.error());
+  YARO_TRY_ASSIGN(const auto pid, spawn(program, args, -1));
   // Collect the child's exit in the background so it never lingers as a zombie.
   try {
-    std::thread([p = pid.value()] { waitFor(p); }).detach();
+    std::thread([pid] { waitFor(pid); }).detach();
   } catch (const std::exception&) {
-    waitFor(pid.value());
+    waitFor(pid);
   }
   return {};
 }

@@ -22,6 +22,8 @@ std::string dataDir() {
   return "";
 }
 
+void useSystemToolDir(const std::string& /*toolDir*/) {}
+
 void exitNow(int status) { ::_exit(status); }
 
 void installCrashHandler() {}  // a crash already ends a Linux process with a signal status

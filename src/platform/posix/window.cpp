@@ -12,7 +12,8 @@ void openAppWindow(const std::string& url) {
     if (lookPath(browser).empty()) continue;
     if (run(browser, appWindowArgs(url)).ok()) return;
   }
-  (void)openInDefaultBrowser(url);
+  ignoreStatus(openInDefaultBrowser(url),
+               "the last way to show the page; failures are not reported");
 }
 
 }  // namespace yaro::platform

@@ -191,9 +191,7 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
   const Deadline deadline;
   if (!session()) return failure<HttpResponse>("http client unavailable");
 
-  const auto address = crackAddress(req.url);
-  if (!address.ok()) return failure<HttpResponse>(address.error());
-  const Address& a = address.value();
+  YARO_TRY_ASSIGN(const Address a, crackAddress(req.url));
 
   Handle connect(WinHttpConnect(session(), a.host.c_str(), a.port, 0));
   if (!connect.h) return failure<HttpResponse>(lastError());
@@ -239,8 +237,7 @@ Result<HttpResponse> httpFetch(const HttpRequest& req) {
 
   if (req.method == "HEAD") return success(std::move(resp));
   BodyBuffer body(req.maxBody, deadline.at);
-  if (Status read = readBody(request.h, req.maxBody, deadline, body); !read.ok())
-    return failure<HttpResponse>(read.error());
+  YARO_TRY(readBody(request.h, req.maxBody, deadline, body));
   const bool bodyless = resp.status == 204 || resp.status == 304 || resp.status < 200;
   if (!body.truncated && !bodyless && cutShort(request.h, body.body.size()))
     return failure<HttpResponse>("http: body cut short");

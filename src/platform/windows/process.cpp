@@ -121,9 +121,20 @@ struct HandleList {
   }
 };
 
+// Set once at start; a mutex rather than a rule about threads, as tests change it as they go.
+std::mutex toolDirMu;
+std::string toolDir;
 }  // namespace
 
-std::string systemToolDir() { return getEnv("YARO_SYSTEM_DIR"); }
+void useSystemToolDir(const std::string& dir) {
+  std::lock_guard<std::mutex> lock(toolDirMu);
+  toolDir = dir;
+}
+
+std::string systemToolDir() {
+  std::lock_guard<std::mutex> lock(toolDirMu);
+  return toolDir;
+}
 
 Result<std::string> lookPath(const std::string& program) {
   if (program.empty()) return failure<std::string>("exec: no command");
@@ -234,11 +245,9 @@ Result<HANDLE> startChild(const std::string& path, const std::string& argv0,
 }
 
 Status runShown(const std::string& program, const std::vector<std::string>& args, Show show) {
-  auto path = findTool(program);
-  if (!path.ok()) return failure(path.error());
-  auto proc = startChild(path.value(), program, args, nullptr, show, nullptr);
-  if (!proc.ok()) return failure(proc.error());
-  CloseHandle(proc.value());  // never waited for
+  YARO_TRY_ASSIGN(const std::string path, findTool(program));
+  YARO_TRY_ASSIGN(const HANDLE proc, startChild(path, program, args, nullptr, show, nullptr));
+  CloseHandle(proc);  // never waited for
   return {};
 }
 

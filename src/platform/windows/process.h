@@ -18,7 +18,7 @@ Result<std::string> lookPath(const std::string& program);
 // system folders first, so neither a broken PATH nor an earlier PATH entry decides them.
 Result<std::string> findTool(const std::string& program);
 
-// The folder the system's tools are looked for in first: YARO_SYSTEM_DIR when set, else "".
+// The folder the system's tools are looked for in first: the one useSystemToolDir set, else "".
 std::string systemToolDir();
 
 enum class Show { hidden, normal };

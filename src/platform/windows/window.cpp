@@ -24,7 +24,8 @@ void openAppWindow(const std::string& url) {
       return;
     }
   }
-  (void)openInDefaultBrowser(url);
+  ignoreStatus(openInDefaultBrowser(url),
+               "the last way to show the page; failures are not reported");
 }
 
 }  // namespace yaro::platform

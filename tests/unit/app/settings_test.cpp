@@ -76,6 +76,18 @@ TEST(Settings, GeminiKeyVariableAndKeyFilePlace) {
 #endif
 }
 
+// Folders the back ends look in are settings too; unset, the system's own are used.
+TEST(Settings, FoldersForTheSystemsToolsAndBattery) {
+  fakeEnv = {};
+  Settings s = loadSettings(fakeGetenv);
+  EXPECT_EQ(s.systemToolDir, "");
+  EXPECT_EQ(s.powerSupplyFolder, "");
+  fakeEnv = {{"YARO_SYSTEM_DIR", "C:\\tools dir"}, {"YARO_POWER_SUPPLY", "/tmp/power"}};
+  s = loadSettings(fakeGetenv);
+  EXPECT_EQ(s.systemToolDir, "C:\\tools dir");
+  EXPECT_EQ(s.powerSupplyFolder, "/tmp/power");
+}
+
 TEST(Settings, GeocodingServiceOrigin) {
   fakeEnv = {};
   EXPECT_EQ(loadSettings(fakeGetenv).geocodingApiHost, "https://geocoding-api.open-meteo.com");

@@ -34,6 +34,14 @@ std::string readFile(const fs::path& p) {
 }
 
 #ifdef _WIN32
+// The tool folder the settings hand the platform, for one test; "" again after it.
+struct ScopedToolDir {
+  explicit ScopedToolDir(const std::string& dir) { platform::useSystemToolDir(dir); }
+  ~ScopedToolDir() { platform::useSystemToolDir(""); }
+  ScopedToolDir(const ScopedToolDir&) = delete;
+  ScopedToolDir& operator=(const ScopedToolDir&) = delete;
+};
+
 std::string waitForReport(const fs::path& report) {
   for (int i = 0; i < 600 && readFile(report).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -187,7 +195,7 @@ TEST(DesktopRun, SystemToolsComeFromTheSystemFoldersBeforePath) {
   for (const char* tool : {"cmd.exe", "rundll32.exe", "explorer.exe"})
     fs::copy_file(platform::toPath(testProgram("yaro_echo_args")), shadow.path / tool);
   ScopedEnv path("PATH", platform::fromPath(shadow.path) + ";" + platform::getEnv("PATH"));
-  ScopedEnv unset("YARO_SYSTEM_DIR", "");
+  ScopedToolDir unset("");
   const std::string sys = systemFolder(sysDir);
   EXPECT_TRUE(sameFile(platform::findProgram("cmd"), sys + "\\cmd.exe"));
   EXPECT_TRUE(sameFile(platform::findProgram("rundll32.exe"), sys + "\\rundll32.exe"));
@@ -210,7 +218,13 @@ TEST(DesktopRun, TheSettingsFolderHoldsStandInsForTheSystemTools) {
   TempDir fakes;
   for (const char* tool : {"cmd.exe", "powershell.exe", "shutdown.exe", "explorer.exe"})
     fs::copy_file(platform::toPath(testProgram("yaro_echo_args")), fakes.path / tool);
-  ScopedEnv dir("YARO_SYSTEM_DIR", platform::fromPath(fakes.path));
+  // The variable alone moves nothing: only the settings read it, and hand it over.
+  {
+    ScopedEnv variable("YARO_SYSTEM_DIR", platform::fromPath(fakes.path));
+    EXPECT_TRUE(sameFile(platform::findProgram("cmd"), systemFolder(sysDir) + "\\cmd.exe"));
+  }
+  ScopedToolDir dir(platform::fromPath(fakes.path));
+  EXPECT_TRUE(sameFile(platform::findProgram("cmd"), platform::fromPath(fakes.path / "cmd.exe")));
   const auto lines = [](const platform::RunOutput& r) {
     std::string got;
     for (char c : r.text)
