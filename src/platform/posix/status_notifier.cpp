@@ -58,7 +58,8 @@ constexpr const char* kItemProperties[] = {"Category",
 constexpr const char* kMenuProperties[] = {"Version", "TextDirection", "Status", "IconThemePath"};
 
 // What a host learns by introspection: the two objects' interfaces.
-constexpr const char* kItemXml = R"xml(<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
+constexpr const char* kItemXml =
+    R"xml(<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd">
 <node>
  <interface name="org.kde.StatusNotifierItem">
@@ -91,7 +92,8 @@ constexpr const char* kItemXml = R"xml(<!DOCTYPE node PUBLIC "-//freedesktop//DT
 </node>
 )xml";
 
-constexpr const char* kMenuXml = R"xml(<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
+constexpr const char* kMenuXml =
+    R"xml(<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd">
 <node>
  <interface name="com.canonical.dbusmenu">
