@@ -181,14 +181,19 @@ def test_a_watcher_that_comes_later_is_told_of_the_item(start_yaro, fake_tools, 
                                "org.freedesktop.DBus.Introspectable.Introspect")
 
 
-@pytest.mark.parametrize("address", ["unix:path=/nonexistent/yaro-test-bus", ""])
-def test_without_a_session_bus_the_server_starts_and_serves(start_yaro, target, address):
+@pytest.mark.parametrize("address, says", [
+    ("unix:path=/nonexistent/yaro-test-bus", "tray icon: none, the session bus did not answer"),
+    ("", None),  # no bus announced: not even a line
+])
+def test_without_a_session_bus_the_server_starts_and_serves(start_yaro, target, address, says):
     if target != "linux":
         pytest.skip("the StatusNotifierItem is the Linux icon")
     y = start_yaro(env={"DBUS_SESSION_BUS_ADDRESS": address})
     assert y.ask("الساعة كام")["say"].startswith("الساعة")
-    # At most one line about the missing icon.
-    assert wait_for(lambda: [l for l in y.own_log_lines() if l.startswith("tray icon")],
-                    timeout=60)
-    assert len([l for l in y.own_log_lines() if l.startswith("tray icon")]) == 1
+    tray_lines = lambda: [l for l in y.own_log_lines() if l.startswith("tray icon")]
+    if says:
+        assert wait_for(tray_lines, timeout=60), y.own_log_lines()
+        assert len(tray_lines()) == 1 and tray_lines()[0].startswith(says), tray_lines()
+    else:
+        assert tray_lines() == []
     assert y.proc.poll() is None

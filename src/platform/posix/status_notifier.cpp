@@ -495,15 +495,13 @@ DBusHandlerResult onBus(DBusConnection* /*conn*/, DBusMessage* message, void* da
 
 // Connects and claims the item's name; nullptr (with one line noted) where that fails.
 DBusConnection* connect(Item& item) {
+  // Only a session that announces its bus: libdbus would otherwise try to start one. A
+  // session without one (a server, a console) is not worth a line.
+  const std::string address = getEnv("DBUS_SESSION_BUS_ADDRESS");
+  if (address.empty()) return nullptr;
   const Dbus& d = dbus();
   if (!d.ok) {
     note(item, "tray icon: none, " + d.error);
-    return nullptr;
-  }
-  // Only a session that announces its bus: libdbus would otherwise try to start one.
-  const std::string address = getEnv("DBUS_SESSION_BUS_ADDRESS");
-  if (address.empty()) {
-    note(item, "tray icon: none, no session bus");
     return nullptr;
   }
   DBusError error;
@@ -531,9 +529,9 @@ DBusConnection* connect(Item& item) {
 }
 
 void runItem(Item* item) {
-  const Dbus& d = dbus();
   DBusConnection* conn = connect(*item);
   if (!conn) return;
+  const Dbus& d = dbus();
   static const DBusObjectPathVTable kItemTable = {nullptr, &onObject<false>, nullptr,
                                                   nullptr, nullptr,          nullptr};
   static const DBusObjectPathVTable kMenuTable = {nullptr, &onObject<true>, nullptr,
