@@ -15,7 +15,7 @@ struct Argb {
 };
 
 Argb pixelAt(const platform::TrayPixmap& p, int x, int y) {
-  const auto at = static_cast<std::size_t>((y * p.width + x) * 4);
+  const std::size_t at = (static_cast<std::size_t>(y) * p.width + x) * 4;
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(p.argb[at + i]); };
   return {byte(0), byte(1), byte(2), byte(3)};
 }
@@ -26,7 +26,7 @@ TEST(OrbPixmaps, EverySizeIsWholeClearAtTheCornersAndOpaqueBlueAtTheHeart) {
     SCOPED_TRACE(p.width);
     sizes.insert(p.width);
     ASSERT_EQ(p.width, p.height);
-    ASSERT_EQ(p.argb.size(), static_cast<std::size_t>(p.width * p.height * 4));
+    ASSERT_EQ(p.argb.size(), static_cast<std::size_t>(p.width) * p.height * 4);
     const int last = p.width - 1;
     for (const auto& [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}})
       EXPECT_EQ(pixelAt(p, x, y).a, 0) << x << "," << y;
