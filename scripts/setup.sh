@@ -7,12 +7,12 @@ set -euo pipefail
 mode=${1:-run}
 
 pkgs=(build-essential cmake ninja-build python3 unicode-data pkg-config
-      libboost1.81-dev nlohmann-json3-dev libcurl4-openssl-dev libsecret-1-dev libssl-dev
+      libboost1.81-dev nlohmann-json3-dev libcurl4-openssl-dev libsecret-1-dev libdbus-1-dev libssl-dev
       libgtest-dev chromium)
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
   pkgs+=(g++-mingw-w64-x86-64-posix wine wine64 python3-pytest clang-14 libclang-rt-14-dev
          clang-format clang-tidy
-         gnome-keyring dbus-daemon libicu-dev
+         gnome-keyring dbus-daemon dbus-bin libicu-dev
          # a display for wine's screen copy (the screenshot test); the icon's drawing script
          xvfb xauth librsvg2-bin)
   # Node.js may come from elsewhere than Debian; only install it when there is none.

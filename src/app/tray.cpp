@@ -2,6 +2,7 @@
 
 #include "app/launch_page.h"
 #include "app/log.h"
+#include "app/orb_icon.h"
 #include "platform/tray_icon.h"
 
 namespace yaro {
@@ -18,7 +19,7 @@ void startTray(App& app, const Settings& s) {
     app.quit.raise();
   };
   actions.note = [](const std::string& line) { logLine(line); };
-  platform::startTrayIcon(std::move(actions));
+  platform::startTrayIcon(std::move(actions), kOrbPixmaps);
 }
 
 }  // namespace yaro

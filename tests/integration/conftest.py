@@ -109,6 +109,9 @@ class Yaro:
             self.env["PATH"] = str(self.data_dir / "no-programs")
             # What starts with the session is written here, never in the tester's own folder.
             self.env["XDG_CONFIG_HOME"] = str(self.data_dir / "config")
+            # Nor does it reach the tester's session bus (its icon would show on their panel);
+            # the status icon's tests give it a bus of its own.
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = ""
             self.cmd = [str(bin_path)]
         self.cmd += list(args)
         self.env.update(env or {})

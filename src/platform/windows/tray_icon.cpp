@@ -139,7 +139,8 @@ void runTray(Tray* tray) {
 
 }  // namespace
 
-void startTrayIcon(TrayActions actions) {
+// The icon is the program's own resource: the pictures are for hosts that take pixels.
+void startTrayIcon(TrayActions actions, const std::vector<TrayPixmap>& /*pictures*/) {
   // The record lives as long as the process: the thread never ends before it.
   auto* tray = new Tray{std::move(actions)};
   std::thread([tray] { runTray(tray); }).detach();
