@@ -28,8 +28,9 @@ struct App : AccessGate, PendingStore {
   std::atomic<bool> quitting{false};
   Clock::time_point started;
 
-  // The operations the wiring registered with the cascade; fixed after start-up.
-  CascadeOps ops;
+  // What the cascade's rules call, built by the wiring (app/wiring.cpp) and checked complete
+  // there; fixed after start-up.
+  CascadePorts ports;
   // What the handlers reach besides the cascade, set by the wiring: the spoken audio of a text,
   // forgetting the cached Gemini models when a key is saved, the key now and its file.
   std::function<Result<std::string>(const std::string& text)> speak;

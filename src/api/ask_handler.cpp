@@ -44,7 +44,7 @@ void handleAsk(App& app, const Request& req, Reply& reply) {
   std::string player;
   decodeLenient(body, {{"player", &player}});
   reply.set("Content-Type", "application/json; charset=utf-8");
-  reply.body = encodeAskResponse(ask(app.ops, text, parsePlayerState(player)));
+  reply.body = encodeAskResponse(ask(app.ports, text, parsePlayerState(player)));
 }
 
 }  // namespace yaro

@@ -15,7 +15,7 @@ namespace {
 ActionRunner runOrSchedule(App& app) {
   return [&app](const Action& action) -> std::string {
     const bool power = action.kind == ActionKind::shutdown || action.kind == ActionKind::restart;
-    if (!power || action.arg.empty()) return app.ops.runAction(action);
+    if (!power || action.arg.empty()) return app.ports.desktop.runAction(action);
     // A time was asked for: never now, even when it cannot be filed.
     const auto intent = powerScheduleIntent(action.kind, action.arg);
     if (!intent || !app.reminders) return kReminderUnparsed;
@@ -34,7 +34,8 @@ void handleConfirm(App& app, const Request& req, Reply& reply) {
   std::string id;
   bool yes = false;
   // Without the desktop (no wiring) nothing could be carried out.
-  if (!app.ops.runAction || !readJSONBody(req, kSmallBodyLimit, {{"id", &id}, {"yes", &yes}})) {
+  if (!app.ports.desktop.runAction ||
+      !readJSONBody(req, kSmallBodyLimit, {{"id", &id}, {"yes", &yes}})) {
     ordered_json bad;
     bad["say"] = "حصل خطأ بسيط.";
     writeJSON(reply, bad);

@@ -16,7 +16,9 @@ namespace {
 // How often a waiting stream looks whether its page has gone.
 constexpr std::chrono::milliseconds kStreamPoll{1000};
 
-std::string timeLineOf(const App& app) { return app.ops.timeLine ? app.ops.timeLine() : ""; }
+std::string timeLineOf(const App& app) {
+  return app.ports.clock.timeLine ? app.ports.clock.timeLine() : "";
+}
 
 bool ready(const App& app, Reply& reply) {
   if (app.reminders && app.reminderFeed) return true;

@@ -6,8 +6,8 @@
 namespace yaro {
 
 void handleWeather(App& app, const Request&, Reply& reply) {
-  const auto report =
-      app.ops.weatherReport ? app.ops.weatherReport() : failure<std::string>("no weather");
+  const auto report = app.ports.places.weatherReport ? app.ports.places.weatherReport()
+                                                     : failure<std::string>("no weather");
   ordered_json out;
   out["ok"] = report.ok();
   out["say"] = report.ok() ? report.value() : std::string("مش قادر أجيب الجو دلوقتي.");

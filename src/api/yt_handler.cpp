@@ -7,8 +7,9 @@
 namespace yaro {
 
 void handleYT(App& app, const Request& req, Reply& reply) {
-  const auto found = app.ops.searchYouTube ? app.ops.searchYouTube(utf8::trim(req.queryParam("q")))
-                                           : failure<std::vector<Video>>("no video search");
+  const auto found = app.ports.music.searchYouTube
+                         ? app.ports.music.searchYouTube(utf8::trim(req.queryParam("q")))
+                         : failure<std::vector<Video>>("no video search");
   // Members in ascending order; "items" is an array even when empty.
   ordered_json out;
   if (!found.ok()) out["error"] = found.error();

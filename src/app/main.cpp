@@ -177,7 +177,11 @@ int main(int argc, char** argv) {
   // Sealed by another user or before a password reset: the page shows no key.
   if (platform::secretUnreadable(s.geminiKey.filePath))
     logLine("gemini key: the saved key cannot be opened by this user and is ignored");
-  static const Wiring wired = wire(app, s);
+  static const Result<Wiring> wired = wire(app, s);
+  if (!wired.ok()) {
+    logLine("start: " + wired.error());
+    platform::exitNow(1);
+  }
   startWatchers(app, s);
   exitOnQuit(app);
   startTray(app, s);
@@ -185,7 +189,8 @@ int main(int argc, char** argv) {
 
   if (s.background) logLine("started in the background: no window, no idle exit");
   logLine("yaro listening on " + s.listenAddr);
-  const std::string err = serve(*claimed.listener, app, wired.routes, s.listenAddr, logLine);
+  const std::string err =
+      serve(*claimed.listener, app, wired.value().routes, s.listenAddr, logLine);
   logLine("serve: " + err);
   platform::exitNow(0);
 }

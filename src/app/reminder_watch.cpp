@@ -15,14 +15,15 @@ namespace yaro {
 
 std::size_t dueTick(App& app, DueWatch& watch, std::int64_t nowMs) {
   if (!app.reminders || !app.reminderFeed) return 0;
-  const std::string line = app.ops.timeLine ? app.ops.timeLine() : "";
+  const std::string line = app.ports.clock.timeLine ? app.ports.clock.timeLine() : "";
   const std::size_t rang = ringDue(*app.reminders, *app.reminderFeed, nowMs, line);
   // A scheduled shutdown or restart runs once its page countdown is over, or at once with no
   // page to show it, as a confirmed one always has.
   const bool pageOpen = app.reminderFeed->streams() > 0;
   for (const auto& item : app.reminders->takePowerDue(nowMs, pageOpen)) {
     logLine(std::string("reminders: scheduled ") + reminderKindName(item.kind) + " now");
-    if (app.ops.runAction) app.ops.runAction(Action{powerActionKind(item.kind), "", {}});
+    if (app.ports.desktop.runAction)
+      app.ports.desktop.runAction(Action{powerActionKind(item.kind), "", {}});
   }
   if (rang == 0) return 0;
   const Status written = app.reminders->lastWrite();

@@ -4,6 +4,7 @@
 #include "api/confirm_handler.h"
 #include "api/routes.h"
 #include "app/log.h"
+#include "common/utf8.h"
 #include "core/catalogues.h"
 #include "core/clock_lines.h"
 #include "core/fixed_sentences.h"
@@ -75,7 +76,10 @@ std::string remindersPath() {
   return folder.empty() ? "" : platform::joinPath({folder, "reminders.json"});
 }
 
-void registerReminders(App& app) {
+namespace {
+
+// Reads the reminders file and sets the store and its push to the page.
+void startReminders(App& app) {
   auto feed = std::make_shared<ReminderFeed>();
   // Every change of the list tells the open pages to fetch it again (their timer chips).
   auto store = std::make_shared<ReminderStore>(remindersPath(), systemReminderClock(),
@@ -84,12 +88,6 @@ void registerReminders(App& app) {
   if (!note.empty()) logLine(note);
   app.reminders = store;
   app.reminderFeed = feed;
-  app.ops.reminders = [store](const ReminderIntent& intent) {
-    std::string reply = store->answer(intent);
-    const Status written = store->lastWrite();
-    if (!written.ok()) logLine("reminders: " + written.error());
-    return reply;
-  };
 }
 
 // The place YARO_HOME_PLACE names, if the built-in tables know it; else Alexandria.
@@ -102,7 +100,7 @@ Place settingHomePlace(const std::string& name) {
 }
 
 // Starting with the computer: the system's entry names this very file, with --background.
-void registerAutostart(App& app) {
+void startAutostart(App& app) {
   const std::string self = platform::ownProgramPath();
   app.autostartOn = [self]() -> Result<bool> {
     if (self.empty()) return failure<bool>("this program's path is unknown");
@@ -115,66 +113,146 @@ void registerAutostart(App& app) {
                      : "autostart: " + set.error());
     return set;
   };
-  app.ops.setAutostart = app.setAutostart;
 }
 
-// The home place, and the call to prayer (kept with the reminders) that follows it.
-void registerDailyLife(CascadeOps& ops, const Settings& s,
-                       const std::shared_ptr<ReminderStore>& reminders) {
+DesktopPort desktopPort(App& app, const DesktopBackend& desktop) {
+  DesktopPort port;
+  port.addPending = [&app](ActionKind kind, const std::string& arg, const std::string& say) {
+    return addPending(app, kind, arg, say);
+  };
+  port.runAction = [desktop](const Action& action) { return runAction(desktop, action); };
+  port.findFile = [desktop](const std::string& name) { return findUserFile(desktop, name); };
+  port.volumeLevel = desktop.volumeLevel;
+  port.setVolumeLevel = desktop.setVolume;
+  port.battery = desktop.battery;
+  port.setAutostart = app.setAutostart;
+  return port;
+}
+
+CataloguePort cataloguePort(const Settings& s) {
+  // Built here, before the server accepts requests; read-only afterwards.
+  appCatalogue();
+  folderCatalogue();
+  CataloguePort port;
+  port.findApp = findApp;
+  port.findSite = [sites = std::make_shared<const Catalogue<std::string>>(siteCatalogue(s.sites))](
+                      const std::string& normalized) { return findSiteIn(*sites, normalized); };
+  port.findFolder = findFolder;
+  port.webSearchUrl = s.webSearchUrl;
+  return port;
+}
+
+// The weather services, and the home place with the call to prayer (kept with the reminders)
+// that follows it.
+PlacesPort placesPort(const Settings& s, const std::shared_ptr<ReminderStore>& reminders) {
+  PlacesPort port;
+  const HttpFetch fetch = platform::httpFetch;
+  port.weatherReport = [fetch, host = s.weatherApiHost] { return weatherReport(fetch, host); };
+  auto places = std::make_shared<PlaceWeather>(fetch, s.weatherApiHost, s.geocodingApiHost,
+                                               [] { return std::chrono::steady_clock::now(); });
+  port.placeWeather = [places](const WeatherAsk& ask) { return places->report(ask); };
+  // The built-in places of Egypt and abroad, else the geocoding service.
+  port.findPlace = [places](const WeatherAsk& ask) -> Result<std::optional<Place>> {
+    if (auto abroad = findWorldPlace(ask.place)) return success(std::optional<Place>(*abroad));
+    return places->resolve(ask);
+  };
+
   const std::string folder = platform::yaroFolder();
   auto home = std::make_shared<HomePlace>(
       folder.empty() ? "" : platform::joinPath({folder, "home_place.json"}),
       settingHomePlace(s.homePlace));
-  ops.homePlace = [home] { return home->get(); };
-  ops.setHomePlace = [home, reminders](const Place& place) {
+  port.homePlace = [home] { return home->get(); };
+  port.setHomePlace = [home, reminders](const Place& place) {
     Status kept = home->set(place);
-    if (kept.ok() && reminders) reminders->followHomePlace();
+    if (kept.ok()) reminders->followHomePlace();
     return kept;
   };
-  if (reminders) {
-    reminders->setPrayerSource(PrayerSource{[home] { return home->get().name; },
-                                            [home](std::int64_t afterMs) {
-                                              return nextPrayerCall(home->get(), afterMs,
-                                                                    platform::zoneOffsetMinutes);
-                                            }});
-  }
-  ops.nowMs = wallClockMs;
-  ops.zoneOffset = platform::zoneOffsetMinutes;
+  reminders->setPrayerSource(PrayerSource{[home] { return home->get().name; },
+                                          [home](std::int64_t afterMs) {
+                                            return nextPrayerCall(home->get(), afterMs,
+                                                                  platform::zoneOffsetMinutes);
+                                          }});
+  return port;
 }
 
-Wiring wire(App& app, const Settings& s) {
-  auto services = std::make_unique<Services>(s, speechShelf(app));
-  CascadeOps& ops = app.ops;
-  const DesktopBackend desktop = systemBackend(s);
-
-  // The order matters once: music detection copies the catalogue look-ups for its veto, so
-  // the catalogues come first.
-  registerCatalogues(ops, s.sites);
-  ops.runAction = [desktop](const Action& action) { return runAction(desktop, action); };
-  ops.findFile = [desktop](const std::string& name) { return findUserFile(desktop, name); };
-  ops.volumeLevel = desktop.volumeLevel;
-  ops.setVolumeLevel = desktop.setVolume;
-  ops.battery = desktop.battery;
-  ops.addPending = [&app](ActionKind kind, const std::string& arg, const std::string& say) {
-    return addPending(app, kind, arg, say);
+RemindersPort remindersPort(const std::shared_ptr<ReminderStore>& store) {
+  RemindersPort port;
+  port.answer = [store](const ReminderIntent& intent) {
+    std::string reply = store->answer(intent);
+    const Status written = store->lastWrite();
+    if (!written.ok()) logLine("reminders: " + written.error());
+    return reply;
   };
-  registerConversation(ops, services->replies, services->conversation);
-  ops.playerQueue = &services->playerQueue;
-  registerClockLines(ops, localNow);
-  registerWeather(ops, platform::httpFetch, s.weatherApiHost, s.geocodingApiHost,
-                  [] { return std::chrono::steady_clock::now(); });
-  registerYouTube(ops, services->videos);
-  registerMusic(ops);
-  ops.webSearchUrl = s.webSearchUrl;
-  registerReminders(app);
-  registerDailyLife(ops, s, app.reminders);
-  registerAutostart(app);
+  return port;
+}
+
+MusicPort musicPort(const CataloguePort& catalogues, Services& services) {
+  MusicPort port;
+  // A request that names a catalogued application, site or folder is not a song.
+  const CatalogueLookups veto{catalogues.findApp, catalogues.findSite, catalogues.findFolder};
+  port.isMusicRequest = [veto](const std::string& n) { return isMusicRequest(n, veto); };
+  port.extractMusicQuery = [](const std::string& n) { return extractMusicQuery(n); };
+  port.searchYouTube = [&search = services.videos](const std::string& q) {
+    return searchYouTube(search, q);
+  };
+  port.embeddable = [&search = services.videos](const std::string& id) {
+    return embeddable(search, id);
+  };
+  port.playerQueue = &services.playerQueue;
+  return port;
+}
+
+}  // namespace
+
+ChatPort chatPort(ReplyChain& chain, Conversation& conversation) {
+  ChatPort port;
+  port.llmReply = [&chain, &conversation](const std::string& utterance) {
+    auto reply = llmReply(chain, utterance, conversation.recent());
+    // Only an answer is worth following up; the failure sentence is not part of the chat.
+    if (reply.ok() && !reply.value().empty())
+      conversation.remember(utf8::cut(utterance, kUtteranceSentChars), reply.value());
+    return reply;
+  };
+  port.forgetConversation = [&conversation] { conversation.clear(); };
+  return port;
+}
+
+ClockPort clockPort(const LocalClock& clock) {
+  ClockPort port;
+  port.timeLine = [clock] { return timeLine(clock()); };
+  port.dateLine = [clock] { return dateLine(clock()); };
+  port.greetingLine = [clock] { return greetingLine(clock()); };
+  port.localDateTime = [clock] {
+    const LocalTime t = clock();
+    return LocalDateTime{t.year, t.month, t.day, t.hour, t.minute, 0};
+  };
+  port.nowMs = wallClockMs;
+  port.zoneOffset = platform::zoneOffsetMinutes;
+  return port;
+}
+
+Result<Wiring> wire(App& app, const Settings& s) {
+  auto services = std::make_unique<Services>(s, speechShelf(app));
+  startReminders(app);
+  startAutostart(app);
+
+  // Every operation a rule calls, port by port; a turn is followed from its rule (core/rules.cpp)
+  // to the member set here.
+  CascadePorts& ports = app.ports;
+  ports.desktop = desktopPort(app, systemBackend(s));
+  ports.catalogues = cataloguePort(s);
+  ports.clock = clockPort(localNow);
+  ports.places = placesPort(s, app.reminders);
+  ports.reminders = remindersPort(app.reminders);
+  ports.music = musicPort(ports.catalogues, *services);
+  ports.chat = chatPort(services->replies, services->conversation);
+  if (Status complete = checkPorts(ports); !complete.ok()) return failure(complete.error());
 
   app.speak = [&speech = services->speech](const std::string& text) { return speech.get(text); };
   app.forgetModels = [&models = services->replies.models] { models.clear(); };
   app.geminiKey = services->replies.geminiKey;
   app.geminiKeyPath = s.geminiKey.filePath;
-  return Wiring{std::move(services), buildRoutes(app)};
+  return success(Wiring{std::move(services), buildRoutes(app)});
 }
 
 }  // namespace yaro

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "common/result.h"
+#include "core/cascade_ports.h"
+#include "core/clock_lines.h"
 #include "core/player.h"
 #include "desktop/backend.h"
 #include "http/http_types.h"
@@ -49,15 +52,17 @@ SpeechShelf speechShelf(const App& app);
 // reminders.json in the per-user folder, next to access.key; "" when there is no such folder.
 std::string remindersPath();
 
-// Reads the reminders file and sets the store, its push and the cascade's `reminders`.
-void registerReminders(App& app);
+// The clock port of the cascade: its sentences and the reminder rule's "now" each read `clock`
+// once; the instants and zone offsets come from the system.
+ClockPort clockPort(const LocalClock& clock);
 
-// Sets how the page and the cascade read and change starting with the computer, for this
-// program's own file.
-void registerAutostart(App& app);
+// The chat port of the cascade: the fallback's reply chain with the recent exchanges of
+// `conversation`, which keeps each answered turn (the utterance as sent), and forgetting them.
+ChatPort chatPort(ReplyChain& chain, Conversation& conversation);
 
-// Builds the services and the desktop from `settings`, registers every cascade operation with
-// `app.ops`, fills the handlers' services and builds the route table.
-Wiring wire(App& app, const Settings& settings);
+// Builds the services and the desktop from `settings`, fills every port of `app.ports` (the one
+// place they are built), the handlers' services and the route table. Refused, naming what is
+// missing, when the ports leave a member a rule calls empty (checkPorts).
+Result<Wiring> wire(App& app, const Settings& settings);
 
 }  // namespace yaro

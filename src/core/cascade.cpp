@@ -51,8 +51,8 @@ std::string webSearchUrl(const std::string& base, const std::string& text) {
   return base + "?q=" + escapeQueryComponent(text);
 }
 
-AskResponse ask(const CascadeOps& ops, const std::string& text, PlayerState player) {
-  return askWithRule(ops, text, player).reply;
+AskResponse ask(const CascadePorts& ports, const std::string& text, PlayerState player) {
+  return askWithRule(ports, text, player).reply;
 }
 
 }  // namespace yaro

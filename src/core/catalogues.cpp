@@ -128,18 +128,13 @@ std::optional<std::string> findSite(const std::string& normalized) {
   return firstKeyIn(siteCatalogue(), normalized);
 }
 
-std::optional<std::string> findFolder(const std::string& normalized) {
-  return firstKeyIn(folderCatalogue(), normalized);
+std::optional<std::string> findSiteIn(const Catalogue<std::string>& sites,
+                                      const std::string& normalized) {
+  return firstKeyIn(sites, normalized);
 }
 
-void registerCatalogues(CascadeOps& ops, const SiteAddresses& sites) {
-  // Built here, before the server accepts requests; read-only afterwards.
-  appCatalogue();
-  folderCatalogue();
-  ops.findApp = findApp;
-  ops.findSite = [table = std::make_shared<const Catalogue<std::string>>(siteCatalogue(sites))](
-                     const std::string& normalized) { return firstKeyIn(*table, normalized); };
-  ops.findFolder = findFolder;
+std::optional<std::string> findFolder(const std::string& normalized) {
+  return firstKeyIn(folderCatalogue(), normalized);
 }
 
 }  // namespace yaro

@@ -11,8 +11,6 @@
 
 namespace yaro {
 
-struct CascadeOps;
-
 // The address each catalogued site opens; every one defaults to the site's public address
 // (the settings may point them elsewhere).
 struct SiteAddresses {
@@ -45,8 +43,8 @@ const Catalogue<std::string>& folderCatalogue();
 std::optional<appSpec> findApp(const std::string& normalized);
 std::optional<std::string> findSite(const std::string& normalized);
 std::optional<std::string> findFolder(const std::string& normalized);
-
-// Builds the tables and registers the three look-ups with the cascade, sites at `sites`.
-void registerCatalogues(CascadeOps& ops, const SiteAddresses& sites = {});
+// The same look-up in a site table of other addresses (siteCatalogue(addresses)).
+std::optional<std::string> findSiteIn(const Catalogue<std::string>& sites,
+                                      const std::string& normalized);
 
 }  // namespace yaro

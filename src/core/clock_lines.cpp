@@ -33,14 +33,4 @@ std::string greetingLine(const LocalTime& t) {
   return "مساء النور يا دابيل، إيه الأخبار؟";
 }
 
-void registerClockLines(CascadeOps& ops, const LocalClock& clock) {
-  ops.timeLine = [clock] { return timeLine(clock()); };
-  ops.dateLine = [clock] { return dateLine(clock()); };
-  ops.greetingLine = [clock] { return greetingLine(clock()); };
-  ops.localDateTime = [clock] {
-    const LocalTime t = clock();
-    return LocalDateTime{t.year, t.month, t.day, t.hour, t.minute, 0};
-  };
-}
-
 }  // namespace yaro

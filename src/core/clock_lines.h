@@ -5,8 +5,6 @@
 
 namespace yaro {
 
-struct CascadeOps;
-
 // One reading of the local wall clock.
 struct LocalTime {
   int year = 1970;
@@ -25,8 +23,5 @@ const char* monthName(int month);
 std::string timeLine(const LocalTime& t);
 std::string dateLine(const LocalTime& t);
 std::string greetingLine(const LocalTime& t);
-
-// Registers the three lines and the reminder rule's local clock; each call reads `clock` once.
-void registerClockLines(CascadeOps& ops, const LocalClock& clock);
 
 }  // namespace yaro

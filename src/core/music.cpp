@@ -50,10 +50,4 @@ std::string extractMusicQuery(const std::string& normalized) {
   return utf8::count(query) >= kMinQuery ? query : std::string();
 }
 
-void registerMusic(CascadeOps& ops) {
-  CatalogueLookups catalogues{ops.findApp, ops.findSite, ops.findFolder};
-  ops.isMusicRequest = [catalogues](const std::string& n) { return isMusicRequest(n, catalogues); };
-  ops.extractMusicQuery = [](const std::string& n) { return extractMusicQuery(n); };
-}
-
 }  // namespace yaro

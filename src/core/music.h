@@ -8,8 +8,6 @@
 
 namespace yaro {
 
-struct CascadeOps;
-
 // The catalogue look-ups that veto a music request; an empty one finds nothing.
 struct CatalogueLookups {
   std::function<std::optional<appSpec>(const std::string&)> findApp;
@@ -23,9 +21,5 @@ bool isMusicRequest(const std::string& normalized, const CatalogueLookups& catal
 
 // The text without its request words (whole words only); "" when 2 characters or fewer remain.
 std::string extractMusicQuery(const std::string& normalized);
-
-// Registers both with the cascade. The veto uses the catalogue look-ups registered in `ops`
-// at the time of this call, so call it after the catalogues are registered.
-void registerMusic(CascadeOps& ops);
 
 }  // namespace yaro

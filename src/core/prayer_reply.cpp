@@ -49,18 +49,17 @@ std::string leftWords(std::int64_t ms) {
 
 }  // namespace
 
-std::string prayerReply(const CascadeOps& ops, const PrayerAsk& ask) {
-  Located where{ops.homePlace(), false};
+std::string prayerReply(const CascadePorts& ports, const PrayerAsk& ask) {
+  Located where{ports.places.homePlace(), false};
   if (!ask.place.place.empty()) {
-    if (!ops.findPlace) return kSayPlaceLookupFailed;
-    const auto found = ops.findPlace(ask.place);
+    const auto found = ports.places.findPlace(ask.place);
     if (!found.ok()) return kSayPlaceLookupFailed;
     if (!found.value()) return phrases::unknownPlace(ask.place.placeSaid);
     where = Located{*found.value(), true};
   }
   const Place& place = where.place;
-  const std::int64_t now = ops.nowMs();
-  const auto offsetAt = [&](std::int64_t ms) { return ops.zoneOffset(place.timeZone, ms); };
+  const std::int64_t now = ports.clock.nowMs();
+  const auto offsetAt = [&](std::int64_t ms) { return ports.clock.zoneOffset(place.timeZone, ms); };
   const auto offsetNow = offsetAt(now);
   if (!offsetNow) return kSayPrayerNoZone;
   const auto clockAt = [&](std::int64_t ms) {

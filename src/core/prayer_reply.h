@@ -8,8 +8,9 @@
 
 namespace yaro {
 
-// Needs ops.nowMs, ops.zoneOffset, ops.homePlace and, for a named place, ops.findPlace.
-std::string prayerReply(const CascadeOps& ops, const PrayerAsk& ask);
+// Calls the clock port's nowMs and zoneOffset and the places port's homePlace and, for a named
+// place, findPlace.
+std::string prayerReply(const CascadePorts& ports, const PrayerAsk& ask);
 
 inline constexpr const char* kSayPlaceLookupFailed = "مش قادر أدور على المكان ده دلوقتي يا دابيل.";
 

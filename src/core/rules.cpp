@@ -37,26 +37,26 @@ AskResponse done(std::string say) {
 }
 
 // A grave action waits for the user's yes.
-AskResponse askFirst(const CascadeOps& ops, ActionKind kind, const std::string& arg,
+AskResponse askFirst(const CascadePorts& ports, ActionKind kind, const std::string& arg,
                      const std::string& question) {
   AskResponse r;
   r.Say = question;
-  r.Pending = ops.addPending(kind, arg, question);
+  r.Pending = ports.desktop.addPending(kind, arg, question);
   return r;
 }
 
-AskResponse act(const CascadeOps& ops, ActionKind kind) {
-  return done(ops.runAction(Action{kind, "", {}}));
+AskResponse act(const CascadePorts& ports, ActionKind kind) {
+  return done(ports.desktop.runAction(Action{kind, "", {}}));
 }
 
 // The first of the first four results that may be embedded, else the first. The probes run
 // at once; the choice still follows result order.
-std::size_t chooseEmbeddable(const CascadeOps& ops, const std::vector<Video>& videos) {
+std::size_t chooseEmbeddable(const CascadePorts& ports, const std::vector<Video>& videos) {
   const std::size_t n = std::min(kProbes, videos.size());
   std::vector<std::future<bool>> probes;
   probes.reserve(n);
   for (std::size_t i = 0; i < n; ++i)
-    probes.push_back(std::async(std::launch::async, ops.embeddable, videos[i].ID));
+    probes.push_back(std::async(std::launch::async, ports.music.embeddable, videos[i].ID));
   std::size_t chosen = 0;
   bool found = false;
   for (std::size_t i = 0; i < n; ++i) {
@@ -67,40 +67,73 @@ std::size_t chooseEmbeddable(const CascadeOps& ops, const std::vector<Video>& vi
   return chosen;
 }
 
-// The operations each rule needs.
-bool always(const CascadeOps&) { return true; }
-bool canConfirm(const CascadeOps& ops) { return bool(ops.addPending); }
-bool canAct(const CascadeOps& ops) { return bool(ops.runAction); }
-bool hasDevice(const CascadeOps& ops) {
-  return ops.volumeLevel && ops.setVolumeLevel && ops.battery;
+// The port members the rules call, each named as a reader finds it in app/wiring.cpp.
+template <auto Port, auto Member>
+constexpr PortNeed need(std::string_view name) {
+  return {name, [](const CascadePorts& ports) { return bool((ports.*Port).*Member); }};
 }
-bool hasTime(const CascadeOps& ops) { return bool(ops.timeLine); }
-bool hasDate(const CascadeOps& ops) { return bool(ops.dateLine); }
-bool hasWeather(const CascadeOps& ops) { return bool(ops.weatherReport); }
-bool canRemind(const CascadeOps& ops) { return ops.reminders && ops.localDateTime; }
-bool knowsToday(const CascadeOps& ops) { return bool(ops.localDateTime); }
-bool canPray(const CascadeOps& ops) { return ops.nowMs && ops.zoneOffset && ops.homePlace; }
-bool knowsZones(const CascadeOps& ops) { return canPray(ops) && ops.findPlace; }
-bool canMoveHome(const CascadeOps& ops) { return ops.findPlace && ops.setHomePlace; }
-bool hasGreeting(const CascadeOps& ops) { return bool(ops.greetingLine); }
-bool canPlay(const CascadeOps& ops) {
-  return ops.isMusicRequest && ops.extractMusicQuery && ops.searchYouTube && ops.embeddable;
-}
-bool canAutostart(const CascadeOps& ops) { return bool(ops.setAutostart); }
-bool canForget(const CascadeOps& ops) { return bool(ops.forgetConversation); }
-bool canStep(const CascadeOps& ops) { return canPlay(ops) && ops.playerQueue; }
-bool canOpenFile(const CascadeOps& ops) { return ops.findFile && ops.addPending && ops.runAction; }
-bool canOpen(const CascadeOps& ops) {
-  return ops.findApp && ops.findSite && ops.findFolder && ops.runAction;
-}
+const PortNeed kNeedAddPending =
+    need<&CascadePorts::desktop, &DesktopPort::addPending>("desktop.addPending");
+const PortNeed kNeedRunAction =
+    need<&CascadePorts::desktop, &DesktopPort::runAction>("desktop.runAction");
+const PortNeed kNeedFindFile =
+    need<&CascadePorts::desktop, &DesktopPort::findFile>("desktop.findFile");
+const PortNeed kNeedVolumeLevel =
+    need<&CascadePorts::desktop, &DesktopPort::volumeLevel>("desktop.volumeLevel");
+const PortNeed kNeedSetVolumeLevel =
+    need<&CascadePorts::desktop, &DesktopPort::setVolumeLevel>("desktop.setVolumeLevel");
+const PortNeed kNeedBattery =
+    need<&CascadePorts::desktop, &DesktopPort::battery>("desktop.battery");
+const PortNeed kNeedSetAutostart =
+    need<&CascadePorts::desktop, &DesktopPort::setAutostart>("desktop.setAutostart");
+const PortNeed kNeedFindApp =
+    need<&CascadePorts::catalogues, &CataloguePort::findApp>("catalogues.findApp");
+const PortNeed kNeedFindSite =
+    need<&CascadePorts::catalogues, &CataloguePort::findSite>("catalogues.findSite");
+const PortNeed kNeedFindFolder =
+    need<&CascadePorts::catalogues, &CataloguePort::findFolder>("catalogues.findFolder");
+const PortNeed kNeedTimeLine = need<&CascadePorts::clock, &ClockPort::timeLine>("clock.timeLine");
+const PortNeed kNeedDateLine = need<&CascadePorts::clock, &ClockPort::dateLine>("clock.dateLine");
+const PortNeed kNeedGreetingLine =
+    need<&CascadePorts::clock, &ClockPort::greetingLine>("clock.greetingLine");
+const PortNeed kNeedLocalDateTime =
+    need<&CascadePorts::clock, &ClockPort::localDateTime>("clock.localDateTime");
+const PortNeed kNeedNowMs = need<&CascadePorts::clock, &ClockPort::nowMs>("clock.nowMs");
+const PortNeed kNeedZoneOffset =
+    need<&CascadePorts::clock, &ClockPort::zoneOffset>("clock.zoneOffset");
+const PortNeed kNeedWeatherReport =
+    need<&CascadePorts::places, &PlacesPort::weatherReport>("places.weatherReport");
+const PortNeed kNeedPlaceWeather =
+    need<&CascadePorts::places, &PlacesPort::placeWeather>("places.placeWeather");
+const PortNeed kNeedFindPlace =
+    need<&CascadePorts::places, &PlacesPort::findPlace>("places.findPlace");
+const PortNeed kNeedHomePlace =
+    need<&CascadePorts::places, &PlacesPort::homePlace>("places.homePlace");
+const PortNeed kNeedSetHomePlace =
+    need<&CascadePorts::places, &PlacesPort::setHomePlace>("places.setHomePlace");
+const PortNeed kNeedRemind =
+    need<&CascadePorts::reminders, &RemindersPort::answer>("reminders.answer");
+const PortNeed kNeedIsMusicRequest =
+    need<&CascadePorts::music, &MusicPort::isMusicRequest>("music.isMusicRequest");
+const PortNeed kNeedExtractMusicQuery =
+    need<&CascadePorts::music, &MusicPort::extractMusicQuery>("music.extractMusicQuery");
+const PortNeed kNeedSearchYouTube =
+    need<&CascadePorts::music, &MusicPort::searchYouTube>("music.searchYouTube");
+const PortNeed kNeedEmbeddable =
+    need<&CascadePorts::music, &MusicPort::embeddable>("music.embeddable");
+const PortNeed kNeedPlayerQueue =
+    need<&CascadePorts::music, &MusicPort::playerQueue>("music.playerQueue");
+const PortNeed kNeedLlmReply = need<&CascadePorts::chat, &ChatPort::llmReply>("chat.llmReply");
+const PortNeed kNeedForgetConversation =
+    need<&CascadePorts::chat, &ChatPort::forgetConversation>("chat.forgetConversation");
 
-// The answers, in rank order.
+// The answers, in table order.
 // Before quit, so «فكرني اقفل يارو الساعه 11» files a reminder, and before shutdown, so
 // «اقفل الجهاز بعد ساعة» asks about that time and never shuts down now. What needs no store (a
 // time not understood, more than thirty days ahead, the question before a power action) is
 // answered here.
-Answer reminders(const CascadeOps& ops, const Turn& t) {
-  const LocalDateTime now = ops.localDateTime();
+Answer reminders(const CascadePorts& ports, const Turn& t) {
+  const LocalDateTime now = ports.clock.localDateTime();
   const auto intent = readReminderIntent(t.text, t.normalized, now);
   if (!intent) return std::nullopt;
   if (intent->verb == ReminderVerb::set) {
@@ -108,109 +141,111 @@ Answer reminders(const CascadeOps& ops, const Turn& t) {
     if (intent->unparsed) return done(kReminderUnparsed);
     if (intent->durationMs > kMaxReminderAheadMs) return done(kReminderTooFar);
     if (isPowerAction(intent->kind)) {
-      if (!ops.addPending) return done(kReminderUnparsed);
-      return askFirst(ops, powerActionKind(intent->kind), powerScheduleArg(*intent),
+      return askFirst(ports, powerActionKind(intent->kind), powerScheduleArg(*intent),
                       powerQuestion(*intent, now));
     }
   }
-  return done(ops.reminders(*intent));
+  return done(ports.reminders.answer(*intent));
 }
 // Only a whole utterance that is a sum (past the words that only ask) is taken, so a number
 // inside a song title or a reminder stays with its rule.
-Answer sum(const CascadeOps&, const Turn& t) {
+Answer sum(const CascadePorts&, const Turn& t) {
   auto reply = sumReply(t.text);
   if (!reply) return std::nullopt;
   return done(std::move(*reply));
 }
-Answer quit(const CascadeOps&, const Turn&) {
+Answer quit(const CascadePorts&, const Turn&) {
   return AskResponse{kSayQuit, "quit", {}, {}, {}, false, {}, {}};
 }
-Answer shutdown(const CascadeOps& ops, const Turn&) {
-  return askFirst(ops, ActionKind::shutdown, "", kAskShutdown);
+Answer shutdown(const CascadePorts& ports, const Turn&) {
+  return askFirst(ports, ActionKind::shutdown, "", kAskShutdown);
 }
-Answer restart(const CascadeOps& ops, const Turn&) {
-  return askFirst(ops, ActionKind::restart, "", kAskRestart);
+Answer restart(const CascadePorts& ports, const Turn&) {
+  return askFirst(ports, ActionKind::restart, "", kAskRestart);
 }
-Answer volumeUp(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::volumeUp); }
-Answer volumeDown(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::volumeDown); }
-Answer mute(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::mute); }
-Answer lockScreen(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::lock); }
-Answer screenshot(const CascadeOps& ops, const Turn&) { return act(ops, ActionKind::screenshot); }
-Answer device(const CascadeOps& ops, const Turn& t) {
+Answer volumeUp(const CascadePorts& ports, const Turn&) { return act(ports, ActionKind::volumeUp); }
+Answer volumeDown(const CascadePorts& ports, const Turn&) {
+  return act(ports, ActionKind::volumeDown);
+}
+Answer mute(const CascadePorts& ports, const Turn&) { return act(ports, ActionKind::mute); }
+Answer lockScreen(const CascadePorts& ports, const Turn&) { return act(ports, ActionKind::lock); }
+Answer screenshot(const CascadePorts& ports, const Turn&) {
+  return act(ports, ActionKind::screenshot);
+}
+Answer device(const CascadePorts& ports, const Turn& t) {
   const auto asked = readDeviceRequest(t.normalized);
   if (!asked) return std::nullopt;
   switch (asked->ask) {
     case DeviceAsk::setVolume:
-      return done(ops.setVolumeLevel(asked->percent).ok() ? volumeSetLine(asked->percent)
-                                                          : kVolumeUnknown);
+      return done(ports.desktop.setVolumeLevel(asked->percent).ok() ? volumeSetLine(asked->percent)
+                                                                    : kVolumeUnknown);
     case DeviceAsk::readVolume: {
-      const auto level = ops.volumeLevel();
+      const auto level = ports.desktop.volumeLevel();
       return done(level.ok() ? volumeNowLine(level.value()) : kVolumeUnknown);
     }
     case DeviceAsk::battery: {
-      const auto battery = ops.battery();
+      const auto battery = ports.desktop.battery();
       return done(battery.ok() ? batteryLine(battery.value()) : kBatteryUnknown);
     }
   }
   return std::nullopt;
 }
 // The Hijri date, Ramadan and the Eids; before the date rule, which «التاريخ الهجري» also names.
-Answer hijri(const CascadeOps& ops, const Turn& t) {
-  auto reply = hijriReply(t.normalized, ops.localDateTime());
+Answer hijri(const CascadePorts& ports, const Turn& t) {
+  auto reply = hijriReply(t.normalized, ports.clock.localDateTime());
   if (!reply) return std::nullopt;
   return done(std::move(*reply));
 }
 // Before the time rule: «الفجر الساعه كام» asks for Fajr, not the time now.
-Answer prayerTimes(const CascadeOps& ops, const Turn& t) {
+Answer prayerTimes(const CascadePorts& ports, const Turn& t) {
   const auto ask = readPrayerAsk(t.text, t.normalized);
   if (!ask) return std::nullopt;
-  return done(prayerReply(ops, *ask));
+  return done(prayerReply(ports, *ask));
 }
 // «الساعه كام في السعوديه»; without a place the time rule answers.
-Answer timeAbroad(const CascadeOps& ops, const Turn& t) {
+Answer timeAbroad(const CascadePorts& ports, const Turn& t) {
   const auto asked = readTimeAbroad(t.text, t.normalized);
   if (!asked) return std::nullopt;
-  return done(timeAbroadReply(ops, *asked));
+  return done(timeAbroadReply(ports, *asked));
 }
-Answer homePlace(const CascadeOps& ops, const Turn& t) {
-  auto reply = homePlaceReply(ops, t.text);
+Answer homePlace(const CascadePorts& ports, const Turn& t) {
+  auto reply = homePlaceReply(ports, t.text);
   if (!reply) return std::nullopt;
   return done(std::move(*reply));
 }
-Answer time(const CascadeOps& ops, const Turn&) { return done(ops.timeLine()); }
+Answer time(const CascadePorts& ports, const Turn&) { return done(ports.clock.timeLine()); }
 // «التاريخ» said alone asks for the date; inside a sentence («التاريخ الفرعوني») it does not.
-Answer date(const CascadeOps& ops, const Turn& t) {
+Answer date(const CascadePorts& ports, const Turn& t) {
   static const PhraseList& alone = lexicon::list("date-alone");
   const bool asked = hasAny(t.normalized, kDate) ||
                      std::any_of(alone.begin(), alone.end(),
                                  [&](const Phrase& p) { return p.text == t.normalized; });
   if (!asked) return std::nullopt;
-  return done(ops.dateLine());
+  return done(ports.clock.dateLine());
 }
 // No place and today: the home forecast as it always was; anything else asks for that place
 // and day.
-Answer weather(const CascadeOps& ops, const Turn& t) {
+Answer weather(const CascadePorts& ports, const Turn& t) {
   const WeatherAsk asked = readWeatherAsk(t.text, kWeather);
   if (asked.place.empty() && asked.day == ForecastDay::today) {
-    const auto report = ops.weatherReport();
+    const auto report = ports.places.weatherReport();
     return done(report.ok() ? report.value() : kSayWeatherFailed);
   }
-  if (!ops.placeWeather) return done(kSayWeatherFailed);
-  const auto report = ops.placeWeather(asked);
+  const auto report = ports.places.placeWeather(asked);
   if (!report.ok()) return done(kSayWeatherFailed);
   if (!report.value()) return done(unknownPlace(asked.placeSaid));
   return done(*report.value());
 }
-Answer identity(const CascadeOps&, const Turn&) { return done(kSayIdentity); }
-Answer help(const CascadeOps&, const Turn&) { return done(kSayHelp); }
+Answer identity(const CascadePorts&, const Turn&) { return done(kSayIdentity); }
+Answer help(const CascadePorts&, const Turn&) { return done(kSayHelp); }
 // Before music, which «شغل يارو مع الجهاز» would otherwise send to a search.
-Answer autostart(const CascadeOps& ops, const Turn& t) {
+Answer autostart(const CascadePorts& ports, const Turn& t) {
   const auto on = readAutostartAsk(t.normalized);
   if (!on) return std::nullopt;
-  if (!ops.setAutostart(*on).ok()) return done(kSayAutostartFailed);
+  if (!ports.desktop.setAutostart(*on).ok()) return done(kSayAutostartFailed);
   return done(*on ? kSayAutostartOn : kSayAutostartOff);
 }
-Answer stopMusic(const CascadeOps&, const Turn&) {
+Answer stopMusic(const CascadePorts&, const Turn&) {
   AskResponse r = done(kSayStopMusic);
   r.Stop = true;
   return r;
@@ -226,19 +261,19 @@ AskResponse playing(const std::vector<Video>& videos, std::size_t chosen) {
   return r;
 }
 
-Answer forgetConversation(const CascadeOps& ops, const Turn&) {
-  ops.forgetConversation();
+Answer forgetConversation(const CascadePorts& ports, const Turn&) {
+  ports.chat.forgetConversation();
   return done(kSayConversationCleared);
 }
 // The player's words count only while the page has a video open; otherwise they fall through
 // to the rules that took them before (stop music, music, the chat).
-Answer pause(const CascadeOps&, const Turn& t) {
+Answer pause(const CascadePorts&, const Turn& t) {
   if (t.player == PlayerState::none) return std::nullopt;
   AskResponse r = done(kSayPaused);
   r.Player = "pause";
   return r;
 }
-Answer resume(const CascadeOps&, const Turn& t) {
+Answer resume(const CascadePorts&, const Turn& t) {
   if (t.player == PlayerState::none) return std::nullopt;
   AskResponse r = done(kSayResumed);
   r.Player = "resume";
@@ -246,9 +281,9 @@ Answer resume(const CascadeOps&, const Turn& t) {
 }
 // The neighbour of the playing result in the last search's list, chosen among the next four
 // in that direction as a new search chooses among its first four.
-Answer step(const CascadeOps& ops, const Turn& t, bool forward) {
+Answer step(const CascadePorts& ports, const Turn& t, bool forward) {
   if (t.player == PlayerState::none) return std::nullopt;
-  const QueueView q = readQueue(*ops.playerQueue);
+  const QueueView q = readQueue(*ports.music.playerQueue);
   std::vector<std::size_t> near;
   for (std::size_t k = 1; k <= kProbes; ++k) {
     if (forward ? q.at + k >= q.videos.size() : k > q.at) break;
@@ -258,78 +293,78 @@ Answer step(const CascadeOps& ops, const Turn& t, bool forward) {
   std::vector<Video> candidates;
   candidates.reserve(near.size());
   for (const std::size_t i : near) candidates.push_back(q.videos[i]);
-  const std::size_t chosen = near[chooseEmbeddable(ops, candidates)];
-  moveQueue(*ops.playerQueue, q.videos, chosen);
+  const std::size_t chosen = near[chooseEmbeddable(ports, candidates)];
+  moveQueue(*ports.music.playerQueue, q.videos, chosen);
   return playing(q.videos, chosen);
 }
-Answer next(const CascadeOps& ops, const Turn& t) { return step(ops, t, true); }
+Answer next(const CascadePorts& ports, const Turn& t) { return step(ports, t, true); }
 // The open song again from its start: the page loads the same video anew.
-Answer again(const CascadeOps& ops, const Turn& t) {
+Answer again(const CascadePorts& ports, const Turn& t) {
   if (t.player == PlayerState::none) return std::nullopt;
-  const QueueView q = readQueue(*ops.playerQueue);
+  const QueueView q = readQueue(*ports.music.playerQueue);
   // The page's video came from before a restart: its list is gone, so ask rather than search
   // for the words «شغلها تاني».
   if (q.videos.empty()) return done(kSayAgainUnknown);
   return playing(q.videos, q.at);
 }
-Answer previous(const CascadeOps& ops, const Turn& t) { return step(ops, t, false); }
+Answer previous(const CascadePorts& ports, const Turn& t) { return step(ports, t, false); }
 
-Answer music(const CascadeOps& ops, const Turn& t) {
-  if (!ops.isMusicRequest(t.normalized)) return std::nullopt;
-  const auto found = ops.searchYouTube(ops.extractMusicQuery(t.normalized));
+Answer music(const CascadePorts& ports, const Turn& t) {
+  if (!ports.music.isMusicRequest(t.normalized)) return std::nullopt;
+  const auto found = ports.music.searchYouTube(ports.music.extractMusicQuery(t.normalized));
   if (!found.ok() || found.value().empty()) return done(kSayMusicFailed);
   const auto& videos = found.value();
-  const std::size_t chosen = chooseEmbeddable(ops, videos);
-  if (ops.playerQueue) keepQueue(*ops.playerQueue, videos, chosen);
+  const std::size_t chosen = chooseEmbeddable(ports, videos);
+  keepQueue(*ports.music.playerQueue, videos, chosen);
   return playing(videos, chosen);
 }
 
 // A found file is opened by its exact path; a program or script waits for the user's yes.
-Answer openFile(const CascadeOps& ops, const Turn& t) {
+Answer openFile(const CascadePorts& ports, const Turn& t) {
   const std::string name = stripAfter(t.normalized, kOpenFile);
   if (name.empty()) return std::nullopt;
-  const std::string path = ops.findFile(name);
+  const std::string path = ports.desktop.findFile(name);
   if (path.empty()) return done(kFileNotFound);
-  if (!isProgramFile(path)) return done(ops.runAction(Action{ActionKind::openPath, path, {}}));
-  return askFirst(ops, ActionKind::openPath, path, kAskRunProgram);
+  if (!isProgramFile(path))
+    return done(ports.desktop.runAction(Action{ActionKind::openPath, path, {}}));
+  return askFirst(ports, ActionKind::openPath, path, kAskRunProgram);
 }
 
-Answer open(const CascadeOps& ops, const Turn& t) {
-  if (const auto app = ops.findApp(t.normalized))
-    return done(ops.runAction(Action{ActionKind::app, {}, *app}));
-  if (const auto site = ops.findSite(t.normalized)) {
-    ops.runAction(Action{ActionKind::url, *site, {}});
+Answer open(const CascadePorts& ports, const Turn& t) {
+  if (const auto app = ports.catalogues.findApp(t.normalized))
+    return done(ports.desktop.runAction(Action{ActionKind::app, {}, *app}));
+  if (const auto site = ports.catalogues.findSite(t.normalized)) {
+    ports.desktop.runAction(Action{ActionKind::url, *site, {}});
     AskResponse r = done(kSaySiteOpened);
     r.Open = *site;
     return r;
   }
-  if (const auto folder = ops.findFolder(t.normalized)) {
-    ops.runAction(Action{ActionKind::folder, *folder, {}});
+  if (const auto folder = ports.catalogues.findFolder(t.normalized)) {
+    ports.desktop.runAction(Action{ActionKind::folder, *folder, {}});
     return done(kSayFolderOpened);
   }
   return std::nullopt;
 }
 
-Answer webSearch(const CascadeOps& ops, const Turn& t) {
-  const std::string& base = ops.webSearchUrl;
+Answer webSearch(const CascadePorts& ports, const Turn& t) {
+  const std::string& base = ports.catalogues.webSearchUrl;
   const std::string query = searchableQuery(base, stripAfter(t.normalized, kWebSearch));
   if (query.empty()) return std::nullopt;
   const std::string url = webSearchUrl(base, query);
-  ops.runAction(Action{ActionKind::url, url, {}});
+  ports.desktop.runAction(Action{ActionKind::url, url, {}});
   AskResponse r = done("ببحث لك عن " + query + " على جوجل.");
   r.Open = url;
   return r;
 }
 
-Answer greeting(const CascadeOps& ops, const Turn& t) {
+Answer greeting(const CascadePorts& ports, const Turn& t) {
   if (utf8::count(t.normalized) >= kGreetingMax) return std::nullopt;
-  return done(ops.greetingLine());
+  return done(ports.clock.greetingLine());
 }
 
 // The chat service gets the utterance as said, not normalised.
-Answer fallback(const CascadeOps& ops, const Turn& t) {
-  if (!ops.llmReply) return done(kSayFallbackFailed);
-  const auto reply = ops.llmReply(t.text);
+Answer fallback(const CascadePorts& ports, const Turn& t) {
+  const auto reply = ports.chat.llmReply(t.text);
   return done(reply.ok() && !reply.value().empty() ? reply.value() : kSayFallbackFailed);
 }
 
@@ -337,52 +372,80 @@ Answer fallback(const CascadeOps& ops, const Turn& t) {
 
 const std::vector<Rule>& cascadeRules() {
   static const std::vector<Rule> rules = {
-      {0, "reminders", nullptr, canRemind, reminders},
-      {1, "sum", nullptr, always, sum},
-      {2, "quit", &kQuit, always, quit},
-      {3, "shutdown", &kShutdown, canConfirm, shutdown},
-      {4, "restart", &kRestart, canConfirm, restart},
-      {5, "volume up", &kVolumeUp, canAct, volumeUp},
-      {6, "volume down", &kVolumeDown, canAct, volumeDown},
-      {7, "mute", &kMute, canAct, mute},
-      {8, "lock screen", &kLock, canAct, lockScreen},
-      {9, "screenshot", &kScreenshot, canAct, screenshot},
-      {10, "device", &kDeviceWords, hasDevice, device},
-      {11, "hijri", nullptr, knowsToday, hijri},
-      {12, "prayer times", nullptr, canPray, prayerTimes},
-      {13, "time abroad", &kTime, knowsZones, timeAbroad},
-      {14, "home place", &kLiveIn, canMoveHome, homePlace},
-      {15, "time", &kTime, hasTime, time},
-      {16, "date", nullptr, hasDate, date},
-      {17, "weather", &kWeather, hasWeather, weather},
-      {18, "identity", &kIdentity, always, identity},
-      {19, "help", &kHelp, always, help},
-      {20, "forget conversation", &kForgetConversation, canForget, forgetConversation},
-      {21, "pause", &kPause, always, pause},
-      {22, "resume", &kResume, always, resume},
-      {23, "next", &kNext, canStep, next},
-      {24, "previous", &kPrevious, canStep, previous},
-      {25, "again", &kAgain, canStep, again},
-      {26, "autostart", &kAutostartWords, canAutostart, autostart},
-      {27, "stop music", &kStopMusic, always, stopMusic},
-      {28, "music", nullptr, canPlay, music},
-      {29, "open file", &kOpenFile, canOpenFile, openFile},
-      {30, "open", &kOpen, canOpen, open},
-      {31, "web search", &kWebSearch, canAct, webSearch},
-      {32, "greeting", &kGreeting, hasGreeting, greeting},
-      {33, "fallback", nullptr, always, fallback},
+      {"reminders", nullptr, {kNeedRemind, kNeedLocalDateTime, kNeedAddPending}, reminders},
+      {"sum", nullptr, {}, sum},
+      {"quit", &kQuit, {}, quit},
+      {"shutdown", &kShutdown, {kNeedAddPending}, shutdown},
+      {"restart", &kRestart, {kNeedAddPending}, restart},
+      {"volume up", &kVolumeUp, {kNeedRunAction}, volumeUp},
+      {"volume down", &kVolumeDown, {kNeedRunAction}, volumeDown},
+      {"mute", &kMute, {kNeedRunAction}, mute},
+      {"lock screen", &kLock, {kNeedRunAction}, lockScreen},
+      {"screenshot", &kScreenshot, {kNeedRunAction}, screenshot},
+      {"device", &kDeviceWords, {kNeedVolumeLevel, kNeedSetVolumeLevel, kNeedBattery}, device},
+      {"hijri", nullptr, {kNeedLocalDateTime}, hijri},
+      {"prayer times",
+       nullptr,
+       {kNeedNowMs, kNeedZoneOffset, kNeedHomePlace, kNeedFindPlace},
+       prayerTimes},
+      {"time abroad",
+       &kTime,
+       {kNeedNowMs, kNeedZoneOffset, kNeedHomePlace, kNeedFindPlace},
+       timeAbroad},
+      {"home place", &kLiveIn, {kNeedFindPlace, kNeedSetHomePlace}, homePlace},
+      {"time", &kTime, {kNeedTimeLine}, time},
+      {"date", nullptr, {kNeedDateLine}, date},
+      {"weather", &kWeather, {kNeedWeatherReport, kNeedPlaceWeather}, weather},
+      {"identity", &kIdentity, {}, identity},
+      {"help", &kHelp, {}, help},
+      {"forget conversation", &kForgetConversation, {kNeedForgetConversation}, forgetConversation},
+      {"pause", &kPause, {}, pause},
+      {"resume", &kResume, {}, resume},
+      {"next", &kNext, {kNeedEmbeddable, kNeedPlayerQueue}, next},
+      {"previous", &kPrevious, {kNeedEmbeddable, kNeedPlayerQueue}, previous},
+      {"again", &kAgain, {kNeedPlayerQueue}, again},
+      {"autostart", &kAutostartWords, {kNeedSetAutostart}, autostart},
+      {"stop music", &kStopMusic, {}, stopMusic},
+      {"music",
+       nullptr,
+       {kNeedIsMusicRequest, kNeedExtractMusicQuery, kNeedSearchYouTube, kNeedEmbeddable,
+        kNeedPlayerQueue},
+       music},
+      {"open file", &kOpenFile, {kNeedFindFile, kNeedAddPending, kNeedRunAction}, openFile},
+      {"open", &kOpen, {kNeedFindApp, kNeedFindSite, kNeedFindFolder, kNeedRunAction}, open},
+      {"web search", &kWebSearch, {kNeedRunAction}, webSearch},
+      {"greeting", &kGreeting, {kNeedGreetingLine}, greeting},
+      {"fallback", nullptr, {kNeedLlmReply}, fallback},
   };
   return rules;
 }
 
-RuledReply askWithRule(const CascadeOps& ops, const std::string& text, PlayerState player) {
+std::vector<std::string> missingPorts(const CascadePorts& ports) {
+  std::vector<std::string> missing;
+  for (const Rule& rule : cascadeRules())
+    for (const PortNeed& need : rule.needs)
+      if (!need.set(ports))
+        missing.push_back(std::string(rule.name) + ": " + std::string(need.member));
+  return missing;
+}
+
+Status checkPorts(const CascadePorts& ports) {
+  const std::vector<std::string> missing = missingPorts(ports);
+  if (missing.empty()) return Status();
+  std::string text = "the cascade is missing what its rules call:";
+  for (const std::string& m : missing) text += " " + m + ";";
+  text.pop_back();
+  return failure(text);
+}
+
+// Every member the rules call is set (the wiring checked it), so no rule is passed over here.
+RuledReply askWithRule(const CascadePorts& ports, const std::string& text, PlayerState player) {
   const std::string n = normalize(text);
   const Turn turn{text, n, player};
   const MatchText words(n);  // split once for every rule's phrases
   for (const Rule& rule : cascadeRules()) {
-    if (!rule.available(ops)) continue;
     if (rule.phrases && !hasAny(words, *rule.phrases)) continue;
-    if (auto reply = rule.answer(ops, turn)) return {rule.name, std::move(*reply)};
+    if (auto reply = rule.answer(ports, turn)) return {rule.name, std::move(*reply)};
   }
   return {"", done(kSayFallbackFailed)};  // not reached: the fallback always answers
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The cascade's rules, in rank order: the first rule that answers a turn gives its reply.
+// The cascade's rules, in the order they are tried: the first rule that answers a turn gives
+// its reply.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,18 +19,24 @@ struct Turn {
   PlayerState player = PlayerState::none;
 };
 
+// A port member a rule calls, by name ("clock.timeLine"), and whether a set of ports has it.
+struct PortNeed {
+  std::string_view member;
+  bool (*set)(const CascadePorts& ports);
+};
+
 struct Rule {
-  int rank;               // 0 for the first rule tried
   std::string_view name;  // for logs and tests
   // The rule is tried only when the normalised text holds one of these; nullptr: it looks at
   // the text itself (music) or takes every turn that reaches it (fallback).
   const PhraseList* phrases;
-  // Whether the operations the rule needs are registered; a rule without them is passed over.
-  bool (*available)(const CascadeOps& ops);
+  // The port members the answer calls; the wiring is refused when one is empty (checkPorts).
+  std::vector<PortNeed> needs;
   // The reply, or nothing when the rule lets the turn fall through to the next one.
-  std::optional<AskResponse> (*answer)(const CascadeOps& ops, const Turn& turn);
+  std::optional<AskResponse> (*answer)(const CascadePorts& ports, const Turn& turn);
 };
 
+// The rules in the order they are tried: a rule's place in the table is its rank.
 const std::vector<Rule>& cascadeRules();
 
 // The rule that answers `text` and its reply; `text` as for ask.
@@ -37,7 +44,7 @@ struct RuledReply {
   std::string_view rule;
   AskResponse reply;
 };
-RuledReply askWithRule(const CascadeOps& ops, const std::string& text,
+RuledReply askWithRule(const CascadePorts& ports, const std::string& text,
                        PlayerState player = PlayerState::none);
 
 }  // namespace yaro

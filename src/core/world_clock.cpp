@@ -33,11 +33,6 @@ ClockReading clockOf(std::int64_t ms, int offsetMinutes) {
                       static_cast<int>(local / kMinuteMs % 60)};
 }
 
-Result<std::optional<Place>> lookUp(const CascadeOps& ops, const WeatherAsk& asked) {
-  if (!ops.findPlace) return failure("no place look-up");
-  return ops.findPlace(asked);
-}
-
 }  // namespace
 
 std::optional<WeatherAsk> readTimeAbroad(std::string_view said, std::string_view normalized) {
@@ -47,14 +42,14 @@ std::optional<WeatherAsk> readTimeAbroad(std::string_view said, std::string_view
   return asked;
 }
 
-std::string timeAbroadReply(const CascadeOps& ops, const WeatherAsk& asked) {
-  const auto found = lookUp(ops, asked);
+std::string timeAbroadReply(const CascadePorts& ports, const WeatherAsk& asked) {
+  const auto found = ports.places.findPlace(asked);
   if (!found.ok()) return kSayPlaceLookupFailed;
   if (!found.value()) return phrases::unknownPlace(asked.placeSaid);
   const Place& there = *found.value();
-  const std::int64_t now = ops.nowMs();
-  const auto theirs = ops.zoneOffset(there.timeZone, now);
-  const auto ours = ops.zoneOffset(ops.homePlace().timeZone, now);
+  const std::int64_t now = ports.clock.nowMs();
+  const auto theirs = ports.clock.zoneOffset(there.timeZone, now);
+  const auto ours = ports.clock.zoneOffset(ports.places.homePlace().timeZone, now);
   if (!theirs || !ours) return kSayZoneUnknown;
   std::string s = "الساعة دلوقتي في " + there.name + " " + clockWithPart(clockOf(now, *theirs));
   const int ahead = *theirs - *ours;
@@ -64,14 +59,14 @@ std::string timeAbroadReply(const CascadeOps& ops, const WeatherAsk& asked) {
   return s + (ahead > 0 ? "، يعني قبلنا ب" : "، يعني ورانا ب") + gap + ".";
 }
 
-std::optional<std::string> homePlaceReply(const CascadeOps& ops, std::string_view said) {
+std::optional<std::string> homePlaceReply(const CascadePorts& ports, std::string_view said) {
   // The place follows the «في» after the verb.
   const WeatherAsk asked = readWeatherAsk(said, lexicon::list("live-verb"));
   if (asked.place.empty()) return std::nullopt;
-  const auto found = lookUp(ops, asked);
+  const auto found = ports.places.findPlace(asked);
   if (!found.ok()) return std::string(kSayPlaceLookupFailed);
   if (!found.value()) return phrases::unknownPlace(asked.placeSaid);
-  if (!ops.setHomePlace(*found.value()).ok()) return std::string(kSayHomeNotKept);
+  if (!ports.places.setHomePlace(*found.value()).ok()) return std::string(kSayHomeNotKept);
   return "تمام، هعتبر إنك في " + found.value()->name + ".";
 }
 

@@ -18,13 +18,13 @@ extern const PhraseList& kLiveIn;
 // time rule keeps it).
 std::optional<WeatherAsk> readTimeAbroad(std::string_view said, std::string_view normalized);
 
-// "الساعة دلوقتي في الرياض 5 و12 دقيقة المسا، يعني قبلنا بساعة."; needs ops.nowMs,
-// ops.zoneOffset, ops.findPlace and ops.homePlace (whose zone "us" is).
-std::string timeAbroadReply(const CascadeOps& ops, const WeatherAsk& asked);
+// "الساعة دلوقتي في الرياض 5 و12 دقيقة المسا، يعني قبلنا بساعة."; needs ports.clock.nowMs,
+// ports.clock.zoneOffset, ports.places.findPlace and ports.places.homePlace (whose zone "us" is).
+std::string timeAbroadReply(const CascadePorts& ports, const WeatherAsk& asked);
 
 // «انا ساكن في طنطا»: the place after the trigger, found and kept; nothing when no place
-// follows. Needs ops.findPlace and ops.setHomePlace.
-std::optional<std::string> homePlaceReply(const CascadeOps& ops, std::string_view said);
+// follows. Needs ports.places.findPlace and ports.places.setHomePlace.
+std::optional<std::string> homePlaceReply(const CascadePorts& ports, std::string_view said);
 
 inline constexpr const char* kSayZoneUnknown = "معرفتش الساعة كام هناك يا دابيل.";
 inline constexpr const char* kSayHomeNotKept = "مقدرتش أحفظ مكانك يا دابيل، جرب تاني.";

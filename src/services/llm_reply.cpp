@@ -173,15 +173,4 @@ Result<std::string> llmReply(ReplyChain& chain, const std::string& utterance,
   return plainReply(chain, sent, earlier);
 }
 
-void registerConversation(CascadeOps& ops, ReplyChain& chain, Conversation& conversation) {
-  ops.llmReply = [&chain, &conversation](const std::string& utterance) {
-    auto reply = llmReply(chain, utterance, conversation.recent());
-    // Only an answer is worth following up; the failure sentence is not part of the chat.
-    if (reply.ok() && !reply.value().empty())
-      conversation.remember(utf8::cut(utterance, kUtteranceSentChars), reply.value());
-    return reply;
-  };
-  ops.forgetConversation = [&conversation] { conversation.clear(); };
-}
-
 }  // namespace yaro

@@ -14,8 +14,6 @@
 
 namespace yaro {
 
-struct CascadeOps;
-
 // Where the chain asks, and its cache of Gemini models; one is built at start-up.
 struct ReplyChain {
   std::string geminiApiHost;      // Gemini
@@ -51,9 +49,5 @@ inline constexpr std::size_t kPlainUrlLimit = 8000;
 // kPlainUrlLimit; with none the prompt is the utterance alone.
 std::string plainRequestUrl(const std::string& host, const std::string& utterance,
                             const std::vector<Exchange>& earlier = {});
-
-// Hands llmReply to the cascade's fallback with the recent exchanges of `conversation`, which
-// keeps each answered turn (the utterance as sent); and lets the cascade forget them.
-void registerConversation(CascadeOps& ops, ReplyChain& chain, Conversation& conversation);
 
 }  // namespace yaro

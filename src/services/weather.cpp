@@ -249,16 +249,4 @@ Result<std::optional<std::string>> PlaceWeather::report(const WeatherAsk& ask) {
   return success(Said{std::move(sentence)});
 }
 
-void registerWeather(CascadeOps& ops, HttpFetch fetch, std::string weatherApiHost,
-                     std::string geocodingApiHost, MonoClock clock) {
-  ops.weatherReport = [fetch, host = weatherApiHost] { return weatherReport(fetch, host); };
-  auto places = std::make_shared<PlaceWeather>(std::move(fetch), std::move(weatherApiHost),
-                                               std::move(geocodingApiHost), std::move(clock));
-  ops.placeWeather = [places](const WeatherAsk& ask) { return places->report(ask); };
-  ops.findPlace = [places](const WeatherAsk& ask) -> Result<std::optional<Place>> {
-    if (auto abroad = findWorldPlace(ask.place)) return success(std::optional<Place>(*abroad));
-    return places->resolve(ask);
-  };
-}
-
 }  // namespace yaro

@@ -16,8 +16,6 @@
 
 namespace yaro {
 
-struct CascadeOps;
-
 // Decodes the first JSON value of the body (what follows it is not read). Member names match
 // without regard to case; missing or null members read as 0 or empty, except the current
 // temperature. Fails on an empty or invalid body, a top-level value other than an object, no
@@ -75,11 +73,5 @@ class PlaceWeather {
   std::map<std::string, Kept<Place>> places_;             // by normalised name
   std::map<std::string, Kept<WeatherReading>> readings_;  // by coordinates and time zone
 };
-
-// Registers weatherReport (Alexandria now, never kept) and placeWeather with the forecast
-// service at `weatherApiHost` and the geocoding service at `geocodingApiHost`.
-// Also registers findPlace: the built-in places of Egypt and abroad, else the geocoding service.
-void registerWeather(CascadeOps& ops, HttpFetch fetch, std::string weatherApiHost,
-                     std::string geocodingApiHost, MonoClock clock);
 
 }  // namespace yaro

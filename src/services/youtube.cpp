@@ -62,9 +62,4 @@ bool embeddable(const VideoSearch& search, const std::string& videoId) {
   return resp.value().status == 200;
 }
 
-void registerYouTube(CascadeOps& ops, VideoSearch& search) {
-  ops.searchYouTube = [&search](const std::string& q) { return searchYouTube(search, q); };
-  ops.embeddable = [&search](const std::string& id) { return embeddable(search, id); };
-}
-
 }  // namespace yaro

@@ -12,8 +12,6 @@
 
 namespace yaro {
 
-struct CascadeOps;
-
 inline constexpr const char* kDefaultSearchQuery = "أغاني عربية مشهورة";
 inline constexpr std::size_t kResultsPageLimit = std::size_t{8} * 1024 * 1024;
 inline constexpr std::chrono::seconds kVideoCacheLifetime{600};
@@ -46,7 +44,5 @@ bool embeddable(const VideoSearch& search, const std::string& videoId);
 
 std::string resultsPageUrl(const std::string& siteHost, const std::string& text);
 std::string oembedUrl(const std::string& siteHost, const std::string& videoId);
-
-void registerYouTube(CascadeOps& ops, VideoSearch& search);
 
 }  // namespace yaro

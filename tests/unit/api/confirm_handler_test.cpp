@@ -180,7 +180,7 @@ std::string sayJSON(const std::string& say) { return "{\"say\":\"" + say + "\"}\
 TEST(ConfirmEndpoint, EveryAnswerOfTheFailureTable) {
   App app;
   Runs runs;
-  app.ops.runAction = runs.runner();
+  app.ports.desktop.runAction = runs.runner();
   const std::string id = addPending(app, ActionKind::shutdown, "", "q");
 
   struct Case {

@@ -62,7 +62,7 @@ TEST(LowBatteryWatch, SaidOnceOnTheWayDownAndAgainOnlyAfterACharge) {
     App app;
     app.reminderFeed = std::make_shared<ReminderFeed>();
     std::optional<BatteryState> now;
-    app.ops.battery = [&now]() -> Result<BatteryState> {
+    app.ports.desktop.battery = [&now]() -> Result<BatteryState> {
       if (!now) return failure<BatteryState>("no reading");
       return success(*now);
     };
@@ -92,7 +92,7 @@ TEST(LowBatteryWatch, SaidOnceOnTheWayDownAndAgainOnlyAfterACharge) {
 TEST(LowBatteryWatch, SpokenInTheNewestWindowOnly) {
   App app;
   app.reminderFeed = std::make_shared<ReminderFeed>();
-  app.ops.battery = []() -> Result<BatteryState> { return success(onBattery(7)); };
+  app.ports.desktop.battery = []() -> Result<BatteryState> { return success(onBattery(7)); };
   auto older = app.reminderFeed->subscribe();
   auto newer = app.reminderFeed->subscribe();
   LowBatteryWatch watch;

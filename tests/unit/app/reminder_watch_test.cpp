@@ -89,7 +89,7 @@ ReminderIntent shutdownIn(std::int64_t ms) {
 // page it runs when it falls due.
 TEST_F(WatchFixture, AScheduledShutdownRunsAfterThePagesMinuteOrAtOnceWithoutAPage) {
   std::vector<std::string> ran;
-  app.ops.runAction = [&ran](const Action& a) {
+  app.ports.desktop.runAction = [&ran](const Action& a) {
     ran.push_back(std::string(actionName(a.kind)) + (a.arg.empty() ? "" : " " + a.arg));
     return std::string("done");
   };

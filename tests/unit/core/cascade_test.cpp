@@ -16,6 +16,7 @@
 #include "core/phrases.h"
 #include "core/rules.h"
 #include "core/world_places.h"
+#include "support/stand_in_ports.h"
 
 namespace yaro {
 namespace {
@@ -51,81 +52,86 @@ std::string sayable(const Phrase& p) {
   return out;
 }
 
-CascadeOps fullOps(Recorder& rec) {
-  CascadeOps ops;
-  ops.addPending = [&](ActionKind kind, const std::string& arg, const std::string& say) {
+CascadePorts fullOps(Recorder& rec) {
+  CascadePorts ports;
+  ports.desktop.addPending = [&](ActionKind kind, const std::string& arg, const std::string& say) {
     rec.note("pending " + std::string(actionName(kind)) + "|" + arg + "|" + say);
     return std::string("p120000-1");
   };
-  ops.runAction = [&](const Action& a) {
+  ports.desktop.runAction = [&](const Action& a) {
     const std::string kind(actionName(a.kind));
     rec.note("run " + kind + "|" + a.arg +
              (a.kind == ActionKind::app ? a.app.Exec + "/" + a.app.Name : ""));
     return "did " + kind;
   };
-  ops.findFile = [&](const std::string& name) {
+  ports.desktop.findFile = [&](const std::string& name) {
     rec.note("find " + name);
     if (name == "التقرير") return std::string("C:\\Users\\d\\Documents\\التقرير.docx");
     if (name == "setup") return std::string("C:\\Users\\d\\Downloads\\Setup.EXE");
     return std::string();
   };
-  ops.timeLine = [] { return std::string("time"); };
-  ops.dateLine = [] { return std::string("date"); };
-  ops.greetingLine = [] { return std::string("greeting"); };
-  ops.weatherReport = [] { return success(std::string("weather")); };
-  ops.isMusicRequest = [](const std::string& n) {
+  ports.clock.timeLine = [] { return std::string("time"); };
+  ports.clock.dateLine = [] { return std::string("date"); };
+  ports.clock.greetingLine = [] { return std::string("greeting"); };
+  ports.places.weatherReport = [] { return success(std::string("weather")); };
+  // Only the home forecast answers here (weather_ask_test holds the others).
+  ports.places.placeWeather = [&](const WeatherAsk& ask) {
+    rec.note("weather " + ask.place);
+    return failure<std::optional<std::string>>("no forecast elsewhere");
+  };
+  ports.music.isMusicRequest = [](const std::string& n) {
     return isMusicRequest(n, CatalogueLookups{smallApps, smallSites, smallFolders});
   };
-  ops.extractMusicQuery = extractMusicQuery;
-  ops.searchYouTube = [&](const std::string& q) {
+  ports.music.extractMusicQuery = extractMusicQuery;
+  ports.music.searchYouTube = [&](const std::string& q) {
     rec.note("search " + q);
     return success(std::vector<Video>{});
   };
-  ops.embeddable = [](const std::string&) { return true; };
-  ops.findApp = smallApps;
-  ops.findSite = smallSites;
-  ops.findFolder = smallFolders;
-  ops.llmReply = [&](const std::string& u) {
+  ports.music.embeddable = [](const std::string&) { return true; };
+  ports.catalogues.findApp = smallApps;
+  ports.catalogues.findSite = smallSites;
+  ports.catalogues.findFolder = smallFolders;
+  ports.chat.llmReply = [&](const std::string& u) {
     rec.note("llm " + u);
     return success(std::string("llm"));
   };
   // Every turn passes the reminder rule first; none of these is a reminder utterance.
-  ops.reminders = [&](const ReminderIntent&) {
+  ports.reminders.answer = [&](const ReminderIntent&) {
     rec.note("reminders");
     return std::string("reminded");
   };
-  ops.localDateTime = [] { return LocalDateTime{2026, 12, 17, 10, 26, 30}; };
-  ops.forgetConversation = [&] { rec.note("forget"); };
-  ops.volumeLevel = [] { return success(45); };
-  ops.setVolumeLevel = [&](int percent) {
+  ports.clock.localDateTime = [] { return LocalDateTime{2026, 12, 17, 10, 26, 30}; };
+  ports.chat.forgetConversation = [&] { rec.note("forget"); };
+  ports.desktop.volumeLevel = [] { return success(45); };
+  ports.desktop.setVolumeLevel = [&](int percent) {
     rec.note("volume " + std::to_string(percent));
     return Status();
   };
-  ops.battery = [] { return success(BatteryState{true, 73, true, true, -1}); };
-  ops.setAutostart = [&](bool on) {
+  ports.desktop.battery = [] { return success(BatteryState{true, 73, true, true, -1}); };
+  ports.desktop.setAutostart = [&](bool on) {
     rec.note(on ? "autostart on" : "autostart off");
     return Status();
   };
-  ops.playerQueue = &rec.queue;
+  ports.music.playerQueue = &rec.queue;
   // 12:00 UTC on 17 December 2026; zones at their winter offsets.
-  ops.nowMs = [] { return std::int64_t{1797508800000}; };
-  ops.zoneOffset = [](const std::string& zone, std::int64_t) -> std::optional<int> {
+  ports.clock.nowMs = [] { return std::int64_t{1797508800000}; };
+  ports.clock.zoneOffset = [](const std::string& zone, std::int64_t) -> std::optional<int> {
     if (zone == kEgyptTimeZone) return 120;
     if (zone == "Asia/Riyadh") return 180;
     if (zone == "Europe/London") return 0;
     return std::nullopt;
   };
-  ops.findPlace = [&](const WeatherAsk& ask) -> Result<std::optional<Place>> {
+  ports.places.findPlace = [&](const WeatherAsk& ask) -> Result<std::optional<Place>> {
     rec.note("place " + ask.place);
     if (auto known = findKnownPlace(ask.place)) return success(std::move(known));
     return success(findWorldPlace(ask.place));
   };
-  ops.homePlace = [] { return homePlace(); };
-  ops.setHomePlace = [&](const Place& p) {
+  ports.places.homePlace = [] { return homePlace(); };
+  ports.places.setHomePlace = [&](const Place& p) {
     rec.note("home " + p.name);
     return Status();
   };
-  return ops;
+  return ports;
 }
 
 TEST(Cascade, RuleOrderAndReplies) {
@@ -176,14 +182,12 @@ TEST(Cascade, RuleOrderAndReplies) {
   }
 }
 
-TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
+TEST(CascadeRules, OrderedNamedAndEachFiredByItsOwnPhrases) {
   const auto& rules = cascadeRules();
   ASSERT_EQ(rules.size(), 34u);
   std::set<std::string_view> names;
-  for (std::size_t i = 0; i < rules.size(); ++i) {
-    EXPECT_EQ(rules[i].rank, static_cast<int>(i)) << rules[i].name;
-    EXPECT_TRUE(names.insert(rules[i].name).second) << "twice: " << rules[i].name;
-  }
+  for (const Rule& rule : rules)
+    EXPECT_TRUE(names.insert(rule.name).second) << "twice: " << rule.name;
   EXPECT_EQ(rules.front().name, "reminders");  // before quit: «فكرني اقفل يارو الساعه 11»
   EXPECT_EQ(rules[1].name, "sum");  // only a whole sum: «اقفل قوس» inside one is not quit
   EXPECT_EQ(rules[2].name, "quit");
@@ -193,30 +197,22 @@ TEST(CascadeRules, RankedNamedAndEachFiredByItsOwnPhrases) {
   const std::map<std::string_view, std::string> object = {
       {"open file", " التقرير"},   {"open", " الحاسبه"},    {"web search", " قطط"},
       {"time abroad", " في لندن"}, {"home place", " طنطا"}, {"device", " كام"}};
-  const CascadeOps none;
   const auto musicRule =
       std::find_if(rules.begin(), rules.end(), [](const Rule& r) { return r.name == "music"; });
   ASSERT_NE(musicRule, rules.end());
-  for (const Rule& rule : rules) {
+  for (auto rule = rules.begin(); rule != rules.end(); ++rule) {
     Recorder rec;
-    const CascadeOps ops = fullOps(rec);
-    EXPECT_TRUE(rule.available(ops)) << rule.name;
-    if (!rule.phrases) continue;
-    const auto extra = object.find(rule.name);
-    for (const auto& phrase : *rule.phrases) {
+    const CascadePorts ports = fullOps(rec);
+    if (!rule->phrases) continue;
+    const auto extra = object.find(rule->name);
+    for (const auto& phrase : *rule->phrases) {
       std::string text = sayable(phrase);
       if (extra != object.end()) text += extra->second;
       // A rule below the music rule loses the music detector's words to it.
-      const bool music = rule.rank > musicRule->rank && ops.isMusicRequest(normalize(text));
+      const bool music = rule > musicRule && ports.music.isMusicRequest(normalize(text));
       // With a video open, so that the player's words count.
       const auto playing = PlayerState::playing;
-      EXPECT_EQ(askWithRule(ops, text, playing).rule, music ? "music" : rule.name) << text;
-      // Without its operations the rule is passed over; rules that need none still answer.
-      const std::string_view bare = askWithRule(none, text, playing).rule;
-      if (rule.available(none))
-        EXPECT_EQ(bare, rule.name) << text;
-      else
-        EXPECT_NE(bare, rule.name) << text;
+      EXPECT_EQ(askWithRule(ports, text, playing).rule, music ? "music" : rule->name) << text;
     }
   }
 }
@@ -251,9 +247,9 @@ TEST(Cascade, StartingWithTheComputerIsSetThroughTheSystemAndSaidBack) {
   }
   // The system refusing the change is said, not hidden.
   Recorder rec;
-  CascadeOps ops = fullOps(rec);
-  ops.setAutostart = [](bool) { return failure("access denied"); };
-  EXPECT_EQ(ask(ops, "شغل يارو مع الجهاز").Say, kSayAutostartFailed);
+  CascadePorts ports = fullOps(rec);
+  ports.desktop.setAutostart = [](bool) { return failure("access denied"); };
+  EXPECT_EQ(ask(ports, "شغل يارو مع الجهاز").Say, kSayAutostartFailed);
 }
 
 TEST(Cascade, ShutdownAndRestartFileAPendingAction) {
@@ -343,8 +339,8 @@ TEST(Cascade, LatinPhrasesInsideLongerWordsDoNotFire) {
 
 TEST(Cascade, FoundProgramsAskFirstOtherFilesOpenAtOnce) {
   Recorder rec;
-  CascadeOps ops = fullOps(rec);
-  AskResponse r = ask(ops, "افتح ملف setup");
+  CascadePorts ports = fullOps(rec);
+  AskResponse r = ask(ports, "افتح ملف setup");
   EXPECT_EQ(r.Say, "ده برنامج مش ملف، أشغّله؟");
   EXPECT_EQ(r.Pending, "p120000-1");
   EXPECT_EQ(r.State, "");
@@ -356,14 +352,10 @@ TEST(Cascade, FoundProgramsAskFirstOtherFilesOpenAtOnce) {
             "{\"say\":\"ده برنامج مش ملف، أشغّله؟\",\"pending\":\"p120000-1\"}\n");
 
   rec.calls.clear();
-  r = ask(ops, "open file التقرير");
+  r = ask(ports, "open file التقرير");
   EXPECT_EQ(r.Say, "did open_path");
   EXPECT_EQ(rec.calls, (std::vector<std::string>{
                            "find التقرير", "run open_path|C:\\Users\\d\\Documents\\التقرير.docx"}));
-
-  // Without a way to find the file first, the rule is passed over.
-  ops.findFile = nullptr;
-  EXPECT_EQ(ask(ops, "افتح ملف التقرير").Say, "llm");
 }
 
 TEST(IsProgramFile, TheRunnableExtensionsInAnyCase) {
@@ -400,9 +392,9 @@ TEST(Cascade, WebSearchCutsTheQueryAtAWholeCharacterUnderEightThousandBytes) {
   for (int i = 0; i < 4; ++i) queries.push_back(std::string(i, 'a') + repeat("ab 😀 ", 5000));
   for (const auto& q : queries) {
     Recorder rec;
-    CascadeOps ops = fullOps(rec);
-    ops.webSearchUrl = base;
-    const AskResponse r = ask(ops, "ابحث عن " + q);
+    CascadePorts ports = fullOps(rec);
+    ports.catalogues.webSearchUrl = base;
+    const AskResponse r = ask(ports, "ابحث عن " + q);
     EXPECT_LT(r.Open.size(), kMaxSearchUrl);
     // Cut at the first character that did not fit (at most 12 escaped bytes), then trimmed.
     EXPECT_GT(r.Open.size(), kMaxSearchUrl - 14);
@@ -456,14 +448,14 @@ TEST(Cascade, MusicChoosesFirstEmbeddableOfFirstFourAndChipsFromHead) {
   for (const auto& [embeddableIndex, expectId] :
        {std::pair{2, "id3aaaaaaaa"}, {-1, "id1aaaaaaaa"}, {4, "id1aaaaaaaa"}}) {
     Recorder rec;
-    CascadeOps ops = fullOps(rec);
-    ops.searchYouTube = [&](const std::string&) { return success(five); };
+    CascadePorts ports = fullOps(rec);
+    ports.music.searchYouTube = [&](const std::string&) { return success(five); };
     std::atomic<int> probes{0};
-    ops.embeddable = [&, idx = embeddableIndex](const std::string& id) {
+    ports.music.embeddable = [&, idx = embeddableIndex](const std::string& id) {
       ++probes;
       return idx >= 0 && id == five[idx].ID;
     };
-    const AskResponse r = ask(ops, "شغل اغنيه البحر");
+    const AskResponse r = ask(ports, "شغل اغنيه البحر");
     ASSERT_TRUE(r.Video);
     EXPECT_EQ(r.Video->ID, expectId);
     EXPECT_EQ(r.State, "");
@@ -488,41 +480,60 @@ TEST(Cascade, GreetingNeedsFewerThanFortyCharacters) {
 
 TEST(Cascade, FallbackGetsTheUtteranceAsGivenAndFailsWithItsSentence) {
   Recorder rec;
-  CascadeOps ops = fullOps(rec);
-  ask(ops, "إزيك يا يارو؟ عامل إيه النهارده يا صاحبي يا حبيبي يا غالي");
+  CascadePorts ports = fullOps(rec);
+  ask(ports, "إزيك يا يارو؟ عامل إيه النهارده يا صاحبي يا حبيبي يا غالي");
   EXPECT_EQ(rec.calls.back(), "llm إزيك يا يارو؟ عامل إيه النهارده يا صاحبي يا حبيبي يا غالي");
-  ops.llmReply = [](const std::string&) { return failure<std::string>("gemini failed"); };
-  EXPECT_EQ(ask(ops, "سؤال").Say, phrases::kSayFallbackFailed);
-  ops.llmReply = [](const std::string&) { return success(std::string()); };
-  EXPECT_EQ(ask(ops, "سؤال").Say, phrases::kSayFallbackFailed);
+  ports.chat.llmReply = [](const std::string&) { return failure<std::string>("gemini failed"); };
+  EXPECT_EQ(ask(ports, "سؤال").Say, phrases::kSayFallbackFailed);
+  ports.chat.llmReply = [](const std::string&) { return success(std::string()); };
+  EXPECT_EQ(ask(ports, "سؤال").Say, phrases::kSayFallbackFailed);
 }
 
-TEST(Cascade, UnregisteredRulesArePassedOver) {
-  CascadeOps none;
-  struct Case {
-    const char* utterance;
-    const char* say;
+// A member a rule calls left empty refuses the whole set and is named with its rule, never
+// a rule quietly passed over.
+TEST(CascadePorts, AnEmptyMemberARuleCallsIsRefusedByName) {
+  Recorder rec;
+  EXPECT_TRUE(checkPorts(fullOps(rec)).ok());
+  const struct {
+    void (*drop)(CascadePorts& ports);
+    std::vector<std::string> named;
   } cases[] = {
-      {"اقفل يارو", phrases::kSayQuit},
-      {"ارفع الصوت", phrases::kSayFallbackFailed},
-      {"اطفي الكمبيوتر", phrases::kSayFallbackFailed},
-      {"الساعه كام", phrases::kSayFallbackFailed},
-      {"الجو عامل ايه", phrases::kSayFallbackFailed},
-      {"اسمك ايه", phrases::kSayIdentity},
-      {"مساعده", phrases::kSayHelp},
-      {"stop music", phrases::kSayStopMusic},
-      {"شغل اغنيه", phrases::kSayFallbackFailed},
-      {"صباح الخير", phrases::kSayFallbackFailed},
+      {[](CascadePorts& p) { p.desktop.findFile = nullptr; }, {"open file: desktop.findFile"}},
+      {[](CascadePorts& p) { p.desktop.addPending = nullptr; },
+       {"reminders: desktop.addPending", "shutdown: desktop.addPending",
+        "restart: desktop.addPending", "open file: desktop.addPending"}},
+      {[](CascadePorts& p) { p.places.placeWeather = nullptr; }, {"weather: places.placeWeather"}},
+      {[](CascadePorts& p) { p.places.findPlace = nullptr; },
+       {"prayer times: places.findPlace", "time abroad: places.findPlace",
+        "home place: places.findPlace"}},
+      {[](CascadePorts& p) { p.music.playerQueue = nullptr; },
+       {"next: music.playerQueue", "previous: music.playerQueue", "again: music.playerQueue",
+        "music: music.playerQueue"}},
+      {[](CascadePorts& p) { p.chat.llmReply = nullptr; }, {"fallback: chat.llmReply"}},
+      {[](CascadePorts& p) { p.clock.greetingLine = nullptr; }, {"greeting: clock.greetingLine"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ask(none, c.utterance).Say, c.say) << c.utterance;
-  EXPECT_TRUE(ask(none, "وقف الاغنيه").Stop);
+  for (const auto& c : cases) {
+    CascadePorts ports = fullOps(rec);
+    c.drop(ports);
+    EXPECT_EQ(missingPorts(ports), c.named);
+    const Status checked = checkPorts(ports);
+    ASSERT_FALSE(checked.ok()) << c.named.front();
+    for (const std::string& n : c.named)
+      EXPECT_NE(checked.error().find(n), std::string::npos) << checked.error();
+  }
+
+  // An empty set names every member of every port.
+  std::set<std::string> members;
+  for (const std::string& m : missingPorts(CascadePorts{}))
+    members.insert(m.substr(m.find(": ") + 2));
+  EXPECT_EQ(members.size(), 29u);
 }
 
 TEST(Cascade, WeatherFailureSentence) {
   Recorder rec;
-  CascadeOps ops = fullOps(rec);
-  ops.weatherReport = [] { return failure<std::string>("weather failed"); };
-  EXPECT_EQ(ask(ops, "الطقس").Say, phrases::kSayWeatherFailed);
+  CascadePorts ports = fullOps(rec);
+  ports.places.weatherReport = [] { return failure<std::string>("weather failed"); };
+  EXPECT_EQ(ask(ports, "الطقس").Say, phrases::kSayWeatherFailed);
 }
 
 TEST(EncodeAskResponse, OmitsEmptyMembersAndKeepsOrder) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/wiring.h"
 #include "core/cascade.h"
 #include "services/local_clock.h"
+#include "support/stand_in_ports.h"
 
 namespace yaro {
 namespace {
@@ -56,22 +58,23 @@ TEST(ClockLines, GreetingByHour) {
   EXPECT_EQ(greetingLine(at(23, 59)), evening);
 }
 
-TEST(ClockLines, RegisteredLinesReadTheClockOncePerCall) {
+TEST(ClockLines, ThePortsLinesReadTheClockOncePerCall) {
   int reads = 0;
-  CascadeOps ops;
-  registerClockLines(ops, [&reads] {
+  PlayerQueue queue;
+  CascadePorts ports = standInPorts(queue);
+  ports.clock = clockPort([&reads] {
     ++reads;
     return LocalTime{2026, 3, 5, 4, 15, 7};
   });
-  EXPECT_EQ(ops.timeLine(), "الساعة دلوقتي 3 و7 دقيقة مساءً");
-  EXPECT_EQ(ops.dateLine(), "النهاردة الخميس 5 مارس 2026");
-  EXPECT_EQ(ops.greetingLine(), "مساء الخير يا دابيل، تحت أمرك.");
+  EXPECT_EQ(ports.clock.timeLine(), "الساعة دلوقتي 3 و7 دقيقة مساءً");
+  EXPECT_EQ(ports.clock.dateLine(), "النهاردة الخميس 5 مارس 2026");
+  EXPECT_EQ(ports.clock.greetingLine(), "مساء الخير يا دابيل، تحت أمرك.");
   EXPECT_EQ(reads, 3);
 
   // The cascade reaches them through its rules.
-  EXPECT_EQ(ask(ops, "الساعة كام؟").Say, "الساعة دلوقتي 3 و7 دقيقة مساءً");
-  EXPECT_EQ(ask(ops, "النهارده التاريخ كام").Say, "النهاردة الخميس 5 مارس 2026");
-  EXPECT_EQ(ask(ops, "صباح الخير").Say, "مساء الخير يا دابيل، تحت أمرك.");
+  EXPECT_EQ(ask(ports, "الساعة كام؟").Say, "الساعة دلوقتي 3 و7 دقيقة مساءً");
+  EXPECT_EQ(ask(ports, "النهارده التاريخ كام").Say, "النهاردة الخميس 5 مارس 2026");
+  EXPECT_EQ(ask(ports, "صباح الخير").Say, "مساء الخير يا دابيل، تحت أمرك.");
 }
 
 TEST(ClockLines, LocalNowIsAPlausibleReading) {

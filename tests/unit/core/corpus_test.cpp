@@ -13,6 +13,7 @@
 #include "core/places.h"
 #include "core/rules.h"
 #include "corpus_rows.h"
+#include "support/stand_in_ports.h"
 
 namespace yaro {
 namespace {
@@ -22,65 +23,66 @@ struct Seen {
   std::vector<std::string> details;
 };
 
-CascadeOps corpusOps(Seen& seen) {
-  CascadeOps ops;
-  ops.addPending = [](ActionKind, const std::string&, const std::string&) {
+CascadePorts corpusPorts(Seen& seen, PlayerQueue& queue) {
+  CascadePorts ports = standInPorts(queue);
+  ports.desktop.addPending = [](ActionKind, const std::string&, const std::string&) {
     return std::string("p1-1");
   };
-  ops.runAction = [&seen](const Action& a) {
+  ports.desktop.runAction = [&seen](const Action& a) {
     seen.details.push_back(a.kind == ActionKind::app ? a.app.Exec : a.arg);
     return std::string("ok");
   };
-  ops.findFile = [&seen](const std::string& name) {
+  ports.desktop.findFile = [&seen](const std::string& name) {
     seen.details.push_back(name);
     return std::string("/home/d/Documents/") + name + ".txt";
   };
-  ops.timeLine = [] { return std::string("time"); };
-  ops.dateLine = [] { return std::string("date"); };
-  ops.greetingLine = [] { return std::string("hello"); };
-  ops.weatherReport = [&seen] {
+  ports.clock.timeLine = [] { return std::string("time"); };
+  ports.clock.dateLine = [] { return std::string("date"); };
+  ports.clock.greetingLine = [] { return std::string("hello"); };
+  ports.places.weatherReport = [&seen] {
     seen.details.push_back("/today");
     return success(std::string("weather"));
   };
-  ops.placeWeather = [&seen](const WeatherAsk& a) -> Result<std::optional<std::string>> {
+  ports.places.placeWeather = [&seen](const WeatherAsk& a) -> Result<std::optional<std::string>> {
     const char* day = a.day == ForecastDay::today      ? "today"
                       : a.day == ForecastDay::tomorrow ? "tomorrow"
                                                        : "afterTomorrow";
     seen.details.push_back(a.place + "/" + day);
     return std::optional<std::string>("weather there");
   };
-  registerCatalogues(ops);
-  registerMusic(ops);
-  ops.searchYouTube = [&seen](const std::string& q) {
+  useRealWords(ports);
+  ports.music.searchYouTube = [&seen](const std::string& q) {
     seen.details.push_back(q);
     return success(std::vector<Video>{{"abcdefghijk", "t", "1:00", "x"}});
   };
-  ops.embeddable = [](const std::string&) { return true; };
-  ops.llmReply = [](const std::string&) { return success(std::string("chat")); };
-  ops.reminders = [](const ReminderIntent&) { return std::string("reminded"); };
-  ops.localDateTime = [] { return LocalDateTime{2026, 12, 17, 10, 26, 30}; };
-  ops.forgetConversation = [] {};
-  ops.webSearchUrl = "https://www.google.com/search";
+  ports.music.embeddable = [](const std::string&) { return true; };
+  ports.chat.llmReply = [](const std::string&) { return success(std::string("chat")); };
+  ports.reminders.answer = [](const ReminderIntent&) { return std::string("reminded"); };
+  ports.clock.localDateTime = [] { return LocalDateTime{2026, 12, 17, 10, 26, 30}; };
+  ports.chat.forgetConversation = [] {};
+  ports.catalogues.webSearchUrl = "https://www.google.com/search";
   // 12:00 UTC on 17 December 2026; every zone at Egypt's offset, every place found.
-  ops.nowMs = [] { return std::int64_t{1797508800000}; };
-  ops.zoneOffset = [](const std::string&, std::int64_t) -> std::optional<int> { return 120; };
-  ops.findPlace = [&seen](const WeatherAsk& a) -> Result<std::optional<Place>> {
+  ports.clock.nowMs = [] { return std::int64_t{1797508800000}; };
+  ports.clock.zoneOffset = [](const std::string&, std::int64_t) -> std::optional<int> {
+    return 120;
+  };
+  ports.places.findPlace = [&seen](const WeatherAsk& a) -> Result<std::optional<Place>> {
     seen.details.push_back(a.place);
     return success(std::optional<Place>(homePlace()));
   };
-  ops.homePlace = [] { return homePlace(); };
-  ops.setHomePlace = [](const Place&) { return Status(); };
-  ops.volumeLevel = [] { return success(45); };
-  ops.setVolumeLevel = [&seen](int percent) {
+  ports.places.homePlace = [] { return homePlace(); };
+  ports.places.setHomePlace = [](const Place&) { return Status(); };
+  ports.desktop.volumeLevel = [] { return success(45); };
+  ports.desktop.setVolumeLevel = [&seen](int percent) {
     seen.details.push_back(std::to_string(percent));
     return Status();
   };
-  ops.battery = [] { return success(BatteryState{true, 73, true, true, -1}); };
-  ops.setAutostart = [&seen](bool on) {
+  ports.desktop.battery = [] { return success(BatteryState{true, 73, true, true, -1}); };
+  ports.desktop.setAutostart = [&seen](bool on) {
     seen.details.push_back(on ? "on" : "off");
     return Status();
   };
-  return ops;
+  return ports;
 }
 
 struct Row {
@@ -113,17 +115,14 @@ std::vector<Row> readRows(const char* table) {
 // notes its query, an opened file its name first and then the path).
 std::pair<std::string, std::string> answer(const Row& r) {
   Seen seen;
-  const CascadeOps ops = corpusOps(seen);
   PlayerQueue queue;
   keepQueue(queue,
             {{"aaaaaaaaaaa", "a", "1:00", "x"},
              {"bbbbbbbbbbb", "b", "1:00", "x"},
              {"ccccccccccc", "c", "1:00", "x"}},
             1);
-  CascadeOps withQueue = ops;
-  withQueue.playerQueue = &queue;
-  const auto got =
-      askWithRule(withQueue, r.text, r.playing ? PlayerState::playing : PlayerState::none);
+  const CascadePorts ports = corpusPorts(seen, queue);
+  const auto got = askWithRule(ports, r.text, r.playing ? PlayerState::playing : PlayerState::none);
   // A web search acts on its query, which its sentence repeats.
   const std::string head = "ببحث لك عن ", tail = " على جوجل.";
   if (got.rule == "web search" && got.reply.Say.size() > head.size() + tail.size())

@@ -8,6 +8,7 @@
 #include "core/rules.h"
 #include "core/sum_parse.h"
 #include "core/world_places.h"
+#include "support/stand_in_ports.h"
 
 namespace yaro {
 namespace {
@@ -17,32 +18,35 @@ constexpr std::int64_t kNow = 1797508800000;
 
 struct Fixture {
   std::vector<std::string> homes;
-  CascadeOps ops;
+  PlayerQueue standInQueue;
+  CascadePorts ports = standInPorts(standInQueue);
   Fixture() {
-    ops.timeLine = [] { return std::string("time"); };
-    ops.dateLine = [] { return std::string("date"); };
-    ops.weatherReport = [] { return success(std::string("weather")); };
-    ops.localDateTime = [] { return LocalDateTime{2026, 12, 17, 14, 0, 0}; };
-    ops.isMusicRequest = [](const std::string& n) { return n.rfind("شغل", 0) == 0; };
-    ops.extractMusicQuery = [](const std::string& n) { return n; };
-    ops.searchYouTube = [](const std::string&) { return success(std::vector<Video>{}); };
-    ops.embeddable = [](const std::string&) { return true; };
-    ops.reminders = [](const ReminderIntent&) { return std::string("reminded"); };
-    ops.nowMs = [] { return kNow; };
-    ops.zoneOffset = [](const std::string& zone, std::int64_t) -> std::optional<int> {
+    ports.clock.timeLine = [] { return std::string("time"); };
+    ports.clock.dateLine = [] { return std::string("date"); };
+    ports.places.weatherReport = [] { return success(std::string("weather")); };
+    ports.clock.localDateTime = [] { return LocalDateTime{2026, 12, 17, 14, 0, 0}; };
+    ports.music.isMusicRequest = [](const std::string& n) { return n.rfind("شغل", 0) == 0; };
+    ports.music.extractMusicQuery = [](const std::string& n) { return n; };
+    ports.music.searchYouTube = [](const std::string&) { return success(std::vector<Video>{}); };
+    ports.music.embeddable = [](const std::string&) { return true; };
+    ports.reminders.answer = [](const ReminderIntent&) { return std::string("reminded"); };
+    ports.clock.nowMs = [] { return kNow; };
+    ports.clock.zoneOffset = [](const std::string& zone, std::int64_t) -> std::optional<int> {
       if (zone == kEgyptTimeZone) return 120;
       if (zone == "Asia/Riyadh") return 180;
       if (zone == "Europe/London") return 0;
       if (zone == "Asia/Kolkata") return 330;
       return std::nullopt;
     };
-    ops.findPlace = [](const WeatherAsk& ask) -> Result<std::optional<Place>> {
+    ports.places.findPlace = [](const WeatherAsk& ask) -> Result<std::optional<Place>> {
       if (ask.place == "مدينه بلا خدمه") return failure("geocoding down");
       if (auto known = findKnownPlace(ask.place)) return success(std::move(known));
       return success(findWorldPlace(ask.place));
     };
-    ops.homePlace = [this] { return homes.empty() ? homePlace() : *findKnownPlace(homes.back()); };
-    ops.setHomePlace = [this](const Place& p) {
+    ports.places.homePlace = [this] {
+      return homes.empty() ? homePlace() : *findKnownPlace(homes.back());
+    };
+    ports.places.setHomePlace = [this](const Place& p) {
       homes.push_back(p.name == "طنطا" ? "طنطا" : "اسكندريه");
       return Status();
     };
@@ -57,7 +61,7 @@ struct Case {
 
 void expectCases(Fixture& f, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    const RuledReply r = askWithRule(f.ops, c.said);
+    const RuledReply r = askWithRule(f.ports, c.said);
     EXPECT_EQ(r.rule, c.rule) << c.said;
     if (c.reply) EXPECT_EQ(r.reply.Say, c.reply) << c.said;
   }
@@ -112,10 +116,10 @@ TEST(DailyRules, HomePlaceMovesThePrayerTimes) {
                      {"انا ساكن في كوكب زحل", "home place", "مش عارف مكان اسمه كوكب زحل يا دابيل."},
                  });
   ASSERT_EQ(f.homes, std::vector<std::string>{"طنطا"});
-  const std::string all = askWithRule(f.ops, "مواعيد الصلاة").reply.Say;
+  const std::string all = askWithRule(f.ports, "مواعيد الصلاة").reply.Say;
   EXPECT_EQ(all.rfind("مواعيد الصلاة النهارده في طنطا: ", 0), 0u) << all;
   // A named place is still named.
-  EXPECT_EQ(askWithRule(f.ops, "الفجر امتى").reply.Say.find(" في "), std::string::npos);
+  EXPECT_EQ(askWithRule(f.ports, "الفجر امتى").reply.Say.find(" في "), std::string::npos);
 }
 
 TEST(DailyRules, HijriRamadanAndTheEids) {

@@ -4,6 +4,7 @@
 
 #include "core/cascade.h"
 #include "core/normalize.h"
+#include "support/stand_in_ports.h"
 
 namespace yaro {
 namespace {
@@ -68,13 +69,14 @@ TEST(DeviceWords, TheLevelAndTheBatteryInWords) {
 }
 
 TEST(DeviceWords, AFailedReadOrSetSaysSo) {
-  CascadeOps ops;
-  ops.volumeLevel = [] { return Result<int>(failure("no playback device")); };
-  ops.setVolumeLevel = [](int) { return Status(failure("no playback device")); };
-  ops.battery = [] { return Result<BatteryState>(failure("no power information")); };
-  EXPECT_EQ(ask(ops, "الصوت كام").Say, kVolumeUnknown);
-  EXPECT_EQ(ask(ops, "خلي الصوت 30").Say, kVolumeUnknown);
-  EXPECT_EQ(ask(ops, "البطارية كام").Say, kBatteryUnknown);
+  PlayerQueue queue;
+  CascadePorts ports = standInPorts(queue);
+  ports.desktop.volumeLevel = [] { return Result<int>(failure("no playback device")); };
+  ports.desktop.setVolumeLevel = [](int) { return Status(failure("no playback device")); };
+  ports.desktop.battery = [] { return Result<BatteryState>(failure("no power information")); };
+  EXPECT_EQ(ask(ports, "الصوت كام").Say, kVolumeUnknown);
+  EXPECT_EQ(ask(ports, "خلي الصوت 30").Say, kVolumeUnknown);
+  EXPECT_EQ(ask(ports, "البطارية كام").Say, kBatteryUnknown);
 }
 
 }  // namespace

@@ -82,17 +82,5 @@ TEST(Music, QueryLengthCountsCharactersNotBytes) {
   EXPECT_EQ(extractMusicQuery("play a b"), "a b");  // the joining space counts
 }
 
-TEST(Music, RegistrationUsesTheCatalogueLookUpsAlreadyInPlace) {
-  CascadeOps ops;
-  const CatalogueLookups catalogue = smallCatalogue();
-  ops.findApp = catalogue.findApp;
-  ops.findSite = catalogue.findSite;
-  ops.findFolder = catalogue.findFolder;
-  registerMusic(ops);
-  EXPECT_FALSE(ops.isMusicRequest(normalize("شغّل الحاسبة")));
-  EXPECT_TRUE(ops.isMusicRequest(normalize("شغّل أغنية البحر")));
-  EXPECT_EQ(ops.extractMusicQuery(normalize("شغّل أغنية البحر!")), "البحر");
-}
-
 }  // namespace
 }  // namespace yaro

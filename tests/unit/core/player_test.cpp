@@ -10,6 +10,7 @@
 #include "core/music.h"
 #include "core/phrases.h"
 #include "core/rules.h"
+#include "support/stand_in_ports.h"
 
 namespace yaro {
 namespace {
@@ -27,9 +28,9 @@ struct Player {
 
   static std::string id(std::size_t i) { return "vid" + std::to_string(i) + "xxxxxxx"; }
 
-  CascadeOps ops() {
-    CascadeOps ops;
-    ops.searchYouTube = [this](const std::string& q) {
+  CascadePorts ports() {
+    CascadePorts ports = standInPorts(queue);
+    ports.music.searchYouTube = [this](const std::string& q) {
       std::lock_guard<std::mutex> lock(mu);
       searched.push_back(q);
       std::vector<Video> found;
@@ -37,16 +38,17 @@ struct Player {
         found.push_back({id(i), "title " + std::to_string(i), "1:00", "t"});
       return success(found);
     };
-    ops.embeddable = [this](const std::string& vid) {
+    ports.music.embeddable = [this](const std::string& vid) {
       std::lock_guard<std::mutex> lock(mu);
       probed.push_back(vid);
       return blocked.count(vid) == 0;
     };
-    ops.llmReply = [](const std::string&) { return success(std::string("llm")); };
-    ops.forgetConversation = [this] { ++forgotten; };
-    ops.playerQueue = &queue;
-    registerMusic(ops);
-    return ops;
+    ports.chat.llmReply = [](const std::string&) { return success(std::string("llm")); };
+    ports.chat.forgetConversation = [this] { ++forgotten; };
+    // The real detection, with no catalogue to veto a request.
+    ports.music.isMusicRequest = [](const std::string& n) { return isMusicRequest(n, {}); };
+    ports.music.extractMusicQuery = extractMusicQuery;
+    return ports;
   }
 
   std::set<std::string> takeProbes() {
@@ -106,22 +108,22 @@ TEST(PlayerRules, FireOnlyWithAPlayerAndOtherwiseGoWhereTheyWent) {
   };
   for (const auto& c : cases) {
     Player p;
-    const CascadeOps ops = p.ops();
-    const RuledReply r = askWithRule(ops, c.utterance, c.player);
+    const CascadePorts ports = p.ports();
+    const RuledReply r = askWithRule(ports, c.utterance, c.player);
     EXPECT_EQ(r.rule, c.rule) << c.utterance;
     EXPECT_EQ(r.reply.Say, c.say) << c.utterance;
     EXPECT_EQ(r.reply.Player, c.member) << c.utterance;
     EXPECT_EQ(r.reply.Stop, std::string_view(c.rule) == "stop music") << c.utterance;
     // the page's player member never reaches anything but these rules
-    EXPECT_EQ(ask(ops, c.utterance, c.player).Say, c.say) << c.utterance;
+    EXPECT_EQ(ask(ports, c.utterance, c.player).Say, c.say) << c.utterance;
   }
 }
 
 TEST(PlayerRules, NextAndPreviousStepThroughTheLastSearchToItsEnds) {
   Player p;
   p.blocked = {Player::id(2)};
-  const CascadeOps ops = p.ops();
-  const AskResponse first = ask(ops, "شغل اغنيه البحر");
+  const CascadePorts ports = p.ports();
+  const AskResponse first = ask(ports, "شغل اغنيه البحر");
   ASSERT_TRUE(first.Video);
   EXPECT_EQ(first.Video->ID, Player::id(0));
   p.takeProbes();
@@ -146,7 +148,7 @@ TEST(PlayerRules, NextAndPreviousStepThroughTheLastSearchToItsEnds) {
       {"previous", "", {}},
   };
   for (const auto& s : steps) {
-    const AskResponse r = ask(ops, s.utterance, PlayerState::playing);
+    const AskResponse r = ask(ports, s.utterance, PlayerState::playing);
     if (s.played.empty()) {
       EXPECT_EQ(r.Say, phrases::kSayQueueEnd) << s.utterance;
       EXPECT_FALSE(r.Video) << s.utterance;
@@ -163,36 +165,36 @@ TEST(PlayerRules, NextAndPreviousStepThroughTheLastSearchToItsEnds) {
   EXPECT_EQ(p.searched, std::vector<std::string>{"البحر"}) << "stepping never searches again";
 
   // A new search starts a new list at its own choice.
-  ask(ops, "شغل اغنيه الموج");
-  EXPECT_EQ(ask(ops, "next", PlayerState::playing).Video->ID, Player::id(1));
+  ask(ports, "شغل اغنيه الموج");
+  EXPECT_EQ(ask(ports, "next", PlayerState::playing).Video->ID, Player::id(1));
 }
 
 TEST(PlayerRules, AgainPlaysTheOpenSongFromItsStartWithoutSearching) {
   Player p;
-  const CascadeOps ops = p.ops();
+  const CascadePorts ports = p.ports();
   // Before any search of this run (the page's video is older): asked for, never searched.
-  EXPECT_EQ(ask(ops, "شغلها تاني", PlayerState::playing).Say, phrases::kSayAgainUnknown);
-  ask(ops, "شغل اغنيه البحر");
-  ask(ops, "next", PlayerState::playing);
+  EXPECT_EQ(ask(ports, "شغلها تاني", PlayerState::playing).Say, phrases::kSayAgainUnknown);
+  ask(ports, "شغل اغنيه البحر");
+  ask(ports, "next", PlayerState::playing);
   p.takeProbes();
   for (const char* said : {"شغلها تاني", "عيد الاغنيه من الاول", "play it again"}) {
-    const AskResponse r = ask(ops, said, PlayerState::paused);
+    const AskResponse r = ask(ports, said, PlayerState::paused);
     ASSERT_TRUE(r.Video) << said;
     EXPECT_EQ(r.Video->ID, Player::id(1)) << said;
     EXPECT_TRUE(p.takeProbes().empty()) << said;
   }
   EXPECT_EQ(p.searched, std::vector<std::string>{"البحر"});
   // With nothing open the words are not the player's.
-  EXPECT_NE(askWithRule(ops, "شغلها تاني", PlayerState::none).rule, "again");
+  EXPECT_NE(askWithRule(ports, "شغلها تاني", PlayerState::none).rule, "again");
 }
 
 TEST(PlayerRules, NoEmbeddableNeighbourPlaysTheNextOneAnyway) {
   Player p;
   p.blocked = {Player::id(1), Player::id(2), Player::id(3), Player::id(4), Player::id(5)};
-  const CascadeOps ops = p.ops();
-  ask(ops, "شغل اغنيه البحر");
-  EXPECT_EQ(ask(ops, "next", PlayerState::playing).Video->ID, Player::id(1));
-  EXPECT_EQ(ask(ops, "next", PlayerState::playing).Video->ID, Player::id(2));
+  const CascadePorts ports = p.ports();
+  ask(ports, "شغل اغنيه البحر");
+  EXPECT_EQ(ask(ports, "next", PlayerState::playing).Video->ID, Player::id(1));
+  EXPECT_EQ(ask(ports, "next", PlayerState::playing).Video->ID, Player::id(2));
 }
 
 TEST(ForgetConversation, EveryPhraseClearsWithOrWithoutAPlayer) {
@@ -200,7 +202,7 @@ TEST(ForgetConversation, EveryPhraseClearsWithOrWithoutAPlayer) {
        {"انسى اللي فات", "ابدأ من جديد", "New conversation please", "طيب انسى اللي فات يا يارو"}) {
     for (const auto player : {PlayerState::none, PlayerState::playing}) {
       Player p;
-      const RuledReply r = askWithRule(p.ops(), said, player);
+      const RuledReply r = askWithRule(p.ports(), said, player);
       EXPECT_EQ(r.rule, "forget conversation") << said;
       EXPECT_EQ(r.reply.Say, "تمام، بدأنا من جديد.") << said;
       EXPECT_EQ(r.reply.State, "done");

@@ -2,12 +2,14 @@
 // clock lines; the outside world (desktop, search, chat, the reminder store) records its calls.
 #include <gtest/gtest.h>
 
+#include "app/wiring.h"
 #include "core/catalogues.h"
 #include "core/clock_lines.h"
 #include "core/music.h"
 #include "core/power_schedule.h"
 #include "core/reminder_words.h"
 #include "core/rules.h"
+#include "support/stand_in_ports.h"
 
 namespace yaro {
 namespace {
@@ -15,33 +17,33 @@ namespace {
 struct World {
   std::vector<std::string> calls;
   std::vector<ReminderIntent> intents;
-  CascadeOps ops;
+  PlayerQueue standInQueue;
+  CascadePorts ports = standInPorts(standInQueue);
 
   World() {
-    registerCatalogues(ops);
-    registerMusic(ops);
+    useRealWords(ports);
     // Thursday 17 December 2026, 10:26.
-    registerClockLines(ops, [] { return LocalTime{2026, 12, 17, 4, 10, 26}; });
-    ops.addPending = [this](ActionKind kind, const std::string& arg, const std::string&) {
+    ports.clock = clockPort([] { return LocalTime{2026, 12, 17, 4, 10, 26}; });
+    ports.desktop.addPending = [this](ActionKind kind, const std::string& arg, const std::string&) {
       calls.push_back("pending " + std::string(actionName(kind)) + (arg.empty() ? "" : " " + arg));
       return std::string("p1");
     };
-    ops.runAction = [this](const Action& a) {
+    ports.desktop.runAction = [this](const Action& a) {
       calls.push_back("run " + std::string(actionName(a.kind)));
       return std::string("done");
     };
-    ops.findFile = [](const std::string&) { return std::string(); };
-    ops.weatherReport = [] { return success(std::string("weather")); };
-    ops.searchYouTube = [this](const std::string& q) {
+    ports.desktop.findFile = [](const std::string&) { return std::string(); };
+    ports.places.weatherReport = [] { return success(std::string("weather")); };
+    ports.music.searchYouTube = [this](const std::string& q) {
       calls.push_back("search " + q);
       return success(std::vector<Video>{});
     };
-    ops.embeddable = [](const std::string&) { return true; };
-    ops.llmReply = [this](const std::string& u) {
+    ports.music.embeddable = [](const std::string&) { return true; };
+    ports.chat.llmReply = [this](const std::string& u) {
       calls.push_back("llm " + u);
       return success(std::string("llm"));
     };
-    ops.reminders = [this](const ReminderIntent& intent) {
+    ports.reminders.answer = [this](const ReminderIntent& intent) {
       intents.push_back(intent);
       return std::string("stored");
     };
@@ -74,7 +76,7 @@ TEST(ReminderRule, NearMissesKeepTheirRule) {
   };
   for (const auto& c : cases) {
     World w;
-    EXPECT_EQ(askWithRule(w.ops, c.said, c.player).rule, c.rule) << c.said;
+    EXPECT_EQ(askWithRule(w.ports, c.said, c.player).rule, c.rule) << c.said;
     EXPECT_TRUE(w.intents.empty()) << c.said;
   }
 }
@@ -96,7 +98,7 @@ TEST(ReminderRule, TakesItsUtterancesBeforeEveryOtherRule) {
   };
   for (const auto& c : cases) {
     World w;
-    const RuledReply r = askWithRule(w.ops, c.said);
+    const RuledReply r = askWithRule(w.ports, c.said);
     EXPECT_EQ(r.rule, "reminders") << c.said;
     EXPECT_EQ(r.reply.Say, "stored") << c.said;
     EXPECT_EQ(r.reply.State, "done") << c.said;
@@ -106,7 +108,7 @@ TEST(ReminderRule, TakesItsUtterancesBeforeEveryOtherRule) {
     EXPECT_EQ(w.intents[0].kind, c.kind) << c.said;
   }
   World w;
-  askWithRule(w.ops, "فكرني اقفل يارو الساعه 11");
+  askWithRule(w.ports, "فكرني اقفل يارو الساعه 11");
   ASSERT_EQ(w.intents.size(), 1u);
   EXPECT_EQ(w.intents[0].text, "اقفل يارو");
   ASSERT_TRUE(w.intents[0].at);
@@ -125,7 +127,7 @@ TEST(ReminderRule, AnswersWhatNeedsNoStoreItself) {
   };
   for (const auto& c : cases) {
     World w;
-    const RuledReply r = askWithRule(w.ops, c.said);
+    const RuledReply r = askWithRule(w.ports, c.said);
     EXPECT_EQ(r.rule, "reminders") << c.said;
     EXPECT_EQ(r.reply.Say, c.say) << c.said;
     EXPECT_TRUE(w.intents.empty()) << c.said;
@@ -155,7 +157,7 @@ TEST(ReminderRule, APowerActionWithATimeAsksAboutThatTime) {
   };
   for (const auto& c : cases) {
     World w;
-    const RuledReply r = askWithRule(w.ops, c.said);
+    const RuledReply r = askWithRule(w.ports, c.said);
     EXPECT_EQ(r.rule, "reminders") << c.said;
     EXPECT_EQ(r.reply.Say, c.say) << c.said;
     EXPECT_EQ(r.reply.Pending, "p1") << c.said;
@@ -164,12 +166,12 @@ TEST(ReminderRule, APowerActionWithATimeAsksAboutThatTime) {
   }
   // A time meant but not understood is no shutdown now.
   World unread;
-  EXPECT_EQ(askWithRule(unread.ops, "اقفل الجهاز بعد شويه").reply.Say, kReminderUnparsed);
+  EXPECT_EQ(askWithRule(unread.ports, "اقفل الجهاز بعد شويه").reply.Say, kReminderUnparsed);
   EXPECT_TRUE(unread.calls.empty());
   // No time: the shutdown and restart rules, as before.
   for (const char* said : {"اقفل الكمبيوتر", "اطفي الكمبيوتر", "ريستارت", "shutdown"}) {
     World w;
-    const RuledReply r = askWithRule(w.ops, said);
+    const RuledReply r = askWithRule(w.ports, said);
     EXPECT_NE(r.rule, "reminders") << said;
     ASSERT_EQ(w.calls.size(), 1u) << said;
     EXPECT_EQ(w.calls[0].find("pending "), 0u) << said;
@@ -177,7 +179,7 @@ TEST(ReminderRule, APowerActionWithATimeAsksAboutThatTime) {
   }
   // Cancelling the scheduled one goes to the store.
   World cancel;
-  EXPECT_EQ(askWithRule(cancel.ops, "الغي الاطفاء").rule, "reminders");
+  EXPECT_EQ(askWithRule(cancel.ports, "الغي الاطفاء").rule, "reminders");
   ASSERT_EQ(cancel.intents.size(), 1u);
   EXPECT_EQ(cancel.intents[0].verb, ReminderVerb::cancel);
   EXPECT_EQ(cancel.intents[0].kind, ReminderKind::shutdown);
@@ -210,10 +212,12 @@ TEST(PowerSchedule, ArgumentRoundTripsAndRejectsOthers) {
   EXPECT_FALSE(powerScheduleIntent(ActionKind::url, "in 5000"));
 }
 
-TEST(ReminderRule, PassedOverWithoutTheStore) {
+// Without the store the ports are refused at start-up rather than the rule passed over.
+TEST(ReminderRule, RefusedWithoutTheStore) {
   World w;
-  w.ops.reminders = nullptr;
-  EXPECT_EQ(askWithRule(w.ops, "تايمر 5 دقايق").rule, "fallback");
+  EXPECT_TRUE(checkPorts(w.ports).ok());
+  w.ports.reminders.answer = nullptr;
+  EXPECT_EQ(missingPorts(w.ports), std::vector<std::string>{"reminders: reminders.answer"});
 }
 
 }  // namespace

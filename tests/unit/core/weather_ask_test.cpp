@@ -6,6 +6,7 @@
 
 #include "core/cascade.h"
 #include "core/phrases.h"
+#include "support/stand_in_ports.h"
 
 namespace yaro {
 namespace {
@@ -81,18 +82,19 @@ TEST(WeatherAsk, PlaceAndDayFromTheUtterance) {
 // The weather rule through the cascade: what reaches each operation and what is said.
 TEST(WeatherAsk, TheRuleAsksTheRightOperation) {
   std::vector<std::string> calls;
-  CascadeOps ops;
-  ops.weatherReport = [&] {
+  PlayerQueue standInQueue;
+  CascadePorts ports = standInPorts(standInQueue);
+  ports.places.weatherReport = [&] {
     calls.push_back("home");
     return success(std::string("home now"));
   };
-  ops.placeWeather = [&](const WeatherAsk& a) -> Result<std::optional<std::string>> {
+  ports.places.placeWeather = [&](const WeatherAsk& a) -> Result<std::optional<std::string>> {
     calls.push_back(a.place + "|" + dayName(a.day));
     if (a.place == "atlantis") return success(std::optional<std::string>());
     if (a.place == "down") return failure("down");
     return success(std::optional<std::string>("at " + a.place));
   };
-  ops.llmReply = [](const std::string&) { return success(std::string("llm")); };
+  ports.chat.llmReply = [](const std::string&) { return success(std::string("llm")); };
   struct Case {
     const char* text;
     const char* say;
@@ -107,13 +109,9 @@ TEST(WeatherAsk, TheRuleAsksTheRightOperation) {
   };
   for (const auto& c : cases) {
     calls.clear();
-    EXPECT_EQ(ask(ops, c.text).Say, c.say) << c.text;
+    EXPECT_EQ(ask(ports, c.text).Say, c.say) << c.text;
     EXPECT_EQ(calls, std::vector<std::string>{c.call}) << c.text;
   }
-  // Without the place operation a place question fails; today's question is unchanged.
-  ops.placeWeather = nullptr;
-  EXPECT_EQ(ask(ops, "الجو في اسوان").Say, phrases::kSayWeatherFailed);
-  EXPECT_EQ(ask(ops, "الجو").Say, "home now");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "desktop/dispatcher.h"
 #include "platform/platform.h"
 #include "support/desktop_recorder.h"
+#include "support/stand_in_ports.h"
 #include "support/test_env.h"
 
 namespace yaro {
@@ -29,25 +30,28 @@ class DesktopRules : public ::testing::Test {
   App app;
   RecordingDesktop rec;
   std::vector<std::string> searches;
+  PlayerQueue queue;
 
   void SetUp() override {
     rec.profile = platform::fromPath(tmp.path);
-    registerCatalogues(app.ops);
-    registerMusic(app.ops);
-    app.ops.runAction = [b = rec.backend()](const Action& a) { return runAction(b, a); };
-    app.ops.findFile = [b = rec.backend()](const std::string& name) {
+    app.ports = standInPorts(queue);
+    useRealWords(app.ports);
+    app.ports.clock.timeLine = [] { return std::string("time"); };
+    app.ports.desktop.runAction = [b = rec.backend()](const Action& a) { return runAction(b, a); };
+    app.ports.desktop.findFile = [b = rec.backend()](const std::string& name) {
       return findUserFile(b, name);
     };
-    app.ops.addPending = [this](ActionKind k, const std::string& a, const std::string& s) {
+    app.ports.desktop.addPending = [this](ActionKind k, const std::string& a,
+                                          const std::string& s) {
       return addPending(app, k, a, s);
     };
-    app.ops.searchYouTube = [this](const std::string& q) {
+    app.ports.music.searchYouTube = [this](const std::string& q) {
       searches.push_back(q);
       return failure<std::vector<Video>>("offline");
     };
-    app.ops.embeddable = [](const std::string&) { return true; };
+    app.ports.music.embeddable = [](const std::string&) { return true; };
   }
-  AskResponse ask(const std::string& text) { return yaro::ask(app.ops, text); }
+  AskResponse ask(const std::string& text) { return yaro::ask(app.ports, text); }
 };
 
 TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
@@ -56,13 +60,13 @@ TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
     std::vector<Started> started;
     std::string say, open;
   };
-  const std::string search = app.ops.webSearchUrl;
+  const std::string search = app.ports.catalogues.webSearchUrl;
   const std::vector<Case> cases = {
       {"ارفع الصوت", {{"call", {"stepVolume", {"2"}}}}, "عليت الصوت.", ""},
       {"وطّي الصوت شوية", {{"call", {"stepVolume", {"-2"}}}}, "وطيت الصوت.", ""},
       // "unmute" holds "mute" and "clock" holds "lock", but only whole Latin words count.
       {"unmute", {}, kFallback, ""},
-      {"what time does the clock show", {}, kFallback, ""},
+      {"what time does the clock show", {}, "time", ""},
       {"mute", {{"call", {"toggleMute", {}}}}, "كتمت الصوت.", ""},
       {"افتح يوتيوب",
        {{"run", {"rundll32", {"url.dll,FileProtocolHandler", "https://www.youtube.com"}, true}}},
@@ -154,7 +158,7 @@ TEST_F(DesktopRules, AFoundProgramOpensOnlyAfterYes) {
     EXPECT_EQ(app.pending.at(r.Pending)->Kind, ActionKind::openPath);
     EXPECT_EQ(app.pending.at(r.Pending)->Arg, path);
     EXPECT_TRUE(rec.started.empty());  // nothing runs before the answer
-    const auto out = confirmPending(app, r.Pending, yes, Clock::now(), app.ops.runAction);
+    const auto out = confirmPending(app, r.Pending, yes, Clock::now(), app.ports.desktop.runAction);
     EXPECT_EQ(out.done, yes);
     EXPECT_EQ(out.say, yes ? "فتحتلك الملف." : "تمام، لغيت الموضوع.");
     const std::vector<Started> opened = {{"open", {path, {}}}};
@@ -199,7 +203,7 @@ TEST_F(DesktopRules, ShutdownAndRestartWaitForConfirmation) {
   }();
   EXPECT_EQ(ids, (std::vector<std::string>{"restart-3", "shutdown-1", "shutdown-2"}));
   const std::string id = ask("restart").Pending;
-  const auto out = confirmPending(app, id, true, Clock::now(), app.ops.runAction);
+  const auto out = confirmPending(app, id, true, Clock::now(), app.ports.desktop.runAction);
   EXPECT_TRUE(out.done);
   EXPECT_EQ(out.say, "تمام، الجهاز هيعمل ريستارت بعد 5 ثواني.");
   EXPECT_EQ(rec.started,

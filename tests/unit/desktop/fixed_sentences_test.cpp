@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/wiring.h"
 #include "core/cascade.h"
 #include "core/catalogues.h"
 #include "core/clock_lines.h"
@@ -20,6 +21,7 @@
 #include "desktop/dispatcher.h"
 #include "platform/platform.h"
 #include "support/desktop_recorder.h"
+#include "support/stand_in_ports.h"
 #include "support/test_env.h"
 
 namespace yaro {
@@ -70,67 +72,69 @@ void sayAll(const World& world, const std::vector<std::string>& utterances,
                                    {"ccccccccccc", "c", "1:00", "x"}};
   const auto now = Clock::now();
 
-  CascadeOps ops;
-  registerCatalogues(ops);
-  registerMusic(ops);
-  ops.runAction = [&backend](const Action& a) { return runAction(backend, a); };
-  ops.findFile = [&world](const std::string&) { return world.foundFile; };
-  ops.addPending = [&](ActionKind kind, const std::string& arg, const std::string& say) {
+  PlayerQueue standInQueue;
+  CascadePorts ports = standInPorts(standInQueue);
+  useRealWords(ports);
+  ports.desktop.runAction = [&backend](const Action& a) { return runAction(backend, a); };
+  ports.desktop.findFile = [&world](const std::string&) { return world.foundFile; };
+  ports.desktop.addPending = [&](ActionKind kind, const std::string& arg, const std::string& say) {
     return addPendingAt(pending, kind, arg, say, std::tm{}, now);
   };
   LocalTime t{2026, 12, 17, 4, world.hour, 26};
-  registerClockLines(ops, [t] { return t; });
-  ops.localDateTime = [] { return LocalDateTime{2026, 12, 17, 10, 26, 30}; };
-  ops.nowMs = [] { return std::int64_t{1797508800000}; };
-  ops.homePlace = [] { return homePlace(); };
-  ops.forgetConversation = [] {};
-  ops.reminders = [](const ReminderIntent&) { return std::string("reminded"); };
-  ops.embeddable = [](const std::string&) { return true; };
-  ops.battery = [] { return failure<BatteryState>("no battery information"); };
+  ports.clock = clockPort([t] { return t; });
+  ports.clock.localDateTime = [] { return LocalDateTime{2026, 12, 17, 10, 26, 30}; };
+  ports.clock.nowMs = [] { return std::int64_t{1797508800000}; };
+  ports.places.homePlace = [] { return homePlace(); };
+  ports.chat.forgetConversation = [] {};
+  ports.reminders.answer = [](const ReminderIntent&) { return std::string("reminded"); };
+  ports.music.embeddable = [](const std::string&) { return true; };
+  ports.desktop.battery = [] { return failure<BatteryState>("no battery information"); };
   const bool ok = world.servicesWork;
-  ops.weatherReport = [ok]() -> Result<std::string> {
+  ports.places.weatherReport = [ok]() -> Result<std::string> {
     return ok ? success(std::string("weather")) : failure("offline");
   };
-  ops.placeWeather = [ok](const WeatherAsk&) -> Result<std::optional<std::string>> {
+  ports.places.placeWeather = [ok](const WeatherAsk&) -> Result<std::optional<std::string>> {
     if (!ok) return failure("offline");
     return success(std::optional<std::string>("weather there"));
   };
-  ops.searchYouTube = [ok, &list](const std::string&) -> Result<std::vector<Video>> {
+  ports.music.searchYouTube = [ok, &list](const std::string&) -> Result<std::vector<Video>> {
     return ok ? success(list) : failure("offline");
   };
-  ops.llmReply = [ok](const std::string&) -> Result<std::string> {
+  ports.chat.llmReply = [ok](const std::string&) -> Result<std::string> {
     return ok ? success(std::string("chat")) : failure("offline");
   };
   const bool machine = world.machineWorks;
-  ops.zoneOffset = [machine](const std::string&, std::int64_t) -> std::optional<int> {
+  ports.clock.zoneOffset = [machine](const std::string&, std::int64_t) -> std::optional<int> {
     return machine ? std::optional<int>(120) : std::nullopt;
   };
-  ops.findPlace = [ok](const WeatherAsk&) -> Result<std::optional<Place>> {
+  ports.places.findPlace = [ok](const WeatherAsk&) -> Result<std::optional<Place>> {
     if (!ok) return failure("offline");
     return success(std::optional<Place>(homePlace()));
   };
-  ops.setHomePlace = [machine](const Place&) {
+  ports.places.setHomePlace = [machine](const Place&) {
     return machine ? Status() : Status(failure("disk full"));
   };
-  ops.volumeLevel = [machine]() -> Result<int> {
+  ports.desktop.volumeLevel = [machine]() -> Result<int> {
     return machine ? success(45) : failure("no mixer");
   };
-  ops.setVolumeLevel = [machine](int) { return machine ? Status() : Status(failure("no mixer")); };
+  ports.desktop.setVolumeLevel = [machine](int) {
+    return machine ? Status() : Status(failure("no mixer"));
+  };
 
-  const ActionRunner run = ops.runAction;
+  const ActionRunner run = ports.desktop.runAction;
   for (const std::string& text : utterances) {
     // Each utterance meets the world's player list as it was (a search would replace it).
     PlayerQueue queue;
     if (world.queueAt < list.size()) keepQueue(queue, list, world.queueAt);
-    ops.playerQueue = &queue;
-    const AskResponse r = ask(ops, text, world.player);
+    ports.music.playerQueue = &queue;
+    const AskResponse r = ask(ports, text, world.player);
     said.insert(r.Say);
     if (r.Pending.empty()) continue;
     // Answered once in time (yes or no by turn) and once more when it is gone.
     const bool yes = said.size() % 2 == 0;
     said.insert(confirmPending(pending, r.Pending, yes, now, run).say);
     said.insert(confirmPending(pending, r.Pending, !yes, now, run).say);
-    const std::string again = ops.addPending(ActionKind::shutdown, "", r.Say);
+    const std::string again = ports.desktop.addPending(ActionKind::shutdown, "", r.Say);
     said.insert(confirmPending(pending, again, !yes, now, run).say);
   }
 }

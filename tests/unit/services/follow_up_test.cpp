@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/wiring.h"
 #include "core/cascade.h"
 #include "core/conversation.h"
 #include "core/phrases.h"
@@ -11,6 +12,7 @@
 #include "services/llm_reply.h"
 #include "services/persona.h"
 #include "support/loopback_server.h"
+#include "support/stand_in_ports.h"
 #include "support/test_env.h"
 
 namespace yaro {
@@ -58,8 +60,8 @@ struct Services {
   }
 };
 
-// A chain on the stand-in with a key, registered with a cascade whose
-// conversation reads a clock the test moves.
+// A chain on the stand-in with a key, given to the cascade as its chat port (the wiring's own
+// chatPort), whose conversation reads a clock the test moves.
 struct Chat {
   Services services;
   ReplyChain chain{services.server.origin(),
@@ -70,13 +72,14 @@ struct Chat {
                    {}};
   std::chrono::steady_clock::time_point now{};
   Conversation conversation{[this] { return now; }};
-  CascadeOps ops;
-  Chat() { registerConversation(ops, chain, conversation); }
+  PlayerQueue standInQueue;
+  CascadePorts ports = standInPorts(standInQueue);
+  Chat() { ports.chat = chatPort(chain, conversation); }
 
   // One fallback turn through the cascade; the requests it made are kept.
   std::string turn(const std::string& text) {
     services.forget();
-    return ask(ops, text).Say;
+    return ask(ports, text).Say;
   }
 };
 
