@@ -2,7 +2,9 @@
 // desktop and network operations. The first bytes choose how the stand-ins answer.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "core/catalogues.h"
 #include "core/music.h"
 #include "core/normalize.h"
+#include "core/places.h"
+#include "core/player.h"
 
 namespace {
 
@@ -33,33 +37,84 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (text.empty()) return 0;
 
   std::vector<std::string> calls;
-  CascadeOps ops;
-  ops.addPending = [&](ActionKind kind, const std::string& arg, const std::string& say) {
+  PlayerQueue queue;
+  CascadePorts ports;
+  DesktopPort& desktop = ports.desktop;
+  desktop.addPending = [&](ActionKind kind, const std::string& arg, const std::string& say) {
     calls.push_back("pending " + std::string(actionName(kind)) + arg + say);
     return std::string("p1-1");
   };
-  ops.runAction = [&](const Action& a) {
+  desktop.runAction = [&, mode](const Action& a) {
     calls.push_back("run " + std::string(actionName(a.kind)) + a.arg + a.app.Exec + a.app.Name);
-    return std::string("تمام");
+    return mode & 0x1000 ? std::string() : std::string("تمام");
   };
-  ops.findFile = [mode](const std::string& name) {
+  desktop.findFile = [mode](const std::string& name) {
     if (mode & 0x2000) return std::string();
     return "/home/u/" + name + (mode & 0x4000 ? ".EXE" : ".txt");
   };
-  ops.timeLine = [] { return std::string("الساعة"); };
-  ops.dateLine = [] { return std::string("النهارده"); };
-  ops.greetingLine = [] { return std::string("أهلا"); };
-  ops.weatherReport = [mode]() -> Result<std::string> {
+  desktop.volumeLevel = [mode]() -> Result<int> {
+    if (mode & 0x8000) return failure<int>("no volume");
+    return success(static_cast<int>(mode % 101));
+  };
+  desktop.setVolumeLevel = [&](int level) -> Status {
+    calls.push_back("volume " + std::to_string(level));
+    return Status();
+  };
+  desktop.battery = [mode]() -> Result<BatteryState> {
+    if (mode & 0x8000) return failure<BatteryState>("no battery");
+    BatteryState b;
+    b.percent = static_cast<int>(mode % 101);
+    b.charging = (mode & 0x40) != 0;
+    return success(b);
+  };
+  desktop.setAutostart = [&](bool on) -> Status {
+    calls.push_back(on ? "autostart on" : "autostart off");
+    return Status();
+  };
+  ports.catalogues.findApp = findApp;
+  ports.catalogues.findSite = findSite;
+  ports.catalogues.findFolder = findFolder;
+  ClockPort& clock = ports.clock;
+  clock.timeLine = [] { return std::string("الساعة"); };
+  clock.dateLine = [] { return std::string("النهارده"); };
+  clock.greetingLine = [] { return std::string("أهلا"); };
+  clock.localDateTime = [mode] {
+    return LocalDateTime{2026, 1 + mode % 12, 1 + mode % 28, mode % 24, mode % 60, 0};
+  };
+  clock.nowMs = [mode] { return std::int64_t{1797508800000} + std::int64_t{mode} * 3'600'000; };
+  clock.zoneOffset = [mode](const std::string&, std::int64_t) -> std::optional<int> {
+    if (mode & 0x10) return std::nullopt;
+    return 120;
+  };
+  PlacesPort& places = ports.places;
+  places.weatherReport = [mode]() -> Result<std::string> {
     if (mode & 1) return failure<std::string>("weather failed");
     return success(std::string("الجو"));
   };
-  ops.findApp = findApp;
-  ops.findSite = findSite;
-  ops.findFolder = findFolder;
+  places.placeWeather = [mode](const WeatherAsk&) -> Result<std::optional<std::string>> {
+    if (mode & 1) return failure<std::optional<std::string>>("weather failed");
+    if (mode & 0x80) return success(std::optional<std::string>());
+    return success(std::optional<std::string>("الجو هناك"));
+  };
+  places.findPlace = [mode](const WeatherAsk&) -> Result<std::optional<Place>> {
+    if (mode & 1) return failure<std::optional<Place>>("geocoding failed");
+    if (mode & 0x80) return success(std::optional<Place>());
+    return success(std::optional<Place>(homePlace()));
+  };
+  places.homePlace = [] { return homePlace(); };
+  places.setHomePlace = [&](const Place& p) -> Status {
+    calls.push_back("home " + p.name);
+    return Status();
+  };
+  ports.reminders.answer = [&](const ReminderIntent&) {
+    calls.push_back("reminder");
+    return std::string("حاضر");
+  };
   const CatalogueLookups lookups{findApp, findSite, findFolder};
-  ops.isMusicRequest = [lookups](const std::string& t) { return isMusicRequest(t, lookups); };
-  ops.extractMusicQuery = extractMusicQuery;
-  ops.searchYouTube = [&, mode](const std::string& q) -> Result<std::vector<Video>> {
+  MusicPort& music = ports.music;
+  music.isMusicRequest = [lookups](const std::string& t) { return isMusicRequest(t, lookups); };
+  music.extractMusicQuery = extractMusicQuery;
+  music.searchYouTube = [&, mode](const std::string& q) -> Result<std::vector<Video>> {
     calls.push_back("search " + q);
     if (mode & 2) return failure<std::vector<Video>>("no results parsed");
     std::vector<Video> v;
@@ -68,19 +123,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         "3:0" + std::to_string(i), "t"});
     return success(v);
   };
-  ops.embeddable = [mode](const std::string& id) { return ((mode >> 5) + id.back()) & 1; };
-  ops.llmReply = [&, mode](const std::string& u) -> Result<std::string> {
+  music.embeddable = [mode](const std::string& id) { return ((mode >> 5) + id.back()) & 1; };
+  music.playerQueue = &queue;
+  ports.chat.llmReply = [&, mode](const std::string& u) -> Result<std::string> {
     calls.push_back("llm " + u);
     if (mode & 0x100) return failure<std::string>("empty llm reply");
     return success(mode & 0x200 ? std::string() : u.substr(0, 40));
   };
-  // Passing some operations over must not break the rules that remain.
-  if (mode & 0x400) ops.llmReply = nullptr;
-  if (mode & 0x800) ops.searchYouTube = nullptr;
-  if (mode & 0x1000) ops.runAction = nullptr;
-  if (mode & 0x8000) ops.findFile = nullptr;
+  ports.chat.forgetConversation = [&] { calls.push_back("forget"); };
+  check(checkPorts(ports).ok());  // every member a rule calls is set
 
-  const AskResponse r = ask(ops, text);
+  const AskResponse r = ask(ports, text);
   check(!r.Say.empty());
   check(r.Chips.size() <= 3);
   check(r.Open.size() < kMaxSearchUrl);  // what a program will take
