@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return std::string("p1-1");
   };
   desktop.runAction = [&, mode](const Action& a) {
-    calls.push_back("run " + std::string(actionName(a.kind)) + a.arg + a.app.Exec + a.app.Name);
+    calls.push_back("run " + std::string(actionName(a.kind)) + a.arg + a.app.exec + a.app.name);
     return mode & 0x1000 ? std::string() : std::string("تمام");
   };
   desktop.findFile = [mode](const std::string& name) {
@@ -134,9 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(checkPorts(ports).ok());  // every member a rule calls is set
 
   const AskResponse r = ask(ports, text);
-  check(!r.Say.empty());
-  check(r.Chips.size() <= 3);
-  check(r.Open.size() < kMaxSearchUrl);  // what a program will take
+  check(!r.say.empty());
+  check(r.chips.size() <= 3);
+  check(r.open.size() < kMaxSearchUrl);  // what a program will take
   const std::string out = encodeAskResponse(r);
   check(!out.empty() && out.back() == '\n');
   const auto j = nlohmann::json::parse(out, nullptr, false);

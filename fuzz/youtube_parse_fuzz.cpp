@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (videos.size() > yaro::kMaxVideos) __builtin_trap();
   std::set<std::string> ids;
   for (const auto& v : videos) {
-    if (!yaro::validVideoId(v.ID)) __builtin_trap();
-    if (yaro::utf8::count(v.Title) > yaro::kMaxTitleChars) __builtin_trap();
-    if (!ids.insert(v.ID).second) __builtin_trap();
+    if (!yaro::validVideoId(v.id)) __builtin_trap();
+    if (yaro::utf8::count(v.title) > yaro::kMaxTitleChars) __builtin_trap();
+    if (!ids.insert(v.id).second) __builtin_trap();
   }
   // The same bytes with the marker in front reach the object walk directly.
   std::string wrapped = "var ytInitialData = ";

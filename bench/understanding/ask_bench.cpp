@@ -67,7 +67,7 @@ double medianMicros(const CascadePorts& ports, const std::string& text, int runs
     const auto start = std::chrono::steady_clock::now();
     const AskResponse r = ask(ports, text);
     const auto end = std::chrono::steady_clock::now();
-    if (r.Say != "chat") std::printf("unexpected reply: %s\n", r.Say.c_str());
+    if (r.say != "chat") std::printf("unexpected reply: %s\n", r.say.c_str());
     times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
   }
   std::sort(times.begin(), times.end());

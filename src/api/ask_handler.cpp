@@ -9,21 +9,21 @@ namespace yaro {
 
 std::string encodeAskResponse(const AskResponse& r) {
   ordered_json j;
-  j["say"] = r.Say;
-  if (!r.State.empty()) j["state"] = r.State;
-  if (r.Video) {
+  j["say"] = r.say;
+  if (!r.state.empty()) j["state"] = r.state;
+  if (r.video) {
     ordered_json v;
-    v["id"] = r.Video->ID;
-    v["title"] = r.Video->Title;
-    v["duration"] = r.Video->Duration;
-    v["thumb"] = r.Video->Thumb;
+    v["id"] = r.video->id;
+    v["title"] = r.video->title;
+    v["duration"] = r.video->duration;
+    v["thumb"] = r.video->thumb;
     j["video"] = v;
   }
-  if (!r.Open.empty()) j["open"] = r.Open;
-  if (!r.Pending.empty()) j["pending"] = r.Pending;
-  if (r.Stop) j["stop"] = true;
-  if (!r.Player.empty()) j["player"] = r.Player;
-  if (!r.Chips.empty()) j["chips"] = r.Chips;
+  if (!r.open.empty()) j["open"] = r.open;
+  if (!r.pending.empty()) j["pending"] = r.pending;
+  if (r.stop) j["stop"] = true;
+  if (!r.player.empty()) j["player"] = r.player;
+  if (!r.chips.empty()) j["chips"] = r.chips;
   return encodeJSON(j);
 }
 

@@ -16,10 +16,10 @@ void handleYT(App& app, const Request& req, Reply& reply) {
   out["items"] = ordered_json::array();
   for (const Video& v : found.ok() ? found.value() : std::vector<Video>{}) {
     ordered_json item;
-    item["id"] = v.ID;
-    item["title"] = v.Title;
-    item["duration"] = v.Duration;
-    item["thumb"] = v.Thumb;
+    item["id"] = v.id;
+    item["title"] = v.title;
+    item["duration"] = v.duration;
+    item["thumb"] = v.thumb;
     out["items"].push_back(std::move(item));
   }
   out["ok"] = found.ok();

@@ -31,7 +31,7 @@ inline constexpr ActionKind kAllActionKinds[] = {
 struct Action {
   ActionKind kind = ActionKind::url;
   std::string arg;  // unused by app and the fixed kinds
-  appSpec app;      // only for ActionKind::app
+  AppSpec app;      // only for ActionKind::app
 };
 
 // The kind's name for logs and test records ("open_path", "volume_up", ...).

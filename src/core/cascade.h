@@ -11,16 +11,16 @@
 
 namespace yaro {
 
-// The reply of one conversation turn. Every member but Say is left out of the JSON when empty.
+// The reply of one conversation turn. Every member but `say` is left out of the JSON when empty.
 struct AskResponse {
-  std::string Say;
-  std::string State;
-  std::optional<::yaro::Video> Video;
-  std::string Open;
-  std::string Pending;
-  bool Stop = false;
-  std::vector<std::string> Chips;
-  std::string Player;  // "pause" or "resume": what the page does to its open video player
+  std::string say;
+  std::string state;
+  std::optional<Video> video;
+  std::string open;
+  std::string pending;
+  bool stop = false;
+  std::vector<std::string> chips;
+  std::string player;  // "pause" or "resume": what the page does to its open video player
 };
 
 // Every port member a rule of the table needs that `ports` leaves empty, one "rule: port.member"

@@ -42,7 +42,7 @@ struct DesktopPort {
 // What "open" names: the applications, sites and folders the program knows, and the web search
 // page for everything else.
 struct CataloguePort {
-  std::function<std::optional<appSpec>(const std::string& normalized)> findApp;
+  std::function<std::optional<AppSpec>(const std::string& normalized)> findApp;
   std::function<std::optional<std::string>(const std::string& normalized)> findSite;
   std::function<std::optional<std::string>(const std::string& normalized)> findFolder;
   // A search address is this + "?q=" + the escaped text.

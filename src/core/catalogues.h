@@ -34,13 +34,13 @@ using Catalogue = std::vector<std::pair<Phrase, T>>;
 
 // The three tables, built once on first use (the server builds them before it serves); the
 // site table of the free functions holds the public addresses.
-const Catalogue<appSpec>& appCatalogue();
+const Catalogue<AppSpec>& appCatalogue();
 const Catalogue<std::string>& siteCatalogue();
 Catalogue<std::string> siteCatalogue(const SiteAddresses& addresses);
 const Catalogue<std::string>& folderCatalogue();
 
 // The value of the first key that occurs in `normalized` as whole words (clitics allowed).
-std::optional<appSpec> findApp(const std::string& normalized);
+std::optional<AppSpec> findApp(const std::string& normalized);
 std::optional<std::string> findSite(const std::string& normalized);
 std::optional<std::string> findFolder(const std::string& normalized);
 // The same look-up in a site table of other addresses (siteCatalogue(addresses)).

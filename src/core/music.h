@@ -10,7 +10,7 @@ namespace yaro {
 
 // The catalogue look-ups that veto a music request; an empty one finds nothing.
 struct CatalogueLookups {
-  std::function<std::optional<appSpec>(const std::string&)> findApp;
+  std::function<std::optional<AppSpec>(const std::string&)> findApp;
   std::function<std::optional<std::string>(const std::string&)> findSite;
   std::function<std::optional<std::string>(const std::string&)> findFolder;
 };

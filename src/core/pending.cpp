@@ -24,14 +24,14 @@ std::string addPendingAt(PendingStore& store, ActionKind kind, const std::string
   }
   std::string id = pendingId(local, ++store.seq);
   const Clock::time_point until = now + kPendingLifetime;
-  store.pending[id] = std::make_shared<pendingAction>(pendingAction{id, kind, arg, say, until});
+  store.pending[id] = std::make_shared<PendingAction>(PendingAction{id, kind, arg, say, until});
   byExpiry.emplace_back(until, id);
   return id;
 }
 
 ConfirmOutcome confirmPending(PendingStore& store, const std::string& id, bool yes,
                               Clock::time_point now, const ActionRunner& runAction) {
-  std::shared_ptr<pendingAction> entry;
+  std::shared_ptr<PendingAction> entry;
   {
     std::lock_guard<std::mutex> lock(store.mu);
     if (const auto it = store.pending.find(id); it != store.pending.end()) {
@@ -39,9 +39,9 @@ ConfirmOutcome confirmPending(PendingStore& store, const std::string& id, bool y
       store.pending.erase(it);
     }
   }
-  if (!entry || now > entry->Until) return {kSayConfirmExpired, false};
+  if (!entry || now > entry->until) return {kSayConfirmExpired, false};
   if (!yes) return {kSayConfirmDropped, false};
-  return {runAction(Action{entry->Kind, entry->Arg, {}}), true};
+  return {runAction(Action{entry->kind, entry->arg, {}}), true};
 }
 
 }  // namespace yaro

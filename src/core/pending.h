@@ -20,19 +20,19 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kPendingLifetime{90};
 
 // An action that waits for the user's confirmation.
-struct pendingAction {
-  std::string ID;
-  ActionKind Kind = ActionKind::shutdown;
-  std::string Arg;
-  std::string Say;
-  Clock::time_point Until;
+struct PendingAction {
+  std::string id;
+  ActionKind kind = ActionKind::shutdown;
+  std::string arg;
+  std::string say;
+  Clock::time_point until;
 };
 
 // The waiting actions. `mu` guards the three members (and whatever a record built on this one
 // says it guards); it is never held across I/O.
 struct PendingStore {
   std::mutex mu;
-  std::map<std::string, std::shared_ptr<pendingAction>> pending;
+  std::map<std::string, std::shared_ptr<PendingAction>> pending;
   // Every id added to `pending` and not yet swept, with its expiry, oldest first, so that a
   // sweep reaches only the expired ones; ids answered meanwhile are no longer in `pending`.
   std::deque<std::pair<Clock::time_point, std::string>> pendingExpiry;

@@ -39,7 +39,7 @@ void moveQueue(PlayerQueue& queue, const std::vector<Video>& videos, std::size_t
   std::lock_guard<std::mutex> lock(queue.mu);
   const bool same = queue.videos.size() == videos.size() &&
                     std::equal(videos.begin(), videos.end(), queue.videos.begin(),
-                               [](const Video& a, const Video& b) { return a.ID == b.ID; });
+                               [](const Video& a, const Video& b) { return a.id == b.id; });
   if (same) queue.at = at;
 }
 

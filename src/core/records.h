@@ -6,17 +6,17 @@ namespace yaro {
 
 // One video search result; all four members are always written.
 struct Video {
-  std::string ID;        // "id", 11 bytes
-  std::string Title;     // "title"
-  std::string Duration;  // "duration"
-  std::string Thumb;     // "thumb"
+  std::string id;        // "id", 11 bytes
+  std::string title;     // "title"
+  std::string duration;  // "duration"
+  std::string thumb;     // "thumb"
 };
 
 // A catalogue entry: the name said back to the user, and a program file name or a URI
 // scheme ending in ":".
-struct appSpec {
-  std::string Name;
-  std::string Exec;
+struct AppSpec {
+  std::string name;
+  std::string exec;
 };
 
 }  // namespace yaro

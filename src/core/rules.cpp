@@ -40,8 +40,8 @@ AskResponse done(std::string say) {
 AskResponse askFirst(const CascadePorts& ports, ActionKind kind, const std::string& arg,
                      const std::string& question) {
   AskResponse r;
-  r.Say = question;
-  r.Pending = ports.desktop.addPending(kind, arg, question);
+  r.say = question;
+  r.pending = ports.desktop.addPending(kind, arg, question);
   return r;
 }
 
@@ -56,7 +56,7 @@ std::size_t chooseEmbeddable(const CascadePorts& ports, const std::vector<Video>
   std::vector<std::future<bool>> probes;
   probes.reserve(n);
   for (std::size_t i = 0; i < n; ++i)
-    probes.push_back(std::async(std::launch::async, ports.music.embeddable, videos[i].ID));
+    probes.push_back(std::async(std::launch::async, ports.music.embeddable, videos[i].id));
   std::size_t chosen = 0;
   bool found = false;
   for (std::size_t i = 0; i < n; ++i) {
@@ -247,17 +247,17 @@ Answer autostart(const CascadePorts& ports, const Turn& t) {
 }
 Answer stopMusic(const CascadePorts&, const Turn&) {
   AskResponse r = done(kSayStopMusic);
-  r.Stop = true;
+  r.stop = true;
   return r;
 }
 
 // The music reply: the chosen video of a result list, and chips from the list's head.
 AskResponse playing(const std::vector<Video>& videos, std::size_t chosen) {
   AskResponse r;
-  r.Say = "بشغّل " + utf8::cut(videos[chosen].Title, kTitleCut) + ".";
-  r.Video = videos[chosen];
+  r.say = "بشغّل " + utf8::cut(videos[chosen].title, kTitleCut) + ".";
+  r.video = videos[chosen];
   for (std::size_t i = 0; i < videos.size() && i < kChips; ++i)
-    r.Chips.push_back(utf8::cut(videos[i].Title, kTitleCut));
+    r.chips.push_back(utf8::cut(videos[i].title, kTitleCut));
   return r;
 }
 
@@ -270,13 +270,13 @@ Answer forgetConversation(const CascadePorts& ports, const Turn&) {
 Answer pause(const CascadePorts&, const Turn& t) {
   if (t.player == PlayerState::none) return std::nullopt;
   AskResponse r = done(kSayPaused);
-  r.Player = "pause";
+  r.player = "pause";
   return r;
 }
 Answer resume(const CascadePorts&, const Turn& t) {
   if (t.player == PlayerState::none) return std::nullopt;
   AskResponse r = done(kSayResumed);
-  r.Player = "resume";
+  r.player = "resume";
   return r;
 }
 // The neighbour of the playing result in the last search's list, chosen among the next four
@@ -336,7 +336,7 @@ Answer open(const CascadePorts& ports, const Turn& t) {
   if (const auto site = ports.catalogues.findSite(t.normalized)) {
     ports.desktop.runAction(Action{ActionKind::url, *site, {}});
     AskResponse r = done(kSaySiteOpened);
-    r.Open = *site;
+    r.open = *site;
     return r;
   }
   if (const auto folder = ports.catalogues.findFolder(t.normalized)) {
@@ -353,7 +353,7 @@ Answer webSearch(const CascadePorts& ports, const Turn& t) {
   const std::string url = webSearchUrl(base, query);
   ports.desktop.runAction(Action{ActionKind::url, url, {}});
   AskResponse r = done("ببحث لك عن " + query + " على جوجل.");
-  r.Open = url;
+  r.open = url;
   return r;
 }
 

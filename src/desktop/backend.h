@@ -16,7 +16,7 @@ namespace yaro {
 
 // One rung of the launch ladder: starts the application from one place and says true, or
 // says false to pass it on to the next rung.
-using LaunchStep = std::function<bool(const appSpec& app)>;
+using LaunchStep = std::function<bool(const AppSpec& app)>;
 
 struct DesktopBackend {
   // The folder of a folder kind ("desktop", "documents", "downloads", "pictures"); any other
@@ -31,7 +31,7 @@ struct DesktopBackend {
   // The places an application is started from, in order.
   std::vector<LaunchStep> launchSteps;
   // What is still tried when no rung started the application.
-  std::function<void(const appSpec& app)> lastResort;
+  std::function<void(const AppSpec& app)> lastResort;
   // Saves a screenshot to `path` (a free name in the pictures folder) and says whether the
   // file is there.
   std::function<bool(const std::string& path)> saveScreenshot;
@@ -44,7 +44,7 @@ struct DesktopBackend {
 
 // The first match of `find` for the application's program name (lower-cased, without
 // ".exe"), then for its lower-cased name; "" when neither matches.
-std::string findByStemThenName(const appSpec& app,
+std::string findByStemThenName(const AppSpec& app,
                                const std::function<std::string(const std::string& needle)>& find);
 
 }  // namespace yaro

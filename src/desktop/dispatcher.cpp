@@ -20,10 +20,10 @@ std::string openFound(const DesktopBackend& b, const std::string& path) {
 
 }  // namespace
 
-std::string findByStemThenName(const appSpec& app,
+std::string findByStemThenName(const AppSpec& app,
                                const std::function<std::string(const std::string&)>& find) {
-  std::string found = find(execStem(app.Exec));
-  if (found.empty()) found = find(utf8::lower(app.Name));
+  std::string found = find(execStem(app.exec));
+  if (found.empty()) found = find(utf8::lower(app.name));
   return found;
 }
 
@@ -31,11 +31,11 @@ std::string findUserFile(const DesktopBackend& b, const std::string& name) {
   return findFile(name, searchRoots(b.userFolder));
 }
 
-std::string launchApp(const DesktopBackend& b, const appSpec& app) {
+std::string launchApp(const DesktopBackend& b, const AppSpec& app) {
   for (const auto& step : b.launchSteps)
-    if (step(app)) return sayOpened(app.Name);
+    if (step(app)) return sayOpened(app.name);
   b.lastResort(app);
-  return sayTried(app.Name);
+  return sayTried(app.name);
 }
 
 std::string saveScreenshot(const DesktopBackend& b, const std::tm& local) {

@@ -20,7 +20,7 @@ std::string findUserFile(const DesktopBackend& b, const std::string& name);
 
 // Starts the application from the first rung of the back end's ladder that takes it and says
 // so; else hands it to the last resort and says it tried.
-std::string launchApp(const DesktopBackend& b, const appSpec& app);
+std::string launchApp(const DesktopBackend& b, const AppSpec& app);
 
 // Saves a screenshot into the pictures folder under the first free name of `local`'s second
 // and says whether it did. One at a time, so two of the same second cannot choose one name.

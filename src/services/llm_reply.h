@@ -21,7 +21,7 @@ struct ReplyChain {
   std::string textServiceDomain;  // how the free service's refusals are recognised
   HttpFetch fetch;                // every request of the chain
   GeminiKeyReader geminiKey;      // asked at every turn: a key saved while running counts
-  modelCache models;              // emptied when a key is saved
+  ModelCache models;              // emptied when a key is saved
 };
 
 // One Gemini answer, cleaned. Errors: "no gemini key", "gemini failed".

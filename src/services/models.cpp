@@ -69,14 +69,14 @@ std::vector<std::string> rankCatalogue(std::string_view body) {
   return flash;
 }
 
-std::optional<std::vector<std::string>> modelCache::lookup(const std::string& forKey,
+std::optional<std::vector<std::string>> ModelCache::lookup(const std::string& forKey,
                                                            clock::time_point now) {
   std::lock_guard<std::mutex> lock(mu);
   if (list.empty() || key != forKey || now - storedAt >= kLifetime) return std::nullopt;
   return list;
 }
 
-void modelCache::store(const std::string& forKey, clock::time_point now,
+void ModelCache::store(const std::string& forKey, clock::time_point now,
                        std::vector<std::string> names) {
   std::lock_guard<std::mutex> lock(mu);
   key = forKey;
@@ -84,14 +84,14 @@ void modelCache::store(const std::string& forKey, clock::time_point now,
   list = std::move(names);
 }
 
-void modelCache::clear() {
+void ModelCache::clear() {
   std::lock_guard<std::mutex> lock(mu);
   list.clear();
 }
 
 std::vector<std::string> geminiModels(const HttpFetch& fetch, const std::string& geminiApiHost,
-                                      modelCache& cache, const std::string& key) {
-  if (auto hit = cache.lookup(key, modelCache::clock::now())) return *hit;
+                                      ModelCache& cache, const std::string& key) {
+  if (auto hit = cache.lookup(key, ModelCache::clock::now())) return *hit;
   platform::HttpRequest req;
   req.url = geminiApiHost + "/v1beta/models?pageSize=100";
   req.headers = {{"x-goog-api-key", key}};
@@ -101,7 +101,7 @@ std::vector<std::string> geminiModels(const HttpFetch& fetch, const std::string&
   if (!res.ok()) return defaultModels();
   std::vector<std::string> names = rankCatalogue(res.value().body);
   if (names.empty()) return defaultModels();
-  cache.store(key, modelCache::clock::now(), names);
+  cache.store(key, ModelCache::clock::now(), names);
   return names;
 }
 

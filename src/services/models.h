@@ -24,7 +24,7 @@ const std::vector<std::string>& defaultModels();
 std::vector<std::string> rankCatalogue(std::string_view body);
 
 // The single cached model list.
-struct modelCache {
+struct ModelCache {
   using clock = std::chrono::steady_clock;
   static constexpr std::chrono::seconds kLifetime{3600};
 
@@ -41,6 +41,6 @@ struct modelCache {
 // The model names to try for `key` at the Gemini host, read through `fetch`, in order: 1 to 5
 // names, never empty. A catalogue read is kept in `cache`.
 std::vector<std::string> geminiModels(const HttpFetch& fetch, const std::string& geminiApiHost,
-                                      modelCache& cache, const std::string& key);
+                                      ModelCache& cache, const std::string& key);
 
 }  // namespace yaro

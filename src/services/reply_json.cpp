@@ -65,13 +65,13 @@ void checkObjects(const json& list) {
 
 }  // namespace
 
-Result<std::vector<catalogueModel>> readCatalogue(std::string_view body) {
-  return read<std::vector<catalogueModel>>(body, [](const json& top) {
-    std::vector<catalogueModel> models;
+Result<std::vector<CatalogueModel>> readCatalogue(std::string_view body) {
+  return read<std::vector<CatalogueModel>>(body, [](const json& top) {
+    std::vector<CatalogueModel> models;
     const json& list = arrayOrNull(member(top, "models"));
     if (list.is_null()) return models;
     for (const auto& m : list) {
-      catalogueModel model;
+      CatalogueModel model;
       model.name = text(member(m, "name"));
       const json& methods = arrayOrNull(member(m, "supportedGenerationMethods"));
       if (!methods.is_null())

@@ -14,13 +14,13 @@
 namespace yaro {
 
 // One model of the catalogue: its name and its supported generation methods.
-struct catalogueModel {
+struct CatalogueModel {
   std::string name;
   std::vector<std::string> methods;
 };
 
 // "models" of the catalogue reply; an answer without it (an error object) gives no models.
-Result<std::vector<catalogueModel>> readCatalogue(std::string_view body);
+Result<std::vector<CatalogueModel>> readCatalogue(std::string_view body);
 
 // The first candidate's first part's text of a Gemini answer; nullopt when a candidate or a
 // part is missing.

@@ -343,15 +343,15 @@ std::optional<Video> lockupVideo(const nlohmann::json& entry, const std::string&
   const std::string type = textMember(entry, "contentType");
   if (!validVideoId(id) || type.find("VIDEO") == std::string::npos) return std::nullopt;
   Video v;
-  v.ID = id;
-  v.Thumb = thumbnailUrl(thumbnailHost, id);
+  v.id = id;
+  v.thumb = thumbnailUrl(thumbnailHost, id);
   const json* step = &entry;
   for (const char* name : {"metadata", "lockupMetadataViewModel", "title"}) {
     step = member(*step, name);
     if (!step || !step->is_object()) break;
   }
-  if (step && step->is_object()) v.Title = shortTitle(textMember(*step, "content"));
-  v.Duration = firstDuration(entry);
+  if (step && step->is_object()) v.title = shortTitle(textMember(*step, "content"));
+  v.duration = firstDuration(entry);
   return v;
 }
 
@@ -361,15 +361,15 @@ std::optional<Video> rendererVideo(const nlohmann::json& entry, const std::strin
     return std::nullopt;
   }
   Video v;
-  v.ID = id->get<std::string>();
-  v.Thumb = thumbnailUrl(thumbnailHost, v.ID);
+  v.id = id->get<std::string>();
+  v.thumb = thumbnailUrl(thumbnailHost, v.id);
   if (const json* title = member(entry, "title"); title && title->is_object()) {
     if (const json* runs = member(*title, "runs"); runs && runs->is_array() && !runs->empty()) {
-      if (runs->front().is_object()) v.Title = shortTitle(textMember(runs->front(), "text"));
+      if (runs->front().is_object()) v.title = shortTitle(textMember(runs->front(), "text"));
     }
   }
   if (const json* length = member(entry, "lengthText"); length && length->is_object()) {
-    v.Duration = textMember(*length, "simpleText");
+    v.duration = textMember(*length, "simpleText");
   }
   return v;
 }
@@ -390,7 +390,7 @@ std::vector<Video> parseYouTube(std::string_view page, const std::string& thumbn
   std::vector<Video> videos;
   std::unordered_set<std::string> taken;
   walkCandidates(*tree, thumbnailHost, [&](Video&& v) {
-    if (taken.insert(v.ID).second) videos.push_back(std::move(v));
+    if (taken.insert(v.id).second) videos.push_back(std::move(v));
     return videos.size() < kMaxVideos;
   });
   return videos;

@@ -91,7 +91,7 @@ DesktopBackend linuxBackend(const LinuxTools& tools) {
   };
   b.act = [tools](ActionKind kind, const std::string& target) { act(tools, kind, target); };
   b.launchSteps = linuxLaunchSteps(tools);
-  b.lastResort = [tools](const appSpec& app) { startByProgramName(tools, app); };
+  b.lastResort = [tools](const AppSpec& app) { startByProgramName(tools, app); };
   b.saveScreenshot = [tools](const std::string& path) { return saveScreenshot(tools, path); };
   b.volumeLevel = [tools] { return linuxVolume(tools); };
   b.setVolume = [tools](int percent) { return linuxSetVolume(tools, percent); };

@@ -9,15 +9,15 @@ namespace yaro {
 
 std::vector<LaunchStep> linuxLaunchSteps(const LinuxTools& t) {
   return {
-      [t](const appSpec& app) {
-        if (app.Exec.empty() || app.Exec.back() != ':') return false;
-        if (isSettingsScheme(app.Exec)) return startFirst(t, settingsCommands());
+      [t](const AppSpec& app) {
+        if (app.exec.empty() || app.exec.back() != ':') return false;
+        if (isSettingsScheme(app.exec)) return startFirst(t, settingsCommands());
         // Opens when a handler for the scheme is installed, as on Windows.
-        startFirst(t, {schemeCommand(app.Exec)});
+        startFirst(t, {schemeCommand(app.exec)});
         return true;
       },
-      [t](const appSpec& app) { return startFirst(t, knownProgramCommands(app.Exec)); },
-      [t](const appSpec& app) {
+      [t](const AppSpec& app) { return startFirst(t, knownProgramCommands(app.exec)); },
+      [t](const AppSpec& app) {
         const auto folders = applicationFolders(t);
         DesktopEntryMatch entry;
         findByStemThenName(app, [&](const std::string& needle) {
@@ -29,9 +29,9 @@ std::vector<LaunchStep> linuxLaunchSteps(const LinuxTools& t) {
   };
 }
 
-void startByProgramName(const LinuxTools& t, const appSpec& app) {
+void startByProgramName(const LinuxTools& t, const AppSpec& app) {
   // Left to PATH, which still finds programs that the places above do not know.
-  const std::string stem = execStem(app.Exec);
+  const std::string stem = execStem(app.exec);
   if (isPlainProgramName(stem))
     ignoreStatus(t.run(stem, {}), "the last way to start it: nothing is left to try");
 }

@@ -16,6 +16,6 @@ namespace yaro {
 std::vector<LaunchStep> linuxLaunchSteps(const LinuxTools& t);
 
 // The last resort: the program name along PATH, when it is a plain program name.
-void startByProgramName(const LinuxTools& t, const appSpec& app);
+void startByProgramName(const LinuxTools& t, const AppSpec& app);
 
 }  // namespace yaro

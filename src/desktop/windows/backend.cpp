@@ -113,8 +113,8 @@ DesktopBackend windowsBackend(const WindowsShell& shell) {
   };
   b.act = [shell](ActionKind kind, const std::string& target) { act(shell, kind, target); };
   b.launchSteps = windowsLaunchSteps(shell);
-  b.lastResort = [shell](const appSpec& app) {
-    ignoreStatus(startCommand(shell, shellStartCommand(app.Exec)),
+  b.lastResort = [shell](const AppSpec& app) {
+    ignoreStatus(startCommand(shell, shellStartCommand(app.exec)),
                  "the last resort: nothing is left to try");
   };
   b.saveScreenshot = [shell](const std::string& path) { return saveScreenshot(shell, path); };

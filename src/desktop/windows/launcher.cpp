@@ -90,16 +90,16 @@ std::vector<LaunchStep> windowsLaunchSteps(const WindowsShell& s) {
   };
   return {
       // A URI scheme goes to the shell as it is.
-      [=](const appSpec& app) {
-        return !app.Exec.empty() && app.Exec.back() == ':' && startTarget(app.Exec);
+      [=](const AppSpec& app) {
+        return !app.exec.empty() && app.exec.back() == ':' && startTarget(app.exec);
       },
-      [=](const appSpec& app) { return startTarget(s.resolveExe(app.Exec)); },
-      [=](const appSpec& app) {
+      [=](const AppSpec& app) { return startTarget(s.resolveExe(app.exec)); },
+      [=](const AppSpec& app) {
         const auto folders = startMenuFolders(s);
         return startTarget(findByStemThenName(
             app, [&](const std::string& needle) { return startMenuMatch(folders, needle); }));
       },
-      [s](const appSpec& app) {
+      [s](const AppSpec& app) {
         const std::string id = findByStemThenName(
             app, [&](const std::string& needle) { return startAppsMatch(s, needle); });
         if (id.empty()) return false;

@@ -44,10 +44,10 @@ TEST(Pending, IdsCarryTheLocalTimeAndTheSequence) {
   EXPECT_EQ(addPendingAt(app, ActionKind::shutdown, "", "q", at(21, 7, 5), now), "p210705-4");
   EXPECT_EQ(app.pending.size(), 4u);
   const auto& e = *app.pending.at("p230501-2");
-  EXPECT_EQ(e.ID, "p230501-2");
-  EXPECT_EQ(e.Kind, ActionKind::restart);
-  EXPECT_EQ(e.Say, "q");
-  EXPECT_EQ(e.Until, now + std::chrono::seconds(90));
+  EXPECT_EQ(e.id, "p230501-2");
+  EXPECT_EQ(e.kind, ActionKind::restart);
+  EXPECT_EQ(e.say, "q");
+  EXPECT_EQ(e.until, now + std::chrono::seconds(90));
   // The real clock gives the same form.
   const std::string id = addPending(app, ActionKind::shutdown, "", "q");
   ASSERT_EQ(id.size(), std::string("p000000-5").size());

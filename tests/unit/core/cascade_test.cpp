@@ -32,8 +32,8 @@ struct Recorder {
   }
 };
 
-std::optional<appSpec> smallApps(const std::string& n) {
-  if (n.find("الحاسبه") != std::string::npos) return appSpec{"الآلة الحاسبة", "calc.exe"};
+std::optional<AppSpec> smallApps(const std::string& n) {
+  if (n.find("الحاسبه") != std::string::npos) return AppSpec{"الآلة الحاسبة", "calc.exe"};
   return std::nullopt;
 }
 std::optional<std::string> smallSites(const std::string& n) {
@@ -61,7 +61,7 @@ CascadePorts fullOps(Recorder& rec) {
   ports.desktop.runAction = [&](const Action& a) {
     const std::string kind(actionName(a.kind));
     rec.note("run " + kind + "|" + a.arg +
-             (a.kind == ActionKind::app ? a.app.Exec + "/" + a.app.Name : ""));
+             (a.kind == ActionKind::app ? a.app.exec + "/" + a.app.name : ""));
     return "did " + kind;
   };
   ports.desktop.findFile = [&](const std::string& name) {
@@ -177,8 +177,8 @@ TEST(Cascade, RuleOrderAndReplies) {
   for (const auto& c : cases) {
     Recorder rec;
     const AskResponse r = ask(fullOps(rec), c.utterance);
-    EXPECT_EQ(r.Say, c.say) << c.utterance;
-    EXPECT_EQ(r.State, c.state) << c.utterance;
+    EXPECT_EQ(r.say, c.say) << c.utterance;
+    EXPECT_EQ(r.state, c.state) << c.utterance;
   }
 }
 
@@ -242,14 +242,14 @@ TEST(Cascade, StartingWithTheComputerIsSetThroughTheSystemAndSaidBack) {
       continue;
     }
     EXPECT_EQ(r.rule, "autostart") << c.utterance;
-    EXPECT_EQ(r.reply.Say, c.say) << c.utterance;
+    EXPECT_EQ(r.reply.say, c.say) << c.utterance;
     EXPECT_EQ(rec.calls, std::vector<std::string>{c.call}) << c.utterance;
   }
   // The system refusing the change is said, not hidden.
   Recorder rec;
   CascadePorts ports = fullOps(rec);
   ports.desktop.setAutostart = [](bool) { return failure("access denied"); };
-  EXPECT_EQ(ask(ports, "شغل يارو مع الجهاز").Say, kSayAutostartFailed);
+  EXPECT_EQ(ask(ports, "شغل يارو مع الجهاز").say, kSayAutostartFailed);
 }
 
 TEST(Cascade, ShutdownAndRestartFileAPendingAction) {
@@ -258,9 +258,9 @@ TEST(Cascade, ShutdownAndRestartFileAPendingAction) {
         {"إعادة تشغيل", phrases::kAskRestart, "restart"}}) {
     Recorder rec;
     const AskResponse r = ask(fullOps(rec), u);
-    EXPECT_EQ(r.Say, question);
-    EXPECT_EQ(r.Pending, "p120000-1");
-    EXPECT_EQ(r.State, "");
+    EXPECT_EQ(r.say, question);
+    EXPECT_EQ(r.pending, "p120000-1");
+    EXPECT_EQ(r.state, "");
     ASSERT_EQ(rec.calls.size(), 1u);
     EXPECT_EQ(rec.calls[0], std::string("pending ") + kind + "||" + question);
     EXPECT_EQ(encodeAskResponse(r).find("state"), std::string::npos);
@@ -294,22 +294,22 @@ TEST(Cascade, EveryTriggerPhraseStillFiresAlone) {
       // Alone ("*" needs a word), and with words around it.
       for (const std::string& text : {sayable(phrase), "يا يارو " + sayable(phrase) + " بسرعه"}) {
         Recorder rec;
-        EXPECT_EQ(ask(fullOps(rec), text).Say, g.say) << text;
+        EXPECT_EQ(ask(fullOps(rec), text).say, g.say) << text;
       }
     }
   }
   for (const auto& phrase : phrases::kOpenFile) {
     Recorder rec;
-    EXPECT_EQ(ask(fullOps(rec), sayable(phrase) + " التقرير").Say, "did open_path") << phrase.text;
+    EXPECT_EQ(ask(fullOps(rec), sayable(phrase) + " التقرير").say, "did open_path") << phrase.text;
   }
   for (const auto& phrase : phrases::kWebSearch) {
     Recorder rec;
-    EXPECT_EQ(ask(fullOps(rec), sayable(phrase) + " قطط").Say, "ببحث لك عن قطط على جوجل.")
+    EXPECT_EQ(ask(fullOps(rec), sayable(phrase) + " قطط").say, "ببحث لك عن قطط على جوجل.")
         << phrase.text;
   }
   for (const std::string phrase : {"افتح", "ابدا", "open", "run"}) {
     Recorder rec;
-    EXPECT_EQ(ask(fullOps(rec), phrase + " الحاسبه").Say, "did app") << phrase;
+    EXPECT_EQ(ask(fullOps(rec), phrase + " الحاسبه").say, "did app") << phrase;
   }
 }
 
@@ -333,7 +333,7 @@ TEST(Cascade, LatinPhrasesInsideLongerWordsDoNotFire) {
   };
   for (const auto& c : cases) {
     Recorder rec;
-    EXPECT_EQ(ask(fullOps(rec), c.utterance).Say, c.say) << c.utterance;
+    EXPECT_EQ(ask(fullOps(rec), c.utterance).say, c.say) << c.utterance;
   }
 }
 
@@ -341,9 +341,9 @@ TEST(Cascade, FoundProgramsAskFirstOtherFilesOpenAtOnce) {
   Recorder rec;
   CascadePorts ports = fullOps(rec);
   AskResponse r = ask(ports, "افتح ملف setup");
-  EXPECT_EQ(r.Say, "ده برنامج مش ملف، أشغّله؟");
-  EXPECT_EQ(r.Pending, "p120000-1");
-  EXPECT_EQ(r.State, "");
+  EXPECT_EQ(r.say, "ده برنامج مش ملف، أشغّله؟");
+  EXPECT_EQ(r.pending, "p120000-1");
+  EXPECT_EQ(r.state, "");
   EXPECT_EQ(rec.calls,
             (std::vector<std::string>{"find setup",
                                       "pending open_path|C:\\Users\\d\\Downloads\\Setup.EXE|"
@@ -353,7 +353,7 @@ TEST(Cascade, FoundProgramsAskFirstOtherFilesOpenAtOnce) {
 
   rec.calls.clear();
   r = ask(ports, "open file التقرير");
-  EXPECT_EQ(r.Say, "did open_path");
+  EXPECT_EQ(r.say, "did open_path");
   EXPECT_EQ(rec.calls, (std::vector<std::string>{
                            "find التقرير", "run open_path|C:\\Users\\d\\Documents\\التقرير.docx"}));
 }
@@ -395,18 +395,18 @@ TEST(Cascade, WebSearchCutsTheQueryAtAWholeCharacterUnderEightThousandBytes) {
     CascadePorts ports = fullOps(rec);
     ports.catalogues.webSearchUrl = base;
     const AskResponse r = ask(ports, "ابحث عن " + q);
-    EXPECT_LT(r.Open.size(), kMaxSearchUrl);
+    EXPECT_LT(r.open.size(), kMaxSearchUrl);
     // Cut at the first character that did not fit (at most 12 escaped bytes), then trimmed.
-    EXPECT_GT(r.Open.size(), kMaxSearchUrl - 14);
-    ASSERT_EQ(r.Open.rfind(base + "?q=", 0), 0u);
-    const std::string said = r.Say.substr(std::string("ببحث لك عن ").size());
+    EXPECT_GT(r.open.size(), kMaxSearchUrl - 14);
+    ASSERT_EQ(r.open.rfind(base + "?q=", 0), 0u);
+    const std::string said = r.say.substr(std::string("ببحث لك عن ").size());
     ASSERT_GT(said.size(), std::string(" على جوجل.").size());
     const std::string query = said.substr(0, said.size() - std::string(" على جوجل.").size());
     EXPECT_TRUE(utf8::valid(query));
     EXPECT_EQ(utf8::trim(query), query);
     EXPECT_EQ(q.rfind(query, 0), 0u);  // a head of what was asked
-    EXPECT_EQ(r.Open, webSearchUrl(base, query));
-    EXPECT_EQ(rec.calls.back(), "run url|" + r.Open);
+    EXPECT_EQ(r.open, webSearchUrl(base, query));
+    EXPECT_EQ(rec.calls.back(), "run url|" + r.open);
   }
   // A short query is not touched.
   EXPECT_EQ(searchableQuery(base, "قطط سود"), "قطط سود");
@@ -418,20 +418,20 @@ TEST(Cascade, WebSearchCutsTheQueryAtAWholeCharacterUnderEightThousandBytes) {
 TEST(Cascade, OpenSiteAndWebSearchSetOpen) {
   Recorder rec;
   AskResponse r = ask(fullOps(rec), "افتح يوتيوب");
-  EXPECT_EQ(r.Say, phrases::kSaySiteOpened);
-  EXPECT_EQ(r.Open, "https://www.youtube.com");
+  EXPECT_EQ(r.say, phrases::kSaySiteOpened);
+  EXPECT_EQ(r.open, "https://www.youtube.com");
   r = ask(fullOps(rec), "ابحث عن مطاعم في إسكندرية!");
-  EXPECT_EQ(r.Say, "ببحث لك عن مطاعم في اسكندريه على جوجل.");
-  EXPECT_EQ(r.Open,
+  EXPECT_EQ(r.say, "ببحث لك عن مطاعم في اسكندريه على جوجل.");
+  EXPECT_EQ(r.open,
             "https://www.google.com/search?q=%D9%85%D8%B7%D8%A7%D8%B9%D9%85+%D9%81%D9%8A+"
             "%D8%A7%D8%B3%D9%83%D9%86%D8%AF%D8%B1%D9%8A%D9%87");
-  EXPECT_EQ(rec.calls.back(), "run url|" + r.Open);
+  EXPECT_EQ(rec.calls.back(), "run url|" + r.open);
 }
 
 TEST(Cascade, PlayingAFileOpensItAsOpeningDoes) {
   for (const char* text : {"شغل ملف التقرير", "افتح ملف التقرير", "وشغللي ملف التقرير"}) {
     Recorder rec;
-    EXPECT_EQ(ask(fullOps(rec), text).Say, "did open_path") << text;
+    EXPECT_EQ(ask(fullOps(rec), text).say, "did open_path") << text;
     EXPECT_EQ(rec.calls,
               (std::vector<std::string>{"find التقرير",
                                         "run open_path|C:\\Users\\d\\Documents\\التقرير.docx"}))
@@ -444,7 +444,7 @@ TEST(Cascade, MusicChoosesFirstEmbeddableOfFirstFourAndChipsFromHead) {
   for (int i = 1; i <= 5; ++i)
     five.push_back(
         {"id" + std::to_string(i) + "aaaaaaaa", "title " + std::to_string(i), "1:00", "t"});
-  five[0].Title = std::string(60, 'x');
+  five[0].title = std::string(60, 'x');
   for (const auto& [embeddableIndex, expectId] :
        {std::pair{2, "id3aaaaaaaa"}, {-1, "id1aaaaaaaa"}, {4, "id1aaaaaaaa"}}) {
     Recorder rec;
@@ -453,19 +453,19 @@ TEST(Cascade, MusicChoosesFirstEmbeddableOfFirstFourAndChipsFromHead) {
     std::atomic<int> probes{0};
     ports.music.embeddable = [&, idx = embeddableIndex](const std::string& id) {
       ++probes;
-      return idx >= 0 && id == five[idx].ID;
+      return idx >= 0 && id == five[idx].id;
     };
     const AskResponse r = ask(ports, "شغل اغنيه البحر");
-    ASSERT_TRUE(r.Video);
-    EXPECT_EQ(r.Video->ID, expectId);
-    EXPECT_EQ(r.State, "");
+    ASSERT_TRUE(r.video);
+    EXPECT_EQ(r.video->id, expectId);
+    EXPECT_EQ(r.state, "");
     EXPECT_EQ(probes.load(), 4);  // never the fifth result
-    ASSERT_EQ(r.Chips.size(), 3u);
-    EXPECT_EQ(r.Chips[0], std::string(55, 'x'));
-    EXPECT_EQ(r.Chips[2], "title 3");
-    if (r.Video->ID == "id1aaaaaaaa") {
-      EXPECT_EQ(r.Say, "بشغّل " + std::string(55, 'x') + ".");
-      EXPECT_EQ(r.Video->Title.size(), 60u);
+    ASSERT_EQ(r.chips.size(), 3u);
+    EXPECT_EQ(r.chips[0], std::string(55, 'x'));
+    EXPECT_EQ(r.chips[2], "title 3");
+    if (r.video->id == "id1aaaaaaaa") {
+      EXPECT_EQ(r.say, "بشغّل " + std::string(55, 'x') + ".");
+      EXPECT_EQ(r.video->title.size(), 60u);
     }
   }
 }
@@ -474,8 +474,8 @@ TEST(Cascade, GreetingNeedsFewerThanFortyCharacters) {
   Recorder rec;
   const std::string exactly39 = "hello " + std::string(33, 'a');
   const std::string exactly40 = "hello " + std::string(34, 'a');
-  EXPECT_EQ(ask(fullOps(rec), exactly39).Say, "greeting");
-  EXPECT_EQ(ask(fullOps(rec), exactly40).Say, "llm");
+  EXPECT_EQ(ask(fullOps(rec), exactly39).say, "greeting");
+  EXPECT_EQ(ask(fullOps(rec), exactly40).say, "llm");
 }
 
 TEST(Cascade, FallbackGetsTheUtteranceAsGivenAndFailsWithItsSentence) {
@@ -484,9 +484,9 @@ TEST(Cascade, FallbackGetsTheUtteranceAsGivenAndFailsWithItsSentence) {
   ask(ports, "إزيك يا يارو؟ عامل إيه النهارده يا صاحبي يا حبيبي يا غالي");
   EXPECT_EQ(rec.calls.back(), "llm إزيك يا يارو؟ عامل إيه النهارده يا صاحبي يا حبيبي يا غالي");
   ports.chat.llmReply = [](const std::string&) { return failure<std::string>("gemini failed"); };
-  EXPECT_EQ(ask(ports, "سؤال").Say, phrases::kSayFallbackFailed);
+  EXPECT_EQ(ask(ports, "سؤال").say, phrases::kSayFallbackFailed);
   ports.chat.llmReply = [](const std::string&) { return success(std::string()); };
-  EXPECT_EQ(ask(ports, "سؤال").Say, phrases::kSayFallbackFailed);
+  EXPECT_EQ(ask(ports, "سؤال").say, phrases::kSayFallbackFailed);
 }
 
 // A member a rule calls left empty refuses the whole set and is named with its rule, never
@@ -533,20 +533,20 @@ TEST(Cascade, WeatherFailureSentence) {
   Recorder rec;
   CascadePorts ports = fullOps(rec);
   ports.places.weatherReport = [] { return failure<std::string>("weather failed"); };
-  EXPECT_EQ(ask(ports, "الطقس").Say, phrases::kSayWeatherFailed);
+  EXPECT_EQ(ask(ports, "الطقس").say, phrases::kSayWeatherFailed);
 }
 
 TEST(EncodeAskResponse, OmitsEmptyMembersAndKeepsOrder) {
   AskResponse r;
-  r.Say = "a";
+  r.say = "a";
   EXPECT_EQ(encodeAskResponse(r), "{\"say\":\"a\"}\n");
-  r.State = "done";
-  r.Video = Video{"abcdefghijk", "t<", "1:00", "u"};
-  r.Open = "o";
-  r.Pending = "p";
-  r.Stop = true;
-  r.Chips = {"c1", "c2"};
-  r.Player = "pause";
+  r.state = "done";
+  r.video = Video{"abcdefghijk", "t<", "1:00", "u"};
+  r.open = "o";
+  r.pending = "p";
+  r.stop = true;
+  r.chips = {"c1", "c2"};
+  r.player = "pause";
   EXPECT_EQ(encodeAskResponse(r),
             "{\"say\":\"a\",\"state\":\"done\",\"video\":{\"id\":\"abcdefghijk\",\"title\":"
             "\"t\\u003c\",\"duration\":\"1:00\",\"thumb\":\"u\"},\"open\":\"o\",\"pending\":\"p\","

@@ -15,7 +15,7 @@ TEST(Catalogues, TablesHoldEveryKeyOnce) {
   EXPECT_EQ(siteCatalogue().size(), 29u);
   EXPECT_EQ(folderCatalogue().size(), 11u);
   std::set<std::pair<std::string, std::string>> entries;
-  for (const auto& [key, app] : appCatalogue()) entries.insert({app.Name, app.Exec});
+  for (const auto& [key, app] : appCatalogue()) entries.insert({app.name, app.exec});
   EXPECT_EQ(entries.size(), 46u);
   std::set<std::string> sites, folders;
   for (const auto& [key, address] : siteCatalogue()) sites.insert(address);
@@ -34,9 +34,9 @@ TEST(Catalogues, TablesHoldEveryKeyOnce) {
   for (const auto& [key, app] : appCatalogue()) {
     EXPECT_TRUE(keys.insert(key.text).second) << key.text;
     EXPECT_EQ(normalize(key.text), key.text);
-    const bool scheme = app.Exec.back() == ':';
-    const bool exe = app.Exec.size() > 4 && app.Exec.substr(app.Exec.size() - 4) == ".exe";
-    EXPECT_TRUE(scheme || exe) << app.Exec;
+    const bool scheme = app.exec.back() == ':';
+    const bool exe = app.exec.size() > 4 && app.exec.substr(app.exec.size() - 4) == ".exe";
+    EXPECT_TRUE(scheme || exe) << app.exec;
   }
   for (const auto& [key, address] : siteCatalogue()) EXPECT_EQ(address.rfind("https://", 0), 0u);
 }
@@ -72,8 +72,8 @@ TEST(Catalogues, LookUpsFindAKeyAsWholeWordsAnywhereInTheText) {
        }) {
     const auto app = findApp(c.text);
     ASSERT_TRUE(app) << c.text;
-    EXPECT_EQ(app->Name, c.name) << c.text;
-    EXPECT_EQ(app->Exec, c.exec) << c.text;
+    EXPECT_EQ(app->name, c.name) << c.text;
+    EXPECT_EQ(app->exec, c.exec) << c.text;
   }
   const std::map<std::string, std::string> sites = {
       {"افتح جوجل كروم", "https://www.google.com"},

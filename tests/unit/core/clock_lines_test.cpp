@@ -72,9 +72,9 @@ TEST(ClockLines, ThePortsLinesReadTheClockOncePerCall) {
   EXPECT_EQ(reads, 3);
 
   // The cascade reaches them through its rules.
-  EXPECT_EQ(ask(ports, "الساعة كام؟").Say, "الساعة دلوقتي 3 و7 دقيقة مساءً");
-  EXPECT_EQ(ask(ports, "النهارده التاريخ كام").Say, "النهاردة الخميس 5 مارس 2026");
-  EXPECT_EQ(ask(ports, "صباح الخير").Say, "مساء الخير يا دابيل، تحت أمرك.");
+  EXPECT_EQ(ask(ports, "الساعة كام؟").say, "الساعة دلوقتي 3 و7 دقيقة مساءً");
+  EXPECT_EQ(ask(ports, "النهارده التاريخ كام").say, "النهاردة الخميس 5 مارس 2026");
+  EXPECT_EQ(ask(ports, "صباح الخير").say, "مساء الخير يا دابيل، تحت أمرك.");
 }
 
 TEST(ClockLines, LocalNowIsAPlausibleReading) {

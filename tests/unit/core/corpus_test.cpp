@@ -29,7 +29,7 @@ CascadePorts corpusPorts(Seen& seen, PlayerQueue& queue) {
     return std::string("p1-1");
   };
   ports.desktop.runAction = [&seen](const Action& a) {
-    seen.details.push_back(a.kind == ActionKind::app ? a.app.Exec : a.arg);
+    seen.details.push_back(a.kind == ActionKind::app ? a.app.exec : a.arg);
     return std::string("ok");
   };
   ports.desktop.findFile = [&seen](const std::string& name) {
@@ -125,9 +125,9 @@ std::pair<std::string, std::string> answer(const Row& r) {
   const auto got = askWithRule(ports, r.text, r.playing ? PlayerState::playing : PlayerState::none);
   // A web search acts on its query, which its sentence repeats.
   const std::string head = "ببحث لك عن ", tail = " على جوجل.";
-  if (got.rule == "web search" && got.reply.Say.size() > head.size() + tail.size())
+  if (got.rule == "web search" && got.reply.say.size() > head.size() + tail.size())
     return {"web search",
-            got.reply.Say.substr(head.size(), got.reply.Say.size() - head.size() - tail.size())};
+            got.reply.say.substr(head.size(), got.reply.say.size() - head.size() - tail.size())};
   return {std::string(got.rule), seen.details.empty() ? "" : seen.details.front()};
 }
 

@@ -63,7 +63,7 @@ void expectCases(Fixture& f, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     const RuledReply r = askWithRule(f.ports, c.said);
     EXPECT_EQ(r.rule, c.rule) << c.said;
-    if (c.reply) EXPECT_EQ(r.reply.Say, c.reply) << c.said;
+    if (c.reply) EXPECT_EQ(r.reply.say, c.reply) << c.said;
   }
 }
 
@@ -116,10 +116,10 @@ TEST(DailyRules, HomePlaceMovesThePrayerTimes) {
                      {"انا ساكن في كوكب زحل", "home place", "مش عارف مكان اسمه كوكب زحل يا دابيل."},
                  });
   ASSERT_EQ(f.homes, std::vector<std::string>{"طنطا"});
-  const std::string all = askWithRule(f.ports, "مواعيد الصلاة").reply.Say;
+  const std::string all = askWithRule(f.ports, "مواعيد الصلاة").reply.say;
   EXPECT_EQ(all.rfind("مواعيد الصلاة النهارده في طنطا: ", 0), 0u) << all;
   // A named place is still named.
-  EXPECT_EQ(askWithRule(f.ports, "الفجر امتى").reply.Say.find(" في "), std::string::npos);
+  EXPECT_EQ(askWithRule(f.ports, "الفجر امتى").reply.say.find(" في "), std::string::npos);
 }
 
 TEST(DailyRules, HijriRamadanAndTheEids) {

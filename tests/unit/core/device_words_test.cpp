@@ -74,9 +74,9 @@ TEST(DeviceWords, AFailedReadOrSetSaysSo) {
   ports.desktop.volumeLevel = [] { return Result<int>(failure("no playback device")); };
   ports.desktop.setVolumeLevel = [](int) { return Status(failure("no playback device")); };
   ports.desktop.battery = [] { return Result<BatteryState>(failure("no power information")); };
-  EXPECT_EQ(ask(ports, "الصوت كام").Say, kVolumeUnknown);
-  EXPECT_EQ(ask(ports, "خلي الصوت 30").Say, kVolumeUnknown);
-  EXPECT_EQ(ask(ports, "البطارية كام").Say, kBatteryUnknown);
+  EXPECT_EQ(ask(ports, "الصوت كام").say, kVolumeUnknown);
+  EXPECT_EQ(ask(ports, "خلي الصوت 30").say, kVolumeUnknown);
+  EXPECT_EQ(ask(ports, "البطارية كام").say, kBatteryUnknown);
 }
 
 }  // namespace

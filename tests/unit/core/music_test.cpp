@@ -11,8 +11,8 @@ namespace {
 // A few catalogue keys, enough for the veto.
 CatalogueLookups smallCatalogue() {
   CatalogueLookups c;
-  c.findApp = [](const std::string& n) -> std::optional<appSpec> {
-    if (n.find("الحاسبه") != std::string::npos) return appSpec{"الآلة الحاسبة", "calc.exe"};
+  c.findApp = [](const std::string& n) -> std::optional<AppSpec> {
+    if (n.find("الحاسبه") != std::string::npos) return AppSpec{"الآلة الحاسبة", "calc.exe"};
     return std::nullopt;
   };
   c.findSite = [](const std::string& n) -> std::optional<std::string> {

@@ -111,11 +111,11 @@ TEST(PlayerRules, FireOnlyWithAPlayerAndOtherwiseGoWhereTheyWent) {
     const CascadePorts ports = p.ports();
     const RuledReply r = askWithRule(ports, c.utterance, c.player);
     EXPECT_EQ(r.rule, c.rule) << c.utterance;
-    EXPECT_EQ(r.reply.Say, c.say) << c.utterance;
-    EXPECT_EQ(r.reply.Player, c.member) << c.utterance;
-    EXPECT_EQ(r.reply.Stop, std::string_view(c.rule) == "stop music") << c.utterance;
+    EXPECT_EQ(r.reply.say, c.say) << c.utterance;
+    EXPECT_EQ(r.reply.player, c.member) << c.utterance;
+    EXPECT_EQ(r.reply.stop, std::string_view(c.rule) == "stop music") << c.utterance;
     // the page's player member never reaches anything but these rules
-    EXPECT_EQ(ask(ports, c.utterance, c.player).Say, c.say) << c.utterance;
+    EXPECT_EQ(ask(ports, c.utterance, c.player).say, c.say) << c.utterance;
   }
 }
 
@@ -124,8 +124,8 @@ TEST(PlayerRules, NextAndPreviousStepThroughTheLastSearchToItsEnds) {
   p.blocked = {Player::id(2)};
   const CascadePorts ports = p.ports();
   const AskResponse first = ask(ports, "شغل اغنيه البحر");
-  ASSERT_TRUE(first.Video);
-  EXPECT_EQ(first.Video->ID, Player::id(0));
+  ASSERT_TRUE(first.video);
+  EXPECT_EQ(first.video->id, Player::id(0));
   p.takeProbes();
 
   // [utterance, the id played ("" for the end of the list), the ids probed]
@@ -150,15 +150,15 @@ TEST(PlayerRules, NextAndPreviousStepThroughTheLastSearchToItsEnds) {
   for (const auto& s : steps) {
     const AskResponse r = ask(ports, s.utterance, PlayerState::playing);
     if (s.played.empty()) {
-      EXPECT_EQ(r.Say, phrases::kSayQueueEnd) << s.utterance;
-      EXPECT_FALSE(r.Video) << s.utterance;
+      EXPECT_EQ(r.say, phrases::kSayQueueEnd) << s.utterance;
+      EXPECT_FALSE(r.video) << s.utterance;
     } else {
-      ASSERT_TRUE(r.Video) << s.utterance << " " << s.played;
-      EXPECT_EQ(r.Video->ID, s.played);
-      EXPECT_EQ(r.Say, "بشغّل " + r.Video->Title + ".");
-      EXPECT_EQ(r.State, "");
+      ASSERT_TRUE(r.video) << s.utterance << " " << s.played;
+      EXPECT_EQ(r.video->id, s.played);
+      EXPECT_EQ(r.say, "بشغّل " + r.video->title + ".");
+      EXPECT_EQ(r.state, "");
       // the chips stay those of the search's head
-      EXPECT_EQ(r.Chips, (std::vector<std::string>{"title 0", "title 1", "title 2"}));
+      EXPECT_EQ(r.chips, (std::vector<std::string>{"title 0", "title 1", "title 2"}));
     }
     EXPECT_EQ(p.takeProbes(), s.probed) << s.utterance << " " << s.played;
   }
@@ -166,21 +166,21 @@ TEST(PlayerRules, NextAndPreviousStepThroughTheLastSearchToItsEnds) {
 
   // A new search starts a new list at its own choice.
   ask(ports, "شغل اغنيه الموج");
-  EXPECT_EQ(ask(ports, "next", PlayerState::playing).Video->ID, Player::id(1));
+  EXPECT_EQ(ask(ports, "next", PlayerState::playing).video->id, Player::id(1));
 }
 
 TEST(PlayerRules, AgainPlaysTheOpenSongFromItsStartWithoutSearching) {
   Player p;
   const CascadePorts ports = p.ports();
   // Before any search of this run (the page's video is older): asked for, never searched.
-  EXPECT_EQ(ask(ports, "شغلها تاني", PlayerState::playing).Say, phrases::kSayAgainUnknown);
+  EXPECT_EQ(ask(ports, "شغلها تاني", PlayerState::playing).say, phrases::kSayAgainUnknown);
   ask(ports, "شغل اغنيه البحر");
   ask(ports, "next", PlayerState::playing);
   p.takeProbes();
   for (const char* said : {"شغلها تاني", "عيد الاغنيه من الاول", "play it again"}) {
     const AskResponse r = ask(ports, said, PlayerState::paused);
-    ASSERT_TRUE(r.Video) << said;
-    EXPECT_EQ(r.Video->ID, Player::id(1)) << said;
+    ASSERT_TRUE(r.video) << said;
+    EXPECT_EQ(r.video->id, Player::id(1)) << said;
     EXPECT_TRUE(p.takeProbes().empty()) << said;
   }
   EXPECT_EQ(p.searched, std::vector<std::string>{"البحر"});
@@ -193,8 +193,8 @@ TEST(PlayerRules, NoEmbeddableNeighbourPlaysTheNextOneAnyway) {
   p.blocked = {Player::id(1), Player::id(2), Player::id(3), Player::id(4), Player::id(5)};
   const CascadePorts ports = p.ports();
   ask(ports, "شغل اغنيه البحر");
-  EXPECT_EQ(ask(ports, "next", PlayerState::playing).Video->ID, Player::id(1));
-  EXPECT_EQ(ask(ports, "next", PlayerState::playing).Video->ID, Player::id(2));
+  EXPECT_EQ(ask(ports, "next", PlayerState::playing).video->id, Player::id(1));
+  EXPECT_EQ(ask(ports, "next", PlayerState::playing).video->id, Player::id(2));
 }
 
 TEST(ForgetConversation, EveryPhraseClearsWithOrWithoutAPlayer) {
@@ -204,8 +204,8 @@ TEST(ForgetConversation, EveryPhraseClearsWithOrWithoutAPlayer) {
       Player p;
       const RuledReply r = askWithRule(p.ports(), said, player);
       EXPECT_EQ(r.rule, "forget conversation") << said;
-      EXPECT_EQ(r.reply.Say, "تمام، بدأنا من جديد.") << said;
-      EXPECT_EQ(r.reply.State, "done");
+      EXPECT_EQ(r.reply.say, "تمام، بدأنا من جديد.") << said;
+      EXPECT_EQ(r.reply.state, "done");
       EXPECT_EQ(p.forgotten, 1) << said;
     }
   }

@@ -100,8 +100,8 @@ TEST(ReminderRule, TakesItsUtterancesBeforeEveryOtherRule) {
     World w;
     const RuledReply r = askWithRule(w.ports, c.said);
     EXPECT_EQ(r.rule, "reminders") << c.said;
-    EXPECT_EQ(r.reply.Say, "stored") << c.said;
-    EXPECT_EQ(r.reply.State, "done") << c.said;
+    EXPECT_EQ(r.reply.say, "stored") << c.said;
+    EXPECT_EQ(r.reply.state, "done") << c.said;
     EXPECT_TRUE(w.calls.empty()) << c.said;  // nothing run, searched or asked of the chat
     ASSERT_EQ(w.intents.size(), 1u) << c.said;
     EXPECT_EQ(w.intents[0].verb, c.verb) << c.said;
@@ -129,7 +129,7 @@ TEST(ReminderRule, AnswersWhatNeedsNoStoreItself) {
     World w;
     const RuledReply r = askWithRule(w.ports, c.said);
     EXPECT_EQ(r.rule, "reminders") << c.said;
-    EXPECT_EQ(r.reply.Say, c.say) << c.said;
+    EXPECT_EQ(r.reply.say, c.say) << c.said;
     EXPECT_TRUE(w.intents.empty()) << c.said;
   }
 }
@@ -159,14 +159,14 @@ TEST(ReminderRule, APowerActionWithATimeAsksAboutThatTime) {
     World w;
     const RuledReply r = askWithRule(w.ports, c.said);
     EXPECT_EQ(r.rule, "reminders") << c.said;
-    EXPECT_EQ(r.reply.Say, c.say) << c.said;
-    EXPECT_EQ(r.reply.Pending, "p1") << c.said;
+    EXPECT_EQ(r.reply.say, c.say) << c.said;
+    EXPECT_EQ(r.reply.pending, "p1") << c.said;
     EXPECT_EQ(w.calls, std::vector<std::string>{c.call}) << c.said;
     EXPECT_TRUE(w.intents.empty()) << c.said;
   }
   // A time meant but not understood is no shutdown now.
   World unread;
-  EXPECT_EQ(askWithRule(unread.ports, "اقفل الجهاز بعد شويه").reply.Say, kReminderUnparsed);
+  EXPECT_EQ(askWithRule(unread.ports, "اقفل الجهاز بعد شويه").reply.say, kReminderUnparsed);
   EXPECT_TRUE(unread.calls.empty());
   // No time: the shutdown and restart rules, as before.
   for (const char* said : {"اقفل الكمبيوتر", "اطفي الكمبيوتر", "ريستارت", "shutdown"}) {

@@ -109,7 +109,7 @@ TEST(WeatherAsk, TheRuleAsksTheRightOperation) {
   };
   for (const auto& c : cases) {
     calls.clear();
-    EXPECT_EQ(ask(ports, c.text).Say, c.say) << c.text;
+    EXPECT_EQ(ask(ports, c.text).say, c.say) << c.text;
     EXPECT_EQ(calls, std::vector<std::string>{c.call}) << c.text;
   }
 }

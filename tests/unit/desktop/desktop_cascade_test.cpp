@@ -112,16 +112,16 @@ TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
   for (const auto& c : cases) {
     rec.started.clear();
     const AskResponse r = ask(c.text);
-    EXPECT_EQ(r.Say, c.say) << c.text;
-    EXPECT_EQ(r.State, "done") << c.text;
-    EXPECT_EQ(r.Open, c.open) << c.text;
+    EXPECT_EQ(r.say, c.say) << c.text;
+    EXPECT_EQ(r.state, "done") << c.text;
+    EXPECT_EQ(r.open, c.open) << c.text;
     EXPECT_EQ(rec.started, c.started) << c.text;
   }
   EXPECT_TRUE(searches.empty());
 }
 
 TEST_F(DesktopRules, AScreenshotIsSavedInPicturesUnderTheNameOfItsSecond) {
-  EXPECT_EQ(ask("خد لقطة للشاشة").Say, "مش قادر آخد سكرين شوت.");
+  EXPECT_EQ(ask("خد لقطة للشاشة").say, "مش قادر آخد سكرين شوت.");
   ASSERT_EQ(rec.started.size(), 1u);
   ASSERT_EQ(rec.started[0].command.args.size(), 1u);
   const std::string path = rec.started[0].command.args[0];
@@ -138,7 +138,7 @@ TEST_F(DesktopRules, OpenFileSearchesForTheNormalisedRemainder) {
   fs::create_directories(tmp.path / "Documents" / "work");
   std::ofstream(tmp.path / "Documents" / "work" / platform::toPath("التقرير الشهري.docx")) << "";
   const AskResponse r = ask("افتح ملف التقرير");
-  EXPECT_EQ(r.Say, "فتحتلك الملف.");
+  EXPECT_EQ(r.say, "فتحتلك الملف.");
   const std::string path = platform::fromPath(
       (tmp.path / "Documents" / "work" / platform::toPath("التقرير الشهري.docx")).make_preferred());
   EXPECT_EQ(rec.started, (std::vector<Started>{{"open", {path, {}}}}));
@@ -152,13 +152,13 @@ TEST_F(DesktopRules, AFoundProgramOpensOnlyAfterYes) {
   for (const bool yes : {false, true}) {
     rec.started.clear();
     const AskResponse r = ask("افتح ملف setup");
-    EXPECT_EQ(r.Say, "ده برنامج مش ملف، أشغّله؟");
-    EXPECT_TRUE(r.State.empty());
-    ASSERT_EQ(app.pending.count(r.Pending), 1u);
-    EXPECT_EQ(app.pending.at(r.Pending)->Kind, ActionKind::openPath);
-    EXPECT_EQ(app.pending.at(r.Pending)->Arg, path);
+    EXPECT_EQ(r.say, "ده برنامج مش ملف، أشغّله؟");
+    EXPECT_TRUE(r.state.empty());
+    ASSERT_EQ(app.pending.count(r.pending), 1u);
+    EXPECT_EQ(app.pending.at(r.pending)->kind, ActionKind::openPath);
+    EXPECT_EQ(app.pending.at(r.pending)->arg, path);
     EXPECT_TRUE(rec.started.empty());  // nothing runs before the answer
-    const auto out = confirmPending(app, r.Pending, yes, Clock::now(), app.ports.desktop.runAction);
+    const auto out = confirmPending(app, r.pending, yes, Clock::now(), app.ports.desktop.runAction);
     EXPECT_EQ(out.done, yes);
     EXPECT_EQ(out.say, yes ? "فتحتلك الملف." : "تمام، لغيت الموضوع.");
     const std::vector<Started> opened = {{"open", {path, {}}}};
@@ -172,14 +172,14 @@ TEST_F(DesktopRules, PlayingAFileOpensItAndACatalogueKeyDeclinesTheMusicRule) {
   std::ofstream(tmp.path / "Documents" / platform::toPath("التقرير.txt")) << "";
   const AskResponse r = ask("شغل ملف التقرير");
   EXPECT_TRUE(searches.empty());
-  EXPECT_EQ(r.Say, "فتحتلك الملف.");
+  EXPECT_EQ(r.say, "فتحتلك الملف.");
   const std::string path = platform::fromPath(
       (tmp.path / "Documents" / platform::toPath("التقرير.txt")).make_preferred());
   EXPECT_EQ(rec.started, (std::vector<Started>{{"open", {path, {}}}}));
   // A catalogue key declines the music rule: the calculator starts either way.
   for (const char* text : {"شغل الحاسبة", "افتح الحاسبة"}) {
     rec.started.clear();
-    EXPECT_EQ(ask(text).Say, "حاولت أفتح الحاسبة، لو مفتحش يبقى مش متسطب على الجهاز.");
+    EXPECT_EQ(ask(text).say, "حاولت أفتح الحاسبة، لو مفتحش يبقى مش متسطب على الجهاز.");
     ASSERT_FALSE(rec.started.empty());
     EXPECT_EQ(rec.started.back(), (Started{"run", shellStartCommand("calc.exe")}));
   }
@@ -189,20 +189,20 @@ TEST_F(DesktopRules, PlayingAFileOpensItAndACatalogueKeyDeclinesTheMusicRule) {
 TEST_F(DesktopRules, ShutdownAndRestartWaitForConfirmation) {
   for (const char* text : {"اطفي الكمبيوتر", "SHUTDOWN!", "إعادة تشغيل"}) {
     const AskResponse r = ask(text);
-    EXPECT_TRUE(r.State.empty()) << text;
-    ASSERT_EQ(app.pending.count(r.Pending), 1u) << text;
-    EXPECT_EQ(app.pending.at(r.Pending)->Say, r.Say);
+    EXPECT_TRUE(r.state.empty()) << text;
+    ASSERT_EQ(app.pending.count(r.pending), 1u) << text;
+    EXPECT_EQ(app.pending.at(r.pending)->say, r.say);
   }
   EXPECT_TRUE(rec.started.empty());
   const auto ids = [&] {
     std::vector<std::string> v;
     for (const auto& [id, e] : app.pending)
-      v.push_back(std::string(actionName(e->Kind)) + e->ID.substr(7));
+      v.push_back(std::string(actionName(e->kind)) + e->id.substr(7));
     std::sort(v.begin(), v.end());
     return v;
   }();
   EXPECT_EQ(ids, (std::vector<std::string>{"restart-3", "shutdown-1", "shutdown-2"}));
-  const std::string id = ask("restart").Pending;
+  const std::string id = ask("restart").pending;
   const auto out = confirmPending(app, id, true, Clock::now(), app.ports.desktop.runAction);
   EXPECT_TRUE(out.done);
   EXPECT_EQ(out.say, "تمام، الجهاز هيعمل ريستارت بعد 5 ثواني.");

@@ -128,13 +128,13 @@ void sayAll(const World& world, const std::vector<std::string>& utterances,
     if (world.queueAt < list.size()) keepQueue(queue, list, world.queueAt);
     ports.music.playerQueue = &queue;
     const AskResponse r = ask(ports, text, world.player);
-    said.insert(r.Say);
-    if (r.Pending.empty()) continue;
+    said.insert(r.say);
+    if (r.pending.empty()) continue;
     // Answered once in time (yes or no by turn) and once more when it is gone.
     const bool yes = said.size() % 2 == 0;
-    said.insert(confirmPending(pending, r.Pending, yes, now, run).say);
-    said.insert(confirmPending(pending, r.Pending, !yes, now, run).say);
-    const std::string again = ports.desktop.addPending(ActionKind::shutdown, "", r.Say);
+    said.insert(confirmPending(pending, r.pending, yes, now, run).say);
+    said.insert(confirmPending(pending, r.pending, !yes, now, run).say);
+    const std::string again = ports.desktop.addPending(ActionKind::shutdown, "", r.say);
     said.insert(confirmPending(pending, again, !yes, now, run).say);
   }
 }

@@ -79,7 +79,7 @@ struct Chat {
   // One fallback turn through the cascade; the requests it made are kept.
   std::string turn(const std::string& text) {
     services.forget();
-    return ask(ports, text).Say;
+    return ask(ports, text).say;
   }
 };
 

@@ -151,8 +151,8 @@ TEST(DefaultModels, FixedOrder) {
 }
 
 TEST(ModelCache, OneEntryPerKeyForLessThanAnHour) {
-  modelCache cache;
-  const auto t0 = modelCache::clock::time_point{} + std::chrono::hours(5);
+  ModelCache cache;
+  const auto t0 = ModelCache::clock::time_point{} + std::chrono::hours(5);
   EXPECT_FALSE(cache.lookup("", t0)) << "an empty entry is never a hit";
   cache.store("key-a", t0, {"m1", "m2"});
   EXPECT_EQ(cache.lookup("key-a", t0 + std::chrono::seconds(3599)), (Names{"m1", "m2"}));

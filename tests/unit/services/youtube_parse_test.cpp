@@ -70,10 +70,10 @@ Video video(const std::string& id, const std::string& title, const std::string& 
 void expectVideos(const std::vector<Video>& got, const std::vector<Video>& want) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].ID, want[i].ID) << i;
-    EXPECT_EQ(got[i].Title, want[i].Title) << i;
-    EXPECT_EQ(got[i].Duration, want[i].Duration) << i;
-    EXPECT_EQ(got[i].Thumb, want[i].Thumb) << i;
+    EXPECT_EQ(got[i].id, want[i].id) << i;
+    EXPECT_EQ(got[i].title, want[i].title) << i;
+    EXPECT_EQ(got[i].duration, want[i].duration) << i;
+    EXPECT_EQ(got[i].thumb, want[i].thumb) << i;
   }
 }
 
@@ -88,8 +88,8 @@ std::vector<Video> parseOnFullTree(const std::string& p) {
   std::vector<Video> out;
   for (const auto& v : all) {
     bool taken = false;
-    for (const auto& o : out) taken = taken || o.ID == v.ID;
-    if (!taken && v.ID.size() == 11) out.push_back(v);
+    for (const auto& o : out) taken = taken || o.id == v.id;
+    if (!taken && v.id.size() == 11) out.push_back(v);
     if (out.size() == 8) break;
   }
   return out;
@@ -199,9 +199,9 @@ TEST(ParseYouTube, DuplicatesAndTheLimitOfEight) {
   }
   const auto videos = parseYouTube(page(results(items).dump()), kThumbs);
   ASSERT_EQ(videos.size(), 8u);
-  EXPECT_EQ(videos[0].ID, "id000000000");
-  EXPECT_EQ(videos[0].Title, "first as lockup");
-  for (int i = 1; i < 8; ++i) EXPECT_EQ(videos[i].Title, "v" + std::to_string(i));
+  EXPECT_EQ(videos[0].id, "id000000000");
+  EXPECT_EQ(videos[0].title, "first as lockup");
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(videos[i].title, "v" + std::to_string(i));
 }
 
 TEST(ParseYouTube, ScanHonoursStringsAndEscapes) {
@@ -326,7 +326,7 @@ TEST(ParseYouTube, WalksHandleDeepTreesWithoutRecursion) {
   std::vector<Video> out;
   walkVideos(tree, out, kThumbs);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].ID, "WWWWWWWWWWW");
+  EXPECT_EQ(out[0].id, "WWWWWWWWWWW");
   EXPECT_EQ(firstDuration(tree), "");
 }
 

@@ -37,13 +37,13 @@ TEST(VideoSearch, CacheLivesJustUnderTenMinutes) {
   f.now += std::chrono::seconds(599);
   auto r = searchYouTube(f.search, "  البحر\t");
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.value().at(0).Title, "first");
+  EXPECT_EQ(r.value().at(0).title, "first");
   EXPECT_EQ(f.requests(), 1u);       // a hit, also for the same text with surrounding space
   f.now += std::chrono::seconds(1);  // exactly 600 s old: stale
   f.body = resultsPage("BBBBBBBBBBB", "second");
   r = searchYouTube(f.search, "البحر");
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.value().at(0).Title, "second");
+  EXPECT_EQ(r.value().at(0).title, "second");
   EXPECT_EQ(f.requests(), 2u);
 }
 
@@ -84,14 +84,14 @@ TEST(VideoSearch, FailuresLeaveTheCacheAsItWas) {
   // The stale entry for "one" is still there after the failure, and still answers.
   r = searchYouTube(f.search, "one");
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.value().at(0).ID, "AAAAAAAAAAA");
+  EXPECT_EQ(r.value().at(0).id, "AAAAAAAAAAA");
   EXPECT_EQ(f.requests(), 2u);
   // Past its lifetime a failed refresh keeps the old entry too; it is simply not used.
   f.now += std::chrono::seconds(700);
   EXPECT_FALSE(searchYouTube(f.search, "one").ok());
   f.status = 200;
   f.body = resultsPage("CCCCCCCCCCC", "third");
-  EXPECT_EQ(searchYouTube(f.search, "one").value().at(0).ID, "CCCCCCCCCCC");
+  EXPECT_EQ(searchYouTube(f.search, "one").value().at(0).id, "CCCCCCCCCCC");
 }
 
 TEST(VideoSearch, TransportErrorIsPassedOn) {

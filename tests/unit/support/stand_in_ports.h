@@ -23,7 +23,7 @@ inline CascadePorts standInPorts(PlayerQueue& queue) {
   p.desktop.setVolumeLevel = [](int) -> Status { return failure("no volume here"); };
   p.desktop.battery = [] { return failure<BatteryState>("no battery here"); };
   p.desktop.setAutostart = [](bool) -> Status { return failure("no autostart here"); };
-  p.catalogues.findApp = [](const std::string&) { return std::optional<appSpec>(); };
+  p.catalogues.findApp = [](const std::string&) { return std::optional<AppSpec>(); };
   p.catalogues.findSite = [](const std::string&) { return std::optional<std::string>(); };
   p.catalogues.findFolder = [](const std::string&) { return std::optional<std::string>(); };
   p.clock.timeLine = [] { return std::string(); };

@@ -123,7 +123,7 @@ class LinuxLauncher : public ::testing::Test {
     writeFile(sys2 / "org.gnome.TextEditor.desktop", entry("Text Editor"));
   }
   std::string path(const fs::path& p) { return platform::fromPath(p); }
-  std::string launch(const appSpec& app) { return launchApp(fake.backend(), app); }
+  std::string launch(const AppSpec& app) { return launchApp(fake.backend(), app); }
 };
 
 TEST_F(LinuxLauncher, TriesTheFourPlacesInOrder) {
@@ -131,82 +131,82 @@ TEST_F(LinuxLauncher, TriesTheFourPlacesInOrder) {
   const std::string studio = path(user / "org.example.Studio.desktop");
   struct Case {
     std::string what;
-    appSpec app;
+    AppSpec app;
     std::set<std::string> installed;
     std::vector<Started> tried;
     std::string reply;
   };
   const std::vector<Case> cases = {
       {"the settings scheme opens the desktop's settings",
-       appSpec{"الإعدادات", "ms-settings:"},
+       AppSpec{"الإعدادات", "ms-settings:"},
        {"gnome-control-center", "systemsettings"},
        {ran("gnome-control-center")},
        "فتحتلك الإعدادات يا دابيل."},
       {"KDE's settings without GNOME's",
-       appSpec{"Settings", "ms-settings:"},
+       AppSpec{"Settings", "ms-settings:"},
        {"systemsettings"},
        {ran("gnome-control-center"), ran("systemsettings")},
        "فتحتلك Settings يا دابيل."},
       {"no settings program: the later places, then only tried",
-       appSpec{"الإعدادات", "ms-settings:"},
+       AppSpec{"الإعدادات", "ms-settings:"},
        {"gtk-launch"},
        {ran("gnome-control-center"), ran("systemsettings")},
        "حاولت أفتح الإعدادات، لو مفتحش يبقى مش متسطب على الجهاز."},
       {"another scheme is left to its handler, as it is",
-       appSpec{"سبوتيفاي", "spotify:"},
+       AppSpec{"سبوتيفاي", "spotify:"},
        {"xdg-open"},
        {ran("xdg-open", {"spotify:"})},
        "فتحتلك سبوتيفاي يا دابيل."},
       {"a known program's first installed counterpart",
-       appSpec{"Chrome", "CHROME.EXE"},
+       AppSpec{"Chrome", "CHROME.EXE"},
        {"chromium", "gtk-launch"},
        {ran("google-chrome"), ran("chromium")},
        "فتحتلك Chrome يا دابيل."},
       {"with its arguments",
-       appSpec{"وورد", "winword.exe"},
+       AppSpec{"وورد", "winword.exe"},
        {"libreoffice"},
        {ran("libreoffice", {"--writer"})},
        "فتحتلك وورد يا دابيل."},
       {"a desktop entry by the stem: hidden, helper and link entries passed over, a sub-folder's "
        "entry by its id",
-       appSpec{"الحاسبة", "calc.exe"},
+       AppSpec{"الحاسبة", "calc.exe"},
        {"gtk-launch", "gio"},
        {ran("gnome-calculator"), ran("kcalc"), ran("gtk-launch", {"kde-kalk.desktop"})},
        "فتحتلك الحاسبة يا دابيل."},
       {"GIO's launcher by path without GTK's",
-       appSpec{"الحاسبة", "calc.exe"},
+       AppSpec{"الحاسبة", "calc.exe"},
        {"gio"},
        {ran("gnome-calculator"), ran("kcalc"), ran("gtk-launch", {"kde-kalk.desktop"}),
         ran("gio", {"launch", kalk})},
        "فتحتلك الحاسبة يا دابيل."},
       {"a desktop entry by the Name line, after the stem found nothing",
-       appSpec{"Pixel", "xyz.exe"},
+       AppSpec{"Pixel", "xyz.exe"},
        {"gtk-launch"},
        {ran("gtk-launch", {"org.example.Studio.desktop"})},
        "فتحتلك Pixel يا دابيل."},
       {"the user's entries come before the system's",
-       appSpec{"Studio", "studio.exe"},
+       AppSpec{"Studio", "studio.exe"},
        {"gtk-launch"},
        {ran("gtk-launch", {"org.example.Studio.desktop"})},
        "فتحتلك Studio يا دابيل."},
       {"an entry found but no launcher: the name along PATH",
-       appSpec{"Pixel", "xyz.exe"},
+       AppSpec{"Pixel", "xyz.exe"},
        {},
        {ran("gtk-launch", {"org.example.Studio.desktop"}), ran("gio", {"launch", studio}),
         ran("xyz")},
        "حاولت أفتح Pixel، لو مفتحش يبقى مش متسطب على الجهاز."},
       {"nothing found: the stem along PATH",
-       appSpec{"فوتوشوب", "photoshop.exe"},
+       AppSpec{"فوتوشوب", "photoshop.exe"},
        {"gtk-launch", "gio", "photoshop"},
        {ran("photoshop")},
        "حاولت أفتح فوتوشوب، لو مفتحش يبقى مش متسطب على الجهاز."},
       {"a name that is no program name is not started",
-       appSpec{"qq", "../../bin/sh.exe"},
+       AppSpec{"qq", "../../bin/sh.exe"},
        {"gtk-launch"},
        {},
        "حاولت أفتح qq، لو مفتحش يبقى مش متسطب على الجهاز."},
       {"the program file name said as the name",
-       appSpec{"vlc.exe", "vlc.exe"},
+       AppSpec{"vlc.exe", "vlc.exe"},
        {"vlc"},
        {ran("vlc")},
        "فتحتلك vlc.exe يا دابيل."},
@@ -221,7 +221,7 @@ TEST_F(LinuxLauncher, TriesTheFourPlacesInOrder) {
 
 TEST_F(LinuxLauncher, TheDispatcherRoutesAppsHere) {
   fake.installed = {"kate"};
-  EXPECT_EQ(runAction(fake.backend(), {ActionKind::app, "", appSpec{"المفكرة", "notepad.exe"}}),
+  EXPECT_EQ(runAction(fake.backend(), {ActionKind::app, "", AppSpec{"المفكرة", "notepad.exe"}}),
             "فتحتلك المفكرة يا دابيل.");
   EXPECT_EQ(fake.tried,
             (std::vector<Started>{ran("gnome-text-editor"), ran("gedit"), ran("kate")}));

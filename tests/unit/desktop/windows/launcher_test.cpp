@@ -55,7 +55,7 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
 
   struct Case {
     std::string what;
-    appSpec app;
+    AppSpec app;
     std::map<std::string, std::string> exes;
     bool startMenu;
     std::string appsJson;
@@ -64,35 +64,35 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
   };
   const std::vector<Case> cases = {
       {"a URI scheme is started as it is",
-       appSpec{"الإعدادات", "ms-settings:"},
+       AppSpec{"الإعدادات", "ms-settings:"},
        {{"ms-settings:", "C:\\x.exe"}},
        true,
        apps,
        {shellStart("ms-settings:")},
        "فتحتلك الإعدادات يا دابيل."},
       {"a well-known program file, passed whole although it holds spaces",
-       appSpec{"Paint", "mspaint.exe"},
+       AppSpec{"Paint", "mspaint.exe"},
        {{"mspaint.exe", "C:\\Program Files\\Paint\\mspaint.exe"}},
        true,
        apps,
        {shellStart("C:\\Program Files\\Paint\\mspaint.exe")},
        "فتحتلك Paint يا دابيل."},
       {"a Start-menu shortcut by the stem before one by the name",
-       appSpec{"الرسام", "MSPAINT.EXE"},
+       AppSpec{"الرسام", "MSPAINT.EXE"},
        {},
        true,
        apps,
        {shellStart(stemLnk)},
        "فتحتلك الرسام يا دابيل."},
       {"a Start-menu shortcut by the name",
-       appSpec{"الرسام", "xyz.exe"},
+       AppSpec{"الرسام", "xyz.exe"},
        {},
        true,
        apps,
        {shellStart(nameLnk)},
        "فتحتلك الرسام يا دابيل."},
       {"a packaged application by the stem",
-       appSpec{"Paint", "mspaint.exe"},
+       AppSpec{"Paint", "mspaint.exe"},
        {},
        false,
        apps,
@@ -103,7 +103,7 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
           true}}},
        "فتحتلك Paint يا دابيل."},
       {"a packaged application by the name, after a second list",
-       appSpec{"Photos", "xyz.exe"},
+       AppSpec{"Photos", "xyz.exe"},
        {},
        false,
        apps,
@@ -113,14 +113,14 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
          {"explorer.exe", {"shell:AppsFolder\\Microsoft.Windows.Photos_8wekyb3d8bbwe!App"}, true}}},
        "فتحتلك Photos يا دابيل."},
       {"nothing found: left to the shell",
-       appSpec{"Xyz", "xyz.exe"},
+       AppSpec{"Xyz", "xyz.exe"},
        {},
        false,
        apps,
        {startApps(), startApps(), shellStart("xyz.exe")},
        "حاولت أفتح Xyz، لو مفتحش يبقى مش متسطب على الجهاز."},
       {"a list that is one object finds nothing",
-       appSpec{"Paint", "mspaint.exe"},
+       AppSpec{"Paint", "mspaint.exe"},
        {},
        false,
        R"({"Name":"Microsoft Paint","AppID":"Microsoft.Paint_8wekyb3d8bbwe!App"})",
@@ -135,7 +135,7 @@ TEST(LaunchApp, TriesTheFourPlacesInOrder) {
     EXPECT_EQ(launchApp(rec.backend(), c.app), c.reply) << c.what;
     EXPECT_EQ(rec.started, c.expected) << c.what;
     // A URI scheme is never looked up as a file.
-    if (c.app.Exec.rfind("ms-settings:", 0) == 0) EXPECT_TRUE(rec.resolved.empty()) << c.what;
+    if (c.app.exec.rfind("ms-settings:", 0) == 0) EXPECT_TRUE(rec.resolved.empty()) << c.what;
   }
 }
 
@@ -144,7 +144,7 @@ TEST(LaunchApp, AFailingPowerShellFindsNothing) {
   rec.output = [](const Command&) {
     return platform::RunOutput{R"([{"Name":"Paint","AppID":"P!App"}])", failure("exit status 1")};
   };
-  EXPECT_EQ(launchApp(rec.backend(), appSpec{"Paint", "mspaint.exe"}),
+  EXPECT_EQ(launchApp(rec.backend(), AppSpec{"Paint", "mspaint.exe"}),
             "حاولت أفتح Paint، لو مفتحش يبقى مش متسطب على الجهاز.");
   EXPECT_EQ(rec.started.back(), shellStart("mspaint.exe"));
 }
