@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     calls.push_back("pending " + std::string(actionName(kind)) + arg + say);
     return std::string("p1-1");
   };
-  desktop.runAction = [&, mode](const Action& a) {
+  desktop.runAction = [&](const Action& a) {  // the desktop always says what it did
     calls.push_back("run " + std::string(actionName(a.kind)) + a.arg + a.app.exec + a.app.name);
-    return mode & 0x1000 ? std::string() : std::string("تمام");
+    return std::string("تمام");
   };
   desktop.findFile = [mode](const std::string& name) {
     if (mode & 0x2000) return std::string();
