@@ -8,6 +8,7 @@
 #ifdef YARO_HAVE_DBUS
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -125,6 +126,7 @@ struct Item {
   DBusConnection* conn = nullptr;
   std::string busName;
   dbus_uint32_t registerSerial = 0;
+  bool registered = false;  // the watcher on the bus now has taken the item
   bool quitAsked = false;
 };
 
@@ -472,6 +474,7 @@ DBusHandlerResult onBus(DBusConnection* /*conn*/, DBusMessage* message, void* da
       item.registerSerial != 0 && dbus().replySerial(message) == item.registerSerial) {
     item.registerSerial = 0;
     if (type == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+      item.registered = true;
       note(item, "tray icon: registered with the status notifier watcher");
     } else {
       const char* why = dbus().errorName(message);
@@ -487,7 +490,11 @@ DBusHandlerResult onBus(DBusConnection* /*conn*/, DBusMessage* message, void* da
       const std::string name = args.str();
       args.skip();  // the old owner
       const std::string owner = args.str();
-      if (name == kWatcher && !owner.empty()) askWatcher(item);
+      if (name == kWatcher) {  // a new watcher, or none: what the old one was asked is moot
+        item.registered = false;
+        item.registerSerial = 0;
+        if (!owner.empty()) askWatcher(item);
+      }
     }
   }
   return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
@@ -556,8 +563,20 @@ void runItem(Item* item) {
     askWatcher(*item);
   else
     note(*item, "tray icon: no status notifier watcher on the session bus yet");
-  // One message at a time until the menu's quit, or until the bus goes away.
-  while (!item->quitAsked && d.readWriteDispatch(conn, -1)) {
+  // One message at a time until the menu's quit, or until the bus goes away. A watcher that
+  // comes later is told by the bus; while none has taken the item, the bus is also asked every
+  // few seconds, so a signal that never came does not leave the panel without the icon.
+  constexpr auto kRecheck = std::chrono::seconds(3);
+  auto lastAsked = std::chrono::steady_clock::now();
+  while (!item->quitAsked &&
+         d.readWriteDispatch(conn, static_cast<int>(std::chrono::milliseconds(kRecheck).count()))) {
+    const auto now = std::chrono::steady_clock::now();
+    if (item->registered || item->registerSerial != 0 || item->quitAsked ||
+        now - lastAsked < kRecheck)
+      continue;
+    lastAsked = now;
+    if (d.nameHasOwner(conn, kWatcher, &error)) askWatcher(*item);
+    d.errorFree(&error);
   }
   // The answer to the quit goes out, then the item leaves the bus (and the panel) at once.
   d.flush(conn);
