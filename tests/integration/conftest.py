@@ -239,7 +239,10 @@ class Yaro:
 
 @pytest.fixture
 def start_yaro(yaro_bin, wine):
-    """Starts servers on demand: start_yaro(env={...}); all are stopped after the test."""
+    """Starts servers on demand: start_yaro(env={...}); all are stopped after the test.
+    Ask for it after the stand-ins its servers talk to: fixtures end in the reverse order, so the
+    servers are gone before their stand-ins close, and nothing of theirs can reach a port that a
+    later test, or another run on the same machine, has taken since."""
     started = []
     if wine:
         # Every test starts from an empty data folder of the shared prefix.

@@ -125,7 +125,7 @@ def stand_ins():
 
 
 @pytest.fixture
-def server(start_yaro, stand_ins, target):
+def server(stand_ins, start_yaro, target):
     """Starts yaro against the stand-ins; extra settings as keyword arguments."""
 
     def start(data_dir=None, **env):

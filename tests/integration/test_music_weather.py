@@ -200,7 +200,7 @@ def forecast():
 
 
 @pytest.fixture
-def server(start_yaro, site, forecast):
+def server(site, forecast, start_yaro):
     return start_yaro(env={"YARO_VIDEO_SITE": site.origin, "YARO_THUMBNAIL_SITE": THUMBS,
                            "YARO_WEATHER_API": forecast.origin})
 
@@ -398,7 +398,7 @@ def test_music_turn_failure_sentence(server, site, answer):
     assert site.take("/oembed") == []
 
 
-def test_catalogued_names_are_not_music(start_yaro, site, fake_tools, target):
+def test_catalogued_names_are_not_music(site, start_yaro, fake_tools, target):
     # The veto sees the real catalogues: the site is opened instead of searched (YouTube named
     # as where to play, «شغل اغنيه علي يوتيوب», is a song request).
     fake_tools.add("rundll32" if target == "windows" else "xdg-open")

@@ -25,7 +25,7 @@ def site():
 
 
 @pytest.fixture
-def server(start_yaro, site):
+def server(site, start_yaro):
     # The text service is a closed port: chat turns end in the failure sentence at once.
     return start_yaro(env={"YARO_VIDEO_SITE": site.origin, "YARO_THUMBNAIL_SITE": THUMBS,
                            "YARO_TEXT_SERVICE": "http://127.0.0.1:9", "GEMINI_API_KEY": "",

@@ -142,7 +142,7 @@ def get_json(server, path, timeout=40):
 # ---------------------------------------------------------------- hung requests and idle links
 
 
-def test_idle_links_and_hung_requests_leave_the_heartbeat_quick(start_yaro, raw_services, target):
+def test_idle_links_and_hung_requests_leave_the_heartbeat_quick(raw_services, start_yaro, target):
     idle_count, hung_count = (64, 32) if target == "linux" else (16, 8)
     hung = raw_services(never_answer)
     server = start_yaro(env={"YARO_WEATHER_API": hung.origin})
@@ -417,7 +417,7 @@ def big_page(service, conn):
     conn.sendall(BIG_PAGE)
 
 
-def test_many_large_pages_at_once_keep_memory_bounded(start_yaro, raw_services, target):
+def test_many_large_pages_at_once_keep_memory_bounded(raw_services, start_yaro, target):
     site = raw_services(big_page)
     server = start_yaro(env={"YARO_VIDEO_SITE": site.origin, "YARO_THUMBNAIL_SITE": "http://t.test"})
     # Under wine and the sanitizers, four pages at a time go too slowly for 150 searches to end
@@ -480,7 +480,7 @@ BAD_UTF8_PAGE = (b'<script>var ytInitialData = {"contents":[{"videoRenderer":{"v
 
 @pytest.mark.parametrize("behave", [reset, chunked_cut, gigabyte(True), gigabyte(False)],
                          ids=["reset", "chunked-cut", "gigabyte-chunked", "gigabyte-length"])
-def test_misbehaving_services_get_the_failure_answers(start_yaro, raw_services, behave, target):
+def test_misbehaving_services_get_the_failure_answers(raw_services, start_yaro, behave, target):
     if behave is chunked_cut and target == "windows":
         # Wine's WinHTTP ends a chunked body cut mid-chunk as if complete, and the chunk
         # framing never reaches the client, so it cannot tell the body was cut.
@@ -494,7 +494,7 @@ def test_misbehaving_services_get_the_failure_answers(start_yaro, raw_services, 
     assert server.proc.poll() is None
 
 
-def test_invalid_utf8_from_services_comes_out_as_replacement_characters(start_yaro, raw_services):
+def test_invalid_utf8_from_services_comes_out_as_replacement_characters(raw_services, start_yaro):
     page = raw_services(canned(BAD_UTF8_PAGE))
     server = start_yaro(env={"YARO_VIDEO_SITE": page.origin, "YARO_THUMBNAIL_SITE": "http://t.test"})
     status, _, data = server.request("GET", "/api/yt?q=test")
@@ -506,7 +506,7 @@ def test_invalid_utf8_from_services_comes_out_as_replacement_characters(start_ya
     assert reply["items"][0]["title"] == "bad \ufffd\ufffd title \ufffd"
 
 
-def test_invalid_utf8_in_an_unused_forecast_member_still_gives_the_sentence(start_yaro, raw_services):
+def test_invalid_utf8_in_an_unused_forecast_member_still_gives_the_sentence(raw_services, start_yaro):
     body = SAMPLE_WEATHER.replace(b'"time":"2026-07-01T12:00"', b'"time":"\xff\xfe"')
     bad = raw_services(canned(body, b"application/json"))
     server = start_yaro(env={"YARO_WEATHER_API": bad.origin})
@@ -514,7 +514,7 @@ def test_invalid_utf8_in_an_unused_forecast_member_still_gives_the_sentence(star
     assert server.request("POST", "/api/heartbeat")[2] == HEARTBEAT_OK
 
 
-def test_invalid_utf8_in_an_ask_body(start_yaro, raw_services):
+def test_invalid_utf8_in_an_ask_body(raw_services, start_yaro):
     down = raw_services(reset)
     yaro = start_yaro(env={"YARO_TEXT_SERVICE": down.origin, "YARO_GEMINI_API": down.origin})
     for body in (b'{"text":"\xff\xfe \xd8"}', b'{"text":"\xd8\xa7\xd9\x84\xd8\xb3\xd8\xa7\xd8\xb9\xd8\xa9 \xff"}'):
@@ -626,7 +626,7 @@ def test_a_trickle_of_header_bytes_does_not_lock_the_page_out(start_yaro, target
     assert server.request("POST", "/api/heartbeat")[2] == HEARTBEAT_OK
 
 
-def test_speech_requests_hanging_on_a_stalled_voice_leave_room(start_yaro, raw_services, target):
+def test_speech_requests_hanging_on_a_stalled_voice_leave_room(raw_services, start_yaro, target):
     voice = raw_services(never_answer)
     server = start_yaro(env={"YARO_TTS_SITE": voice.origin})
     stop = threading.Event()

@@ -48,7 +48,7 @@ def geocoding():
 
 
 @pytest.fixture
-def server(start_yaro, forecast, geocoding):
+def server(forecast, geocoding, start_yaro):
     return start_yaro(env={"YARO_WEATHER_API": forecast.origin,
                            "YARO_GEOCODING_API": geocoding.origin + "/"})
 
