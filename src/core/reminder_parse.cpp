@@ -163,6 +163,9 @@ const std::map<std::string, Noun>& nouns() {
       {"التايمرات", {ReminderKind::timer, true}},
       {"موقت", {ReminderKind::timer, false, true}},
       {"الموقت", {ReminderKind::timer, false}},
+      // The written form's accusative («اضبط مؤقتا لمدة ...»); also "temporarily".
+      {"موقتا", {ReminderKind::timer, false, true}},
+      {"الموقتات", {ReminderKind::timer, true}},
       // «عداد» is also a meter («عداد الكهربا»): a timer only together with a time.
       {"عداد", {ReminderKind::timer, false, true}},
       {"العداد", {ReminderKind::timer, false, true}},

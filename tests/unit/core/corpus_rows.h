@@ -68,6 +68,7 @@ inline constexpr const char* kUnderstood = R"rows(
 الطقس ايه|weather|/today
 الجو حر النهارده|weather|/today
 الجو بكره|weather|/tomorrow
+الجو النهارده كام درجه|weather|/today
 هتمطر بكره|weather|/tomorrow
 هتمطر النهارده|weather|/today
 هيبقي حر بكره|weather|/tomorrow
@@ -285,8 +286,9 @@ take screenshot بسرعه|screenshot|
 الساعه بقت كام|time|
 قولي الساعه كام|time|
 الساعه كام في مصر دلوقتي|time abroad|
-النهارده كام|?date|
+النهارده كام|date|
 النهارده ايه في الاسبوع|date|
+النهارده يوم ايه|date|
 قولي التاريخ النهارده|date|
 الجو ايه النهارده|weather|/today
 الجو هيبقي عامل ايه بكره|weather|/tomorrow
@@ -435,7 +437,7 @@ open الحاسبه|open|calc.exe
 ابحث عن وصفة الكبسة|web search|وصفه الكبسه
 صباح الخير يا يارو|greeting|
 أوقف الموسيقى|stop music|
-اضبط مؤقتا لمدة خمس دقائق|?reminders|
+اضبط مؤقتا لمدة خمس دقائق|reminders|
 ذكرني بعد ساعة أن أتصل بأمي|reminders|
 ما حالة المؤقت|reminders|
 كم الساعة في لندن|time abroad|
@@ -542,6 +544,8 @@ inline constexpr const char* kChat = R"rows(
 عداد الكهربا بيعد بسرعه ليه
 انا عندي اعدادات كتير في الموبايل
 التاريخ الفرعوني
+النهارده ايه النظام
+اشتريت النهارده كام حاجه
 مين افضل لاعب في التاريخ
 انا اهلاوي
 فين الجوال

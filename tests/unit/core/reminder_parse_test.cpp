@@ -64,6 +64,7 @@ TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
       {"تايمر حداشر ثانيه", "timer +11s"},
       {"تايمر ٣ دقايق", "timer +180s"},
       {"مؤقت 30 ثانية", "timer +30s"},
+      {"اضبط مؤقتا لمدة خمس دقائق", "timer +300s"},  // the written accusative
       {"تايمر يومين", "timer +172800s"},
       {"Set a timer for twenty-five minutes", "timer +1500s"},
       {"set a timer for an hour and a half", "timer +5400s"},
@@ -154,6 +155,7 @@ TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
       {"بكره الساعه 9 الجو هيبقي عامل ايه", "-"},
       {"الساعه 5 فكرني", "-"},  // the verb must lead
       {"وقف موقت", "-"},        // «موقت» is also "for a while": the song's pause
+      {"وقف الاغنيه مؤقتا", "-"},
       {"الغي الموقت", "cancel timer"},
   };
   for (const auto& c : cases) EXPECT_EQ(describe(c.said), c.want) << c.said;
