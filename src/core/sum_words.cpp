@@ -147,6 +147,10 @@ const std::array kWords = {
     Entry{"بكام", asking()},
     Entry{"يعني", asking()},
     Entry{"يساوي", asking()},
+    // The written forms: «كم يساوي 12 ضرب 7», «ما ناتج 15 في 3».
+    Entry{"كم", asking()},
+    Entry{"ما", asking()},
+    Entry{"ناتج", asking()},
     Entry{"ايه", asking()},
     Entry{"قد", asking()},
     Entry{"هو", asking()},

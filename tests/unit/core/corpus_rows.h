@@ -443,7 +443,8 @@ open الحاسبه|open|calc.exe
 كم الساعة في لندن|time abroad|
 ما هي مواقيت الصلاة|prayer times|
 متى يبدأ رمضان|hijri|
-كم يساوي 12 ضرب 7|?sum|
+كم يساوي 12 ضرب 7|sum|
+ما ناتج 15 في 3|sum|
 # ---- English ----
 what time is it in tokyo|time abroad|
 prayer times|prayer times|
