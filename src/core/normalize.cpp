@@ -36,12 +36,26 @@ char32_t fold(char32_t c) {
   }
 }
 
+bool arabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
+bool latinLetter(char32_t c) { return c >= 'a' && c <= 'z'; }
+
+constexpr std::string_view kArticle = "\u0627\u0644";  // «ال»
+
+// Whether the word being written is the article alone.
+bool endsWithBareArticle(const std::string& out) {
+  if (out.size() < kArticle.size() ||
+      out.compare(out.size() - kArticle.size(), kArticle.size(), kArticle) != 0)
+    return false;
+  return out.size() == kArticle.size() || out[out.size() - kArticle.size() - 1] == ' ';
+}
+
 }  // namespace
 
 std::string normalize(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   bool pendingSpace = false;
+  char32_t last = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     const char32_t c = fold(utf8::toLower(utf8::decode(text, pos)));
     if (c == 0) continue;
@@ -49,9 +63,19 @@ std::string normalize(std::string_view text) {
       pendingSpace = !out.empty();
       continue;
     }
-    if (pendingSpace) out += ' ';
+    // A recogniser glues the article to an English name («افتح الcmd», «شغل عالyoutube»): the
+    // name is a word of its own, and a bare article before it goes («دورلي على الiphone»).
+    if (arabicLetter(last) && latinLetter(c) && !pendingSpace) {
+      if (endsWithBareArticle(out))
+        out.erase(out.size() - kArticle.size());
+      else
+        out += ' ';
+    } else if (pendingSpace) {
+      out += ' ';
+    }
     pendingSpace = false;
     utf8::append(out, c);
+    last = c;
   }
   return out;
 }

@@ -324,7 +324,8 @@ play اغنيه تملي معاك|music|تملي معاك
 افتح ملف المحاضره|open file|المحاضره
 افتح الواتس اب|open|whatsapp:
 افتح الاكسل|open|excel.exe
-افتح الcmd|?open|cmd.exe
+افتح الcmd|open|cmd.exe
+افتح الchrome|open|chrome.exe
 افتح ال notepad|open|notepad.exe
 open الحاسبه|open|calc.exe
 افتح مستكشف الملفات|open|explorer.exe

@@ -25,6 +25,14 @@ TEST(Normalize, FoldsLettersMarksPunctuationAndSpaces) {
       {"؟", ""},
       {"", ""},
       {"a;b", "a;b"},  // punctuation not in the table stays
+      // An English name glued to Arabic after it is a word of its own, without a bare article
+      // before it; the other way round stays.
+      {"افتح الCMD", "افتح cmd"},
+      {"الcmd", "cmd"},
+      {"عالyoutube", "عال youtube"},
+      {"بالchrome", "بال chrome"},
+      {"cmdال", "cmdال"},
+      {"ال3", "ال3"},
   };
   for (const auto& c : cases) EXPECT_EQ(normalize(c.in), c.out) << c.in;
 }
