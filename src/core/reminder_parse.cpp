@@ -258,9 +258,10 @@ const std::map<std::string, Change>& changeWords() {
 // Words a list question may hold besides its noun and list words.
 const std::set<std::string>& listFillers() {
   static const std::set<std::string> s = {
-      "فيه",    "في",   "هل",     "يا",    "يارو", "انا",  "لسه",    "ما", "علي", "ع",   "عليه",
-      "status", "كده",  "دلوقتي", "علي",   "كل",   "بتوع", "بتاعتي", "is", "are", "the", "do",
-      "i",      "have", "me",     "there", "all",  "on",   "time",   "of", "set"};
+      "فيه", "في",   "هل",     "يا",  "يارو",   "انا",  "لسه",   "ما",    "علي",
+      "ع",   "عليه", "status", "كده", "دلوقتي", "علي",  "كل",    "بتوع",  "بتاعتي",
+      "is",  "are",  "the",    "do",  "i",      "have", "me",    "there", "all",
+      "on",  "time", "of",     "set", "اللي",   "الي",  "معايا", "عليا"};
   return s;
 }
 

@@ -231,6 +231,8 @@ play it again|again@|
 زود 5 دقايق على التايمر|reminders|
 نقص دقيقتين من التايمر|reminders|
 عندي تذكيرات ايه|reminders|
+ايه المنبهات اللي عندي|reminders|
+التذكيرات اللي معايا|reminders|
 اقفل الجهاز بعد ساعه|reminders|
 اعمل ريستارت الساعه 12|reminders|
 صحيني كل يوم الساعه 7|reminders|

@@ -134,6 +134,8 @@ TEST(ReadReminderIntent, UtterancesFromAFixedNow) {
       {"صحيني", "alarm unparsed"},
       // Lists.
       {"عندي تذكيرات ايه", "list reminder"},
+      {"ايه المنبهات اللي عندي", "list alarm"},
+      {"التذكيرات اللي معايا", "list reminder"},
       {"المنبهات", "list alarm"},
       {"المنبه فاضله قد ايه", "list alarm"},
       {"my timers", "list timer"},
