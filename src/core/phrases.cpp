@@ -22,9 +22,9 @@ const PhraseList& kOpenFile = lexicon::list("open-file");
 const PhraseList& kOpen = lexicon::list("open");
 const PhraseList& kWebSearch = lexicon::list("web-search");
 const PhraseList& kGreeting = lexicon::list("greeting");
-const std::vector<std::string> kReminderWords = {"فكرني", "ذكرني", "نبهني", "صحيني",   "remind",
-                                                 "wake",  "تايمر", "موقت",  "عداد",    "منبه",
-                                                 "تذكير", "timer", "alarm", "reminder"};
+const std::vector<std::string> kReminderWords = {
+    "فكرني", "ذكرني", "نبهني", "صحيني", "remind", "wake",     "تايمر",  "موقت",
+    "عداد",  "منبه",  "تذكير", "timer", "alarm",  "reminder", "ايقظني", "منبها"};
 
 const char* const kSayQuit = "تحت أمرك يا دابيل، تصبح على خير.";
 const char* const kAskShutdown = "متأكد إنك عايز تقفل الجهاز؟";

@@ -78,9 +78,28 @@ const std::map<std::string, Unit>& unitWords() {
 
 // Fractions of a unit, as parts of 12 (نص 6, ربع 3, تلت 4).
 const std::map<std::string, int>& fractionWords() {
-  static const std::map<std::string, int> m = {{"نص", 6},  {"نصف", 6},  {"ربع", 3},    {"تلت", 4},
-                                               {"ثلث", 4}, {"half", 6}, {"quarter", 3}};
+  static const std::map<std::string, int> m = {
+      {"نص", 6},   {"نصف", 6},   {"ربع", 3},   {"تلت", 4},   {"ثلث", 4},
+      {"half", 6}, {"النصف", 6}, {"الربع", 3}, {"الثلث", 4}, {"quarter", 3}};
   return m;
+}
+
+// The written hours («الساعة السابعة والنصف»): an ordinal, eleven and twelve in two words.
+const std::vector<std::pair<Words, int>>& ordinalHours() {
+  static const std::vector<std::pair<Words, int>> v = {
+      {{"الحاديه", "عشر"}, 11},  {{"الحاديه", "عشره"}, 11}, {{"الثانيه", "عشر"}, 12},
+      {{"الثانيه", "عشره"}, 12}, {{"الواحده"}, 1},          {{"الثانيه"}, 2},
+      {{"الثالثه"}, 3},          {{"الرابعه"}, 4},          {{"الخامسه"}, 5},
+      {{"السادسه"}, 6},          {{"السابعه"}, 7},          {{"الثامنه"}, 8},
+      {{"التاسعه"}, 9},          {{"العاشره"}, 10},
+  };
+  return v;
+}
+
+bool startsOrdinalHour(const std::string& w) {
+  const auto& hours = ordinalHours();
+  return std::any_of(hours.begin(), hours.end(),
+                     [&](const auto& entry) { return entry.first.front() == w; });
 }
 
 enum class Part { morning, noon, afternoon, evening, night };
@@ -99,6 +118,10 @@ const std::vector<std::pair<Words, Part>>& partsOfDay() {
       {{"المسا"}, Part::evening},
       {{"بالليل"}, Part::night},
       {{"صباحا"}, Part::morning},
+      {{"فجرا"}, Part::morning},
+      {{"ظهرا"}, Part::noon},
+      {{"عصرا"}, Part::afternoon},
+      {{"ليلا"}, Part::night},
       {{"الصباح"}, Part::morning},
       {{"am"}, Part::morning},
       {{"الضهر"}, Part::noon},
@@ -131,6 +154,7 @@ const std::vector<Verb>& leadingVerbs() {
       {{"تنبهني"}, ReminderKind::reminder},
       {{"صحيني"}, ReminderKind::alarm, true},
       {{"تصحيني"}, ReminderKind::alarm, true},
+      {{"ايقظني"}, ReminderKind::alarm, true},
       {{"remind", "me"}, ReminderKind::reminder},
       {{"wake", "me", "up"}, ReminderKind::alarm, true},
       {{"wake", "me"}, ReminderKind::alarm, true},
@@ -170,6 +194,7 @@ const std::map<std::string, Noun>& nouns() {
       {"عداد", {ReminderKind::timer, false, true}},
       {"العداد", {ReminderKind::timer, false, true}},
       {"منبه", {ReminderKind::alarm, false}},
+      {"منبها", {ReminderKind::alarm, false}},  // the written accusative
       {"المنبه", {ReminderKind::alarm, false}},
       {"منبهات", {ReminderKind::alarm, true}},
       {"المنبهات", {ReminderKind::alarm, true}},
@@ -554,7 +579,7 @@ class Reader {
     std::size_t j = i;
     if (const auto hm = colonTime(at(j))) {
       h = hm->first, m = hm->second, strong = true, ++j;
-    } else if (const auto n = number(j, false)) {
+    } else if (const auto n = hourWord(j)) {
       if (n->first > 24) return std::nullopt;
       h = static_cast<int>(n->first);
       j = n->second;
@@ -586,6 +611,15 @@ class Reader {
     if (h < 0 || h > 24 || m < 0 || m > 59) return std::nullopt;
     if (h == 0 && strong && !colonTime(at(i))) h = 12;  // "1 الا ربع": a quarter to one
     return Clock{h, m, strong, j};
+  }
+
+  // An hour said as a number or, after «الساعه», as a written ordinal; and where it ends.
+  std::optional<std::pair<std::int64_t, std::size_t>> hourWord(std::size_t i) const {
+    if (const auto n = number(i, false)) return n;
+    if (i == 0 || at(i - 1) != "الساعه") return std::nullopt;
+    for (const auto& [words, hour] : ordinalHours())
+      if (matches(i, words)) return std::pair{std::int64_t{hour}, i + words.size()};
+    return std::nullopt;
   }
 
   std::optional<std::pair<Part, std::size_t>> partAt(std::size_t i) const {
@@ -766,7 +800,9 @@ Survey surveyOf(const Reader& r) {
       s.listWord = true;
       continue;
     }
-    if (numberWord(w) || colonTime(w) || fractionWords().count(w)) s.anyNumber = true;
+    if (numberWord(w) || colonTime(w) || fractionWords().count(w) ||
+        (i > 0 && r.at(i - 1) == "الساعه" && startsOrdinalHour(w)))
+      s.anyNumber = true;
     if (unitWords().count(w)) {
       s.anyUnit = true;  // "فاضل فيه كام دقيقه" still asks
       continue;
