@@ -22,6 +22,8 @@ const PhraseList& kOpenFile = lexicon::list("open-file");
 const PhraseList& kOpen = lexicon::list("open");
 const PhraseList& kWebSearch = lexicon::list("web-search");
 const PhraseList& kGreeting = lexicon::list("greeting");
+const PhraseList& kHowTo = lexicon::list("how-to");
+const PhraseList& kNotWanted = lexicon::list("not-wanted");
 const std::vector<std::string> kReminderWords = {
     "فكرني", "ذكرني", "نبهني", "صحيني", "remind", "wake",     "تايمر",  "موقت",
     "عداد",  "منبه",  "تذكير", "timer", "alarm",  "reminder", "ايقظني", "منبها"};

@@ -12,6 +12,9 @@ extern const PhraseList &kQuit, &kShutdown, &kRestart, &kVolumeUp, &kVolumeDown,
     &kScreenshot, &kTime, &kDate, &kWeather, &kIdentity, &kHelp, &kStopMusic, &kOpenFile, &kOpen,
     &kWebSearch, &kGreeting;
 
+// Talk about doing rather than asking for it: a how-to question, a wish not to.
+extern const PhraseList &kHowTo, &kNotWanted;
+
 // Words that make the reminder rule look closer (plain substrings of the normalised text).
 extern const std::vector<std::string> kReminderWords;
 

@@ -372,17 +372,25 @@ Answer fallback(const CascadePorts& ports, const Turn& t) {
 
 const std::vector<Rule>& cascadeRules() {
   static const std::vector<Rule> rules = {
-      {"reminders", nullptr, {kNeedRemind, kNeedLocalDateTime, kNeedAddPending}, reminders},
+      {"reminders",
+       nullptr,
+       {kNeedRemind, kNeedLocalDateTime, kNeedAddPending},
+       reminders,
+       Acts::yes},
       {"sum", nullptr, {}, sum},
-      {"quit", &kQuit, {}, quit},
-      {"shutdown", &kShutdown, {kNeedAddPending}, shutdown},
-      {"restart", &kRestart, {kNeedAddPending}, restart},
-      {"volume up", &kVolumeUp, {kNeedRunAction}, volumeUp},
-      {"volume down", &kVolumeDown, {kNeedRunAction}, volumeDown},
-      {"mute", &kMute, {kNeedRunAction}, mute},
-      {"lock screen", &kLock, {kNeedRunAction}, lockScreen},
-      {"screenshot", &kScreenshot, {kNeedRunAction}, screenshot},
-      {"device", &kDeviceWords, {kNeedVolumeLevel, kNeedSetVolumeLevel, kNeedBattery}, device},
+      {"quit", &kQuit, {}, quit, Acts::yes},
+      {"shutdown", &kShutdown, {kNeedAddPending}, shutdown, Acts::yes},
+      {"restart", &kRestart, {kNeedAddPending}, restart, Acts::yes},
+      {"volume up", &kVolumeUp, {kNeedRunAction}, volumeUp, Acts::yes},
+      {"volume down", &kVolumeDown, {kNeedRunAction}, volumeDown, Acts::yes},
+      {"mute", &kMute, {kNeedRunAction}, mute, Acts::yes},
+      {"lock screen", &kLock, {kNeedRunAction}, lockScreen, Acts::yes},
+      {"screenshot", &kScreenshot, {kNeedRunAction}, screenshot, Acts::yes},
+      {"device",
+       &kDeviceWords,
+       {kNeedVolumeLevel, kNeedSetVolumeLevel, kNeedBattery},
+       device,
+       Acts::yes},
       {"hijri", nullptr, {kNeedLocalDateTime}, hijri},
       {"prayer times",
        nullptr,
@@ -392,28 +400,41 @@ const std::vector<Rule>& cascadeRules() {
        &kTime,
        {kNeedNowMs, kNeedZoneOffset, kNeedHomePlace, kNeedFindPlace},
        timeAbroad},
-      {"home place", &kLiveIn, {kNeedFindPlace, kNeedSetHomePlace}, homePlace},
+      {"home place", &kLiveIn, {kNeedFindPlace, kNeedSetHomePlace}, homePlace, Acts::yes},
       {"time", &kTime, {kNeedTimeLine}, time},
       {"date", nullptr, {kNeedDateLine}, date},
       {"weather", &kWeather, {kNeedWeatherReport, kNeedPlaceWeather}, weather},
       {"identity", &kIdentity, {}, identity},
       {"help", &kHelp, {}, help},
-      {"forget conversation", &kForgetConversation, {kNeedForgetConversation}, forgetConversation},
-      {"pause", &kPause, {}, pause},
-      {"resume", &kResume, {}, resume},
-      {"next", &kNext, {kNeedEmbeddable, kNeedPlayerQueue}, next},
-      {"previous", &kPrevious, {kNeedEmbeddable, kNeedPlayerQueue}, previous},
-      {"again", &kAgain, {kNeedPlayerQueue}, again},
-      {"autostart", &kAutostartWords, {kNeedSetAutostart}, autostart},
-      {"stop music", &kStopMusic, {}, stopMusic},
+      {"forget conversation",
+       &kForgetConversation,
+       {kNeedForgetConversation},
+       forgetConversation,
+       Acts::yes},
+      {"pause", &kPause, {}, pause, Acts::readsNo},
+      {"resume", &kResume, {}, resume, Acts::readsNo},
+      {"next", &kNext, {kNeedEmbeddable, kNeedPlayerQueue}, next, Acts::readsNo},
+      {"previous", &kPrevious, {kNeedEmbeddable, kNeedPlayerQueue}, previous, Acts::readsNo},
+      {"again", &kAgain, {kNeedPlayerQueue}, again, Acts::readsNo},
+      {"autostart", &kAutostartWords, {kNeedSetAutostart}, autostart, Acts::readsNo},
+      {"stop music", &kStopMusic, {}, stopMusic, Acts::readsNo},
       {"music",
        nullptr,
        {kNeedIsMusicRequest, kNeedExtractMusicQuery, kNeedSearchYouTube, kNeedEmbeddable,
         kNeedPlayerQueue},
-       music},
-      {"open file", &kOpenFile, {kNeedFindFile, kNeedAddPending, kNeedRunAction}, openFile},
-      {"open", &kOpen, {kNeedFindApp, kNeedFindSite, kNeedFindFolder, kNeedRunAction}, open},
-      {"web search", &kWebSearch, {kNeedRunAction}, webSearch},
+       music,
+       Acts::yes},
+      {"open file",
+       &kOpenFile,
+       {kNeedFindFile, kNeedAddPending, kNeedRunAction},
+       openFile,
+       Acts::yes},
+      {"open",
+       &kOpen,
+       {kNeedFindApp, kNeedFindSite, kNeedFindFolder, kNeedRunAction},
+       open,
+       Acts::yes},
+      {"web search", &kWebSearch, {kNeedRunAction}, webSearch, Acts::yes},
       {"greeting", &kGreeting, {kNeedGreetingLine}, greeting},
       {"fallback", nullptr, {kNeedLlmReply}, fallback},
   };
@@ -438,13 +459,44 @@ Status checkPorts(const CascadePorts& ports) {
   return failure(text);
 }
 
+namespace {
+
+constexpr std::size_t kNowhere = std::string_view::npos;
+
+// Where the first of the phrases occurs in the text; kNowhere when none does.
+std::size_t firstOf(const MatchText& words, const PhraseList& phrases) {
+  std::size_t first = kNowhere;
+  for (const Phrase& p : phrases) first = std::min(first, words.find(p).begin);
+  return first;
+}
+
+// Where talk about doing starts in the text: a how-to question, a wish not to.
+struct Talk {
+  std::size_t howTo = kNowhere;
+  std::size_t notWanted = kNowhere;
+};
+
+// Whether the rule's command is talked about rather than asked for: the talk comes before the
+// command's words, or opens the utterance for a rule that reads the text itself.
+bool talkedAbout(const Rule& rule, const MatchText& words, const Talk& talk) {
+  if (rule.acts == Acts::no) return false;
+  const std::size_t at = rule.acts == Acts::yes ? std::min(talk.howTo, talk.notWanted) : talk.howTo;
+  if (at == kNowhere) return false;
+  if (!rule.phrases) return at == 0;
+  return at < firstOf(words, *rule.phrases);
+}
+
+}  // namespace
+
 // Every member the rules call is set (the wiring checked it), so no rule is passed over here.
 RuledReply askWithRule(const CascadePorts& ports, const std::string& text, PlayerState player) {
   const std::string n = normalize(text);
   const Turn turn{text, n, player};
   const MatchText words(n);  // split once for every rule's phrases
+  const Talk talk{firstOf(words, kHowTo), firstOf(words, kNotWanted)};
   for (const Rule& rule : cascadeRules()) {
     if (rule.phrases && !hasAny(words, *rule.phrases)) continue;
+    if (talkedAbout(rule, words, talk)) continue;
     if (auto reply = rule.answer(ports, turn)) return {rule.name, std::move(*reply)};
   }
   return {"", done(kSayFallbackFailed)};  // not reached: the fallback always answers

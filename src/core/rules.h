@@ -25,6 +25,13 @@ struct PortNeed {
   bool (*set)(const CascadePorts& ports);
 };
 
+// What a rule does decides which talk about doing keeps it from answering (see talk.txt).
+enum class Acts {
+  no,       // it only tells (the time, the weather): «كيف الجو» is still the weather
+  yes,      // it does something: a how-to question or a wish not to, before its words, stops it
+  readsNo,  // it does something and reads a "no" itself (autostart, the player): how-to only
+};
+
 struct Rule {
   std::string_view name;  // for logs and tests
   // The rule is tried only when the normalised text holds one of these; nullptr: it looks at
@@ -34,6 +41,7 @@ struct Rule {
   std::vector<PortNeed> needs;
   // The reply, or nothing when the rule lets the turn fall through to the next one.
   std::optional<AskResponse> (*answer)(const CascadePorts& ports, const Turn& turn);
+  Acts acts = Acts::no;
 };
 
 // The rules in the order they are tried: a rule's place in the table is its rank.

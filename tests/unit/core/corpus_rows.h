@@ -123,6 +123,7 @@ inline constexpr const char* kUnderstood = R"rows(
 شغللي عمرو دياب|music|عمرو دياب
 وشغلهالي تاني|music|وشغلهالي تاني
 شغل تملي معاك|music|تملي معاك
+شغل اغنية ازاي لمحمد منير|music|ازاي لمحمد منير
 شغل اغاني ام كلثوم|music|ام كلثوم
 سمعني حاجه لفيروز|music|حاجه لفيروز
 شغل حاجه رايقه|music|حاجه رايقه
@@ -352,6 +353,9 @@ open الحاسبه|open|calc.exe
 شغل يارو مع الجهاز|autostart|on
 شغلي يارو مع الكمبيوتر|autostart|on
 خلي يارو يشتغل اول ما الجهاز يفتح|autostart|on
+مش عايز يارو يفتح مع الجهاز|autostart|off
+اقفل الجهاز عشان مش عايزه|shutdown|
+مش عايز الاغنيه دي|next@|
 اشتغل لوحدك مع الجهاز|autostart|on
 يا يارو اشتغل مع الويندوز|autostart|on
 متشغلش يارو مع الجهاز|autostart|off
@@ -551,6 +555,19 @@ inline constexpr const char* kChat = R"rows(
 عداد الكهربا بيعد بسرعه ليه
 انا عندي اعدادات كتير في الموبايل
 التاريخ الفرعوني
+# Talk about a command, not a request for it: a how-to question or a wish not to, before
+# the command's words.
+ازاي اقفل الجهاز
+يا يارو ازاي اعمل سكرين شوت
+عايز اعرف ازاي اعلي الصوت
+ازاي اظبط منبه
+مش عايز اقفل الجهاز
+بلاش تقفل الجهاز
+مش عايز اسمع حاجه
+كيف أغلق الكمبيوتر
+how to lock my computer
+how do I take a screenshot
+don't open chrome
 النهارده ايه النظام
 اشتريت النهارده كام حاجه
 مين افضل لاعب في التاريخ
