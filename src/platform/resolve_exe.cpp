@@ -9,6 +9,7 @@ const std::vector<ExePath>& exePaths() {
   static const std::vector<ExePath> table = {
       {"chrome.exe", {"Google\\Chrome\\Application\\chrome.exe"}},
       {"msedge.exe", {"Microsoft\\Edge\\Application\\msedge.exe"}},
+      {"firefox.exe", {"Mozilla Firefox\\firefox.exe"}},
       {"winword.exe",
        {"Microsoft Office\\root\\Office16\\WINWORD.EXE",
         "Microsoft Office\\Office16\\WINWORD.EXE"}},

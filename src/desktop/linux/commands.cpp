@@ -85,6 +85,7 @@ std::vector<Command> knownProgramCommands(const std::string& exec) {
   static const std::vector<Row> table = {
       {{"chrome.exe"}, {{"google-chrome", {}}, {"chromium", {}}}},
       {{"msedge.exe"}, {{"microsoft-edge", {}}}},
+      {{"firefox.exe"}, {{"firefox", {}}, {"firefox-esr", {}}}},
       {{"notepad.exe"}, {{"gnome-text-editor", {}}, {"gedit", {}}, {"kate", {}}, {"mousepad", {}}}},
       {{"calc.exe"}, {{"gnome-calculator", {}}, {"kcalc", {}}}},
       {{"mspaint.exe"}, {{"kolourpaint", {}}, {"pinta", {}}}},

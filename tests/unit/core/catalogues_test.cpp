@@ -11,12 +11,12 @@ namespace yaro {
 namespace {
 
 TEST(Catalogues, TablesHoldEveryKeyOnce) {
-  EXPECT_EQ(appCatalogue().size(), 63u);
+  EXPECT_EQ(appCatalogue().size(), 77u);
   EXPECT_EQ(siteCatalogue().size(), 29u);
   EXPECT_EQ(folderCatalogue().size(), 11u);
   std::set<std::pair<std::string, std::string>> entries;
   for (const auto& [key, app] : appCatalogue()) entries.insert({app.name, app.exec});
-  EXPECT_EQ(entries.size(), 46u);
+  EXPECT_EQ(entries.size(), 54u);
   std::set<std::string> sites, folders;
   for (const auto& [key, address] : siteCatalogue()) sites.insert(address);
   for (const auto& [key, kind] : folderCatalogue()) folders.insert(kind);

@@ -329,6 +329,11 @@ play اغنيه تملي معاك|music|تملي معاك
 افتح الاكسل|open|excel.exe
 افتح الcmd|open|cmd.exe
 افتح الchrome|open|chrome.exe
+افتح الباور بوينت|open|powerpnt.exe
+افتح تيمز|open|msteams:
+افتحلي الزووم|open|zoommtg:
+افتح فايرفوكس|open|firefox.exe
+open discord|open|discord:
 افتح ال notepad|open|notepad.exe
 open الحاسبه|open|calc.exe
 افتح مستكشف الملفات|open|explorer.exe
