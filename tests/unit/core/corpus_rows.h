@@ -330,6 +330,10 @@ play اغنيه تملي معاك|music|تملي معاك
 افتح الcmd|open|cmd.exe
 افتح الchrome|open|chrome.exe
 افتح الباور بوينت|open|powerpnt.exe
+ممكن لو سمحت تفتحلي الكروم|open|chrome.exe
+عايزك تقفل الشاشه|lock screen|
+ممكن تاخدلي سكرين شوت|screenshot|
+ممكن تطفي الجهاز|shutdown|
 افتح تيمز|open|msteams:
 افتحلي الزووم|open|zoommtg:
 افتح فايرفوكس|open|firefox.exe
@@ -566,6 +570,8 @@ inline constexpr const char* kChat = R"rows(
 يا يارو ازاي اعمل سكرين شوت
 عايز اعرف ازاي اعلي الصوت
 ازاي اظبط منبه
+لما تقفل الشاشه بيحصل ايه
+لما الاغنيه تخلص اقفل الجهاز
 مش عايز اقفل الجهاز
 بلاش تقفل الجهاز
 مش عايز اسمع حاجه
