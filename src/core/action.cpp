@@ -20,6 +20,8 @@ std::string_view actionName(ActionKind kind) {
       return "volume_down";
     case ActionKind::mute:
       return "mute";
+    case ActionKind::unmute:
+      return "unmute";
     case ActionKind::lock:
       return "lock";
     case ActionKind::screenshot:

@@ -15,7 +15,8 @@ enum class ActionKind {
   openPath,  // open exactly the path `arg`, one found by the file search
   volumeUp,
   volumeDown,
-  mute,
+  mute,    // silence the sound (never a toggle: said twice it stays muted)
+  unmute,  // give the sound back
   lock,
   screenshot,  // save one into the pictures folder
   shutdown,
@@ -24,9 +25,10 @@ enum class ActionKind {
 
 // Every kind, in the order above, so a test can walk them all.
 inline constexpr ActionKind kAllActionKinds[] = {
-    ActionKind::app,      ActionKind::url,        ActionKind::folder,     ActionKind::file,
-    ActionKind::openPath, ActionKind::volumeUp,   ActionKind::volumeDown, ActionKind::mute,
-    ActionKind::lock,     ActionKind::screenshot, ActionKind::shutdown,   ActionKind::restart};
+    ActionKind::app,      ActionKind::url,      ActionKind::folder,     ActionKind::file,
+    ActionKind::openPath, ActionKind::volumeUp, ActionKind::volumeDown, ActionKind::mute,
+    ActionKind::unmute,   ActionKind::lock,     ActionKind::screenshot, ActionKind::shutdown,
+    ActionKind::restart};
 
 struct Action {
   ActionKind kind = ActionKind::url;

@@ -51,8 +51,9 @@ std::vector<std::string> fixedSentences() {
   };
   // The desktop's reports of the kinds that always answer the same way (a site and a folder
   // are reported by the rule itself, above).
-  for (const ActionKind kind : {ActionKind::lock, ActionKind::mute, ActionKind::volumeUp,
-                                ActionKind::volumeDown, ActionKind::restart, ActionKind::shutdown})
+  for (const ActionKind kind :
+       {ActionKind::lock, ActionKind::mute, ActionKind::unmute, ActionKind::volumeUp,
+        ActionKind::volumeDown, ActionKind::restart, ActionKind::shutdown})
     out.emplace_back(actionReply(kind));
   // The greeting has one sentence for each part of the day.
   for (const int hour : {9, 15, 21}) {

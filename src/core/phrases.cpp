@@ -10,6 +10,7 @@ const PhraseList& kRestart = lexicon::list("restart");
 const PhraseList& kVolumeUp = lexicon::list("volume-up");
 const PhraseList& kVolumeDown = lexicon::list("volume-down");
 const PhraseList& kMute = lexicon::list("mute");
+const PhraseList& kUnmute = lexicon::list("unmute");
 const PhraseList& kLock = lexicon::list("lock");
 const PhraseList& kScreenshot = lexicon::list("screenshot");
 const PhraseList& kTime = lexicon::list("time");

@@ -8,9 +8,9 @@
 namespace yaro::phrases {
 
 // The trigger lists of the rules, read from the lexicon files (src/core/lexicon/).
-extern const PhraseList &kQuit, &kShutdown, &kRestart, &kVolumeUp, &kVolumeDown, &kMute, &kLock,
-    &kScreenshot, &kTime, &kDate, &kWeather, &kIdentity, &kHelp, &kStopMusic, &kOpenFile, &kOpen,
-    &kWebSearch, &kGreeting;
+extern const PhraseList &kQuit, &kShutdown, &kRestart, &kVolumeUp, &kVolumeDown, &kMute, &kUnmute,
+    &kLock, &kScreenshot, &kTime, &kDate, &kWeather, &kIdentity, &kHelp, &kStopMusic, &kOpenFile,
+    &kOpen, &kWebSearch, &kGreeting;
 
 // Talk about doing rather than asking for it: a how-to question, a wish not to.
 extern const PhraseList &kHowTo, &kNotWanted;

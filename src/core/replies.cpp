@@ -15,6 +15,8 @@ const char* actionReply(ActionKind kind) {
       return "قفلت الشاشة.";
     case ActionKind::mute:
       return "كتمت الصوت.";
+    case ActionKind::unmute:
+      return "رجعت الصوت.";
     case ActionKind::volumeUp:
       return "عليت الصوت.";
     case ActionKind::volumeDown:

@@ -168,6 +168,7 @@ Answer volumeDown(const CascadePorts& ports, const Turn&) {
   return act(ports, ActionKind::volumeDown);
 }
 Answer mute(const CascadePorts& ports, const Turn&) { return act(ports, ActionKind::mute); }
+Answer unmute(const CascadePorts& ports, const Turn&) { return act(ports, ActionKind::unmute); }
 Answer lockScreen(const CascadePorts& ports, const Turn&) { return act(ports, ActionKind::lock); }
 Answer screenshot(const CascadePorts& ports, const Turn&) {
   return act(ports, ActionKind::screenshot);
@@ -383,6 +384,8 @@ const std::vector<Rule>& cascadeRules() {
       {"restart", &kRestart, {kNeedAddPending}, restart, Acts::yes},
       {"volume up", &kVolumeUp, {kNeedRunAction}, volumeUp, Acts::yes},
       {"volume down", &kVolumeDown, {kNeedRunAction}, volumeDown, Acts::yes},
+      // Before mute: «الغي كتم الصوت» holds mute's words.
+      {"unmute", &kUnmute, {kNeedRunAction}, unmute, Acts::yes},
       {"mute", &kMute, {kNeedRunAction}, mute, Acts::yes},
       {"lock screen", &kLock, {kNeedRunAction}, lockScreen, Acts::yes},
       {"screenshot", &kScreenshot, {kNeedRunAction}, screenshot, Acts::yes},

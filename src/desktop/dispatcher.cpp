@@ -62,6 +62,7 @@ std::string runAction(const DesktopBackend& b, const Action& a) {
     case ActionKind::url:
     case ActionKind::lock:
     case ActionKind::mute:
+    case ActionKind::unmute:
     case ActionKind::volumeUp:
     case ActionKind::volumeDown:
     case ActionKind::restart:

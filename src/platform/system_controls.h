@@ -23,8 +23,9 @@ Result<VolumeLevel> readVolume();
 Status stepVolume(int deltaPercent);
 // Sets the master volume to `percent` (held within 0..100) and ends a mute.
 Status setVolume(int percent);
-// Mutes the default playback device, or unmutes it when it is muted.
-Status toggleMute();
+// Mutes the default playback device, or gives its sound back; either stays as it is when
+// already so.
+Status setMute(bool muted);
 
 struct PowerState {
   bool hasBattery = false;

@@ -101,6 +101,7 @@ def test_each_desktop_command_starts_its_program(start_yaro, fake_tools, target)
     assert y.ask("ارفع الصوت") == {"say": "عليت الصوت.", "state": "done"}
     assert y.ask("وطي الصوت") == {"say": "وطيت الصوت.", "state": "done"}
     assert y.ask("اكتم الصوت") == {"say": "كتمت الصوت.", "state": "done"}
+    assert y.ask("رجع الصوت") == {"say": "رجعت الصوت.", "state": "done"}
     assert y.ask("اقفل الشاشة") == {"say": "قفلت الشاشة.", "state": "done"}
     shot = y.ask("خد لقطة للشاشة")
     assert y.ask("ابحث عن مطاعم في إسكندرية") == {

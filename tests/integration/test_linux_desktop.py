@@ -92,11 +92,13 @@ def test_every_command_starts_its_program(desk):
     y = desk.start(("xdg-open", "loginctl", "xdg-screensaver", "wpctl", "pactl", "systemd-run",
                     "setsid"))
     assert y.ask("اكتم الصوت") == {"say": "كتمت الصوت.", "state": "done"}
-    assert desk.calls("wpctl") == [["set-mute", WP, "toggle"]]
+    assert desk.calls("wpctl") == [["set-mute", WP, "1"]]
     assert desk.say("ارفع الصوت") == "عليت الصوت."
     assert desk.calls("wpctl", 2)[1] == ["set-volume", "-l", "1.0", WP, "2%+"]
     assert desk.say("وطي الصوت") == "وطيت الصوت."
     assert desk.calls("wpctl", 3)[2] == ["set-volume", "-l", "1.0", WP, "2%-"]
+    assert desk.say("رجع الصوت") == "رجعت الصوت."
+    assert desk.calls("wpctl", 4)[3] == ["set-mute", WP, "0"]
     # Waited for: recorded by the time the answer comes.
     assert desk.say("اقفل الشاشة") == "قفلت الشاشة."
     assert desk.tools.calls("loginctl") == [["lock-session"]]
@@ -126,7 +128,7 @@ def test_fallbacks_when_programs_are_missing_or_fail(desk):
     assert desk.say("اكتم الصوت") == "كتمت الصوت."
     assert desk.say("علي الصوت") == "عليت الصوت."
     assert desk.say("اخفض الصوت") == "وطيت الصوت."
-    assert sorted(desk.calls("pactl", 3)) == sorted([["set-sink-mute", PA, "toggle"],
+    assert sorted(desk.calls("pactl", 3)) == sorted([["set-sink-mute", PA, "1"],
                                                      ["set-sink-volume", PA, "+2%"],
                                                      ["set-sink-volume", PA, "-2%"]])
     assert desk.say("lock") == "قفلت الشاشة."

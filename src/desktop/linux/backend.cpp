@@ -41,6 +41,7 @@ void act(const LinuxTools& t, ActionKind kind, const std::string& target) {
     case ActionKind::volumeUp:
     case ActionKind::volumeDown:
     case ActionKind::mute:
+    case ActionKind::unmute:
     case ActionKind::screenshot:
       break;
   }

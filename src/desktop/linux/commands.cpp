@@ -13,9 +13,11 @@ Command pactl(const std::vector<std::string>& args) { return {"pactl", args}; }
 // PipeWire's control first; PulseAudio's, which PipeWire also answers, when wpctl is missing.
 // "-l 1.0" keeps a step from going past full volume.
 std::vector<Command> audio(ActionKind kind) {
-  if (kind == ActionKind::mute)
-    return {wpctl({"set-mute", "@DEFAULT_AUDIO_SINK@", "toggle"}),
-            pactl({"set-sink-mute", "@DEFAULT_SINK@", "toggle"})};
+  if (kind == ActionKind::mute || kind == ActionKind::unmute) {
+    const std::string on = kind == ActionKind::mute ? "1" : "0";
+    return {wpctl({"set-mute", "@DEFAULT_AUDIO_SINK@", on}),
+            pactl({"set-sink-mute", "@DEFAULT_SINK@", on})};
+  }
   if (kind == ActionKind::volumeUp)
     return {wpctl({"set-volume", "-l", "1.0", "@DEFAULT_AUDIO_SINK@", "2%+"}),
             pactl({"set-sink-volume", "@DEFAULT_SINK@", "+2%"})};
@@ -50,6 +52,7 @@ std::vector<Command> linuxActionCommands(ActionKind kind, const std::string& tar
     case ActionKind::lock:
       return {{"loginctl", {"lock-session"}}, {"xdg-screensaver", {"lock"}}};
     case ActionKind::mute:
+    case ActionKind::unmute:
     case ActionKind::volumeUp:
     case ActionKind::volumeDown:
       return audio(kind);

@@ -27,7 +27,10 @@ void act(const WindowsShell& s, ActionKind kind, const std::string& target) {
       ignoreStatus(s.lockScreen(), kNoReplyChange);
       return;
     case ActionKind::mute:
-      ignoreStatus(s.toggleMute(), kNoReplyChange);
+      ignoreStatus(s.setMute(true), kNoReplyChange);
+      return;
+    case ActionKind::unmute:
+      ignoreStatus(s.setMute(false), kNoReplyChange);
       return;
     case ActionKind::volumeUp:
       ignoreStatus(s.stepVolume(kVolumeStep), kNoReplyChange);
@@ -89,7 +92,7 @@ WindowsShell systemWindowsShell() {
   s.knownFolder = platform::knownFolder;
   s.saveScreenPng = platform::saveScreenPng;
   s.stepVolume = platform::stepVolume;
-  s.toggleMute = platform::toggleMute;
+  s.setMute = platform::setMute;
   s.lockScreen = platform::lockScreen;
   s.readVolume = platform::readVolume;
   s.setVolume = platform::setVolume;

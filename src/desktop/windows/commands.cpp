@@ -23,6 +23,7 @@ std::optional<Command> actionCommand(ActionKind kind, const std::string& target)
     // Done in-process (platform/system_controls.h), or by the dispatcher and the launcher.
     case ActionKind::lock:
     case ActionKind::mute:
+    case ActionKind::unmute:
     case ActionKind::volumeDown:
     case ActionKind::volumeUp:
     case ActionKind::app:

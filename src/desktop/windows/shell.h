@@ -25,7 +25,7 @@ struct WindowsShell : Desktop {
   // The controls done inside the assistant (platform/system_controls.h).
   std::function<Status(const std::string& path)> saveScreenPng;
   std::function<Status(int deltaPercent)> stepVolume;
-  std::function<Status()> toggleMute;
+  std::function<Status(bool muted)> setMute;
   std::function<Status()> lockScreen;
   std::function<Result<platform::VolumeLevel>()> readVolume;
   std::function<Status(int percent)> setVolume;

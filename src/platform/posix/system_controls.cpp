@@ -12,7 +12,7 @@ Status saveScreenPng(const std::string&) { return notHere(); }
 Result<VolumeLevel> readVolume() { return failure<VolumeLevel>("not available on this system"); }
 Status stepVolume(int) { return notHere(); }
 Status setVolume(int) { return notHere(); }
-Status toggleMute() { return notHere(); }
+Status setMute(bool) { return notHere(); }
 Result<PowerState> readPower() { return failure<PowerState>("not available on this system"); }
 Status lockScreen() { return notHere(); }
 

@@ -86,13 +86,9 @@ Status setVolume(int percent) {
   });
 }
 
-Status toggleMute() {
-  return withEndpoint([](IAudioEndpointVolume* v) {
-    BOOL muted = FALSE;
-    HRESULT hr = v->GetMute(&muted);
-    if (SUCCEEDED(hr)) hr = v->SetMute(!muted, nullptr);
-    return hr;
-  });
+Status setMute(bool muted) {
+  return withEndpoint(
+      [muted](IAudioEndpointVolume* v) { return v->SetMute(muted ? TRUE : FALSE, nullptr); });
 }
 
 }  // namespace yaro::platform

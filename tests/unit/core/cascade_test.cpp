@@ -143,10 +143,12 @@ TEST(Cascade, RuleOrderAndReplies) {
       {"اقفل يارو", phrases::kSayQuit, "quit"},
       {"اقفل الاغنيه", phrases::kSayStopMusic, "done"},  // stop music, not quit
       {"الساعه كام والجو عامل ايه", "time", "done"},
-      // Latin phrases are whole words: "clock" is no "lock", "unmute" no "mute".
+      // Latin phrases are whole words: "clock" is no "lock", "muted" no "mute".
       {"what time does the clock show", "time", "done"},
       {"فين الجوال", "llm", "done"},  // «الجوال» is no «الجو»
-      {"unmute", "llm", "done"},
+      {"muted", "llm", "done"},
+      {"unmute", "did unmute", "done"},
+      {"الغي كتم الصوت", "did unmute", "done"},  // before mute, whose words it holds
       {"mute", "did mute", "done"},
       {"lock", "did lock", "done"},
       {"ارفع الصوت", "did volume_up", "done"},
@@ -184,7 +186,7 @@ TEST(Cascade, RuleOrderAndReplies) {
 
 TEST(CascadeRules, OrderedNamedAndEachFiredByItsOwnPhrases) {
   const auto& rules = cascadeRules();
-  ASSERT_EQ(rules.size(), 34u);
+  ASSERT_EQ(rules.size(), 35u);
   std::set<std::string_view> names;
   for (const Rule& rule : rules)
     EXPECT_TRUE(names.insert(rule.name).second) << "twice: " << rule.name;
@@ -318,7 +320,7 @@ TEST(Cascade, LatinPhrasesInsideLongerWordsDoNotFire) {
     const char* utterance;
     const char* say;
   } cases[] = {
-      {"unmute", "llm"},
+      {"muted", "llm"},
       {"what time does the clock show", "time"},
       {"blocked", "llm"},
       {"screenshots", "llm"},

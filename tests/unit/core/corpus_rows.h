@@ -482,6 +482,12 @@ volume down|volume down|
 turn it down|volume down|
 mute|mute|
 mute please|mute|
+رجع الصوت|unmute|
+شغل الصوت تاني|unmute|
+فك الكتم|unmute|
+الغي كتم الصوت|unmute|
+unmute|unmute|
+إلغاء كتم الصوت|unmute|
 lock|lock screen|
 lock the screen|lock screen|
 screenshot|screenshot|

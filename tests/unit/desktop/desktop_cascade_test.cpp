@@ -65,9 +65,10 @@ TEST_F(DesktopRules, EachUtteranceStartsItsCommand) {
       {"ارفع الصوت", {{"call", {"stepVolume", {"2"}}}}, "عليت الصوت.", ""},
       {"وطّي الصوت شوية", {{"call", {"stepVolume", {"-2"}}}}, "وطيت الصوت.", ""},
       // "unmute" holds "mute" and "clock" holds "lock", but only whole Latin words count.
-      {"unmute", {}, kFallback, ""},
+      {"unmute", {{"call", {"setMute", {"0"}}}}, "رجعت الصوت.", ""},
       {"what time does the clock show", {}, "time", ""},
-      {"mute", {{"call", {"toggleMute", {}}}}, "كتمت الصوت.", ""},
+      {"mute", {{"call", {"setMute", {"1"}}}}, "كتمت الصوت.", ""},
+      {"الغي كتم الصوت", {{"call", {"setMute", {"0"}}}}, "رجعت الصوت.", ""},
       {"افتح يوتيوب",
        {{"run", {"rundll32", {"url.dll,FileProtocolHandler", "https://www.youtube.com"}, true}}},
        "فتحتلك الموقع يا دابيل.",

@@ -52,7 +52,8 @@ TEST(RunAction, EveryKindStartsItsExactCommandAndAnswers) {
       {"folder", "music", {{"run", {"explorer.exe", {profile}, true}}}, "فتحتلك المجلد."},
       // In-process, no child at all: a key's step of 2 points each way.
       {"lock", "ignored", {{"call", {"lockScreen", {}}}}, "قفلت الشاشة."},
-      {"mute", "", {{"call", {"toggleMute", {}}}}, "كتمت الصوت."},
+      {"mute", "", {{"call", {"setMute", {"1"}}}}, "كتمت الصوت."},
+      {"unmute", "", {{"call", {"setMute", {"0"}}}}, "رجعت الصوت."},
       {"volume_down", "", {{"call", {"stepVolume", {"-2"}}}}, "وطيت الصوت."},
       {"volume_up", "", {{"call", {"stepVolume", {"2"}}}}, "عليت الصوت."},
       {"restart",
@@ -85,7 +86,8 @@ TEST(RunAction, StartErrorsDoNotChangeTheReply) {
   d.run = d.runShown = [](const std::string&, const std::vector<std::string>&) {
     return Status(failure("exec: not found"));
   };
-  d.lockScreen = d.toggleMute = [] { return Status(failure("not here")); };
+  d.lockScreen = [] { return Status(failure("not here")); };
+  d.setMute = [](bool) { return Status(failure("not here")); };
   d.stepVolume = [](int) { return Status(failure("no playback device")); };
   const DesktopBackend b = windowsBackend(d);
   EXPECT_EQ(runAction(b, act("lock", "")), "قفلت الشاشة.");

@@ -116,18 +116,22 @@ TEST(AudioVolume, SetStepAndMuteReadBackThroughTheEndpoint) {
   ASSERT_TRUE(platform::setVolume(1).ok());
   ASSERT_TRUE(platform::stepVolume(-2).ok());
   EXPECT_EQ(level().percent, 0);
-  // Mute flips, the level stays; a step up ends the mute, a step down does not.
+  // Mute is set, not flipped: said twice it stays muted; the level stays. A step up ends the
+  // mute, a step down does not; unmuting twice stays unmuted.
   ASSERT_TRUE(platform::setVolume(40).ok());
-  ASSERT_TRUE(platform::toggleMute().ok());
+  ASSERT_TRUE(platform::setMute(true).ok());
+  ASSERT_TRUE(platform::setMute(true).ok());
   EXPECT_TRUE(level().muted);
   EXPECT_EQ(level().percent, 40);
   ASSERT_TRUE(platform::stepVolume(-2).ok());
   EXPECT_TRUE(level().muted);
   ASSERT_TRUE(platform::stepVolume(2).ok());
   EXPECT_FALSE(level().muted);
-  ASSERT_TRUE(platform::toggleMute().ok());
-  ASSERT_TRUE(platform::toggleMute().ok());
+  ASSERT_TRUE(platform::setMute(true).ok());
+  ASSERT_TRUE(platform::setMute(false).ok());
+  ASSERT_TRUE(platform::setMute(false).ok());
   EXPECT_FALSE(level().muted);
+  EXPECT_EQ(level().percent, 42);
   (void)platform::setVolume(first.value().percent);
 }
 

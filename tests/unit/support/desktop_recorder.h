@@ -94,7 +94,7 @@ struct RecordingDesktop {
       return screen(path);
     };
     d.stepVolume = [this](int delta) { return call("stepVolume", {std::to_string(delta)}); };
-    d.toggleMute = [this] { return call("toggleMute"); };
+    d.setMute = [this](bool muted) { return call("setMute", {muted ? "1" : "0"}); };
     d.lockScreen = [this] { return call("lockScreen"); };
     d.readVolume = [this]() -> Result<platform::VolumeLevel> {
       (void)call("readVolume");

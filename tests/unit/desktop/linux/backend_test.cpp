@@ -21,8 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kWpMute = {"set-mute", "@DEFAULT_AUDIO_SINK@", "toggle"};
-const std::vector<std::string> kPaMute = {"set-sink-mute", "@DEFAULT_SINK@", "toggle"};
+const std::vector<std::string> kWpMute = {"set-mute", "@DEFAULT_AUDIO_SINK@", "1"};
+const std::vector<std::string> kPaMute = {"set-sink-mute", "@DEFAULT_SINK@", "1"};
+const std::vector<std::string> kWpUnmute = {"set-mute", "@DEFAULT_AUDIO_SINK@", "0"};
+const std::vector<std::string> kPaUnmute = {"set-sink-mute", "@DEFAULT_SINK@", "0"};
 const std::vector<std::string> kWpUp = {"set-volume", "-l", "1.0", "@DEFAULT_AUDIO_SINK@", "2%+"};
 const std::vector<std::string> kPaUp = {"set-sink-volume", "@DEFAULT_SINK@", "+2%"};
 const std::vector<std::string> kWpDown = {"set-volume", "-l", "1.0", "@DEFAULT_AUDIO_SINK@", "2%-"};
@@ -99,6 +101,14 @@ TEST(LinuxActions, EveryKindTriesItsProgramsInOrderAndAnswers) {
        {},
        {ran("wpctl", kWpMute), ran("pactl", kPaMute)},
        "كتمت الصوت."},
+      {"unmute through PipeWire", "unmute", "", all, {}, {ran("wpctl", kWpUnmute)}, "رجعت الصوت."},
+      {"unmute without wpctl",
+       "unmute",
+       "",
+       {"pactl"},
+       {},
+       {ran("wpctl", kWpUnmute), ran("pactl", kPaUnmute)},
+       "رجعت الصوت."},
       {"up", "volume_up", "", all, {}, {ran("wpctl", kWpUp)}, "عليت الصوت."},
       {"up without wpctl",
        "volume_up",

@@ -96,7 +96,7 @@ TEST_F(LinuxSeam, TheSystemDesktopActsThroughTheLinuxTools) {
   ScopedEnv profile("USERPROFILE", platform::fromPath(tmp.path / "user"));
   EXPECT_STREQ(platform::osName(), "linux");
   EXPECT_EQ(runAction(systemBackend(), act("mute", "")), "كتمت الصوت.");
-  EXPECT_EQ(calls("pactl"), "[\"set-sink-mute\",\"@DEFAULT_SINK@\",\"toggle\"]\n");
+  EXPECT_EQ(calls("pactl"), "[\"set-sink-mute\",\"@DEFAULT_SINK@\",\"1\"]\n");
   EXPECT_EQ(runAction(systemBackend(), act("folder", "documents")), "فتحتلك المجلد.");
   EXPECT_EQ(calls("xdg-open"),
             "[\"" + platform::fromPath(tmp.path / "user" / "Documents") + "\"]\n");
