@@ -11,11 +11,10 @@
 #include "api/ask_handler.h"
 #include "common/utf8.h"
 #include "core/cascade.h"
-#include "core/catalogues.h"
-#include "core/music.h"
 #include "core/normalize.h"
 #include "core/places.h"
 #include "core/player.h"
+#include "support/stand_in_ports.h"
 
 namespace {
 
@@ -38,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<std::string> calls;
   PlayerQueue queue;
-  CascadePorts ports;
+  // Every member is set first (the shared stand-ins, with the program's own catalogues and
+  // music detection); the ones below are varied by `mode` or record what they were asked.
+  CascadePorts ports = standInPorts(queue);
+  useRealWords(ports);
   DesktopPort& desktop = ports.desktop;
   desktop.addPending = [&](ActionKind kind, const std::string& arg, const std::string& say) {
     calls.push_back("pending " + std::string(actionName(kind)) + arg + say);
@@ -71,9 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     calls.push_back(on ? "autostart on" : "autostart off");
     return Status();
   };
-  ports.catalogues.findApp = findApp;
-  ports.catalogues.findSite = findSite;
-  ports.catalogues.findFolder = findFolder;
   ClockPort& clock = ports.clock;
   clock.timeLine = [] { return std::string("الساعة"); };
   clock.dateLine = [] { return std::string("النهارده"); };
@@ -101,7 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mode & 0x80) return success(std::optional<Place>());
     return success(std::optional<Place>(homePlace()));
   };
-  places.homePlace = [] { return homePlace(); };
   places.setHomePlace = [&](const Place& p) -> Status {
     calls.push_back("home " + p.name);
     return Status();
@@ -110,10 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     calls.push_back("reminder");
     return std::string("حاضر");
   };
-  const CatalogueLookups lookups{findApp, findSite, findFolder};
   MusicPort& music = ports.music;
-  music.isMusicRequest = [lookups](const std::string& t) { return isMusicRequest(t, lookups); };
-  music.extractMusicQuery = extractMusicQuery;
   music.searchYouTube = [&, mode](const std::string& q) -> Result<std::vector<Video>> {
     calls.push_back("search " + q);
     if (mode & 2) return failure<std::vector<Video>>("no results parsed");
@@ -124,7 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return success(v);
   };
   music.embeddable = [mode](const std::string& id) { return ((mode >> 5) + id.back()) & 1; };
-  music.playerQueue = &queue;
   ports.chat.llmReply = [&, mode](const std::string& u) -> Result<std::string> {
     calls.push_back("llm " + u);
     if (mode & 0x100) return failure<std::string>("empty llm reply");

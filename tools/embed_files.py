@@ -6,6 +6,8 @@ usage: embed_files.py OUT ROOT FILE...   (names are stored relative to ROOT)
 import os
 import sys
 
+from cpp_bytes import write_array
+
 
 def main(out, root, files):
     with open(out, "w", encoding="utf-8") as f:
@@ -16,12 +18,7 @@ def main(out, root, files):
             with open(path, "rb") as src:
                 data = src.read()
             names.append((os.path.relpath(path, root).replace(os.sep, "/"), i, len(data)))
-            f.write(f"const unsigned char kFile{i}[] = {{")
-            for j, b in enumerate(data):
-                if j % 24 == 0:
-                    f.write("\n")
-                f.write(f"{b},")
-            f.write("0};\n")
+            write_array(f, f"kFile{i}", data)
         f.write("}  // namespace\n\nconst EmbeddedFile kWebFiles[] = {\n")
         for name, i, size in names:
             f.write(f'    {{"{name}", std::string_view(reinterpret_cast<const char*>(kFile{i}), {size})}},\n')

@@ -3,61 +3,24 @@
 // The desktop, network and model stand-ins answer at once, so only the understanding counts.
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/cascade.h"
-#include "core/catalogues.h"
-#include "core/music.h"
-#include "core/places.h"
 #include "core/player.h"
+#include "support/stand_in_ports.h"
 
 namespace {
 
 using namespace yaro;
 
-// Every member a rule may call, answering at once.
+// The tests' full set of stand-ins (each answers at once), with the program's own catalogues
+// and music detection, and a chat that always answers.
 CascadePorts standIns(PlayerQueue& queue) {
-  CascadePorts p;
-  p.desktop.addPending = [](ActionKind, const std::string&, const std::string&) {
-    return std::string("p1-1");
-  };
-  p.desktop.runAction = [](const Action&) { return std::string("ok"); };
-  p.desktop.findFile = [](const std::string&) { return std::string(); };
-  p.desktop.volumeLevel = [] { return Result<int>(50); };
-  p.desktop.setVolumeLevel = [](int) { return Status(); };
-  p.desktop.battery = [] { return Result<BatteryState>(BatteryState{}); };
-  p.desktop.setAutostart = [](bool) { return Status(); };
-  p.catalogues.findApp = findApp;
-  p.catalogues.findSite = findSite;
-  p.catalogues.findFolder = findFolder;
-  p.clock.timeLine = [] { return std::string("time"); };
-  p.clock.dateLine = [] { return std::string("date"); };
-  p.clock.greetingLine = [] { return std::string("hello"); };
-  p.clock.localDateTime = [] { return LocalDateTime{2026, 12, 17, 10, 26, 30}; };
-  p.clock.nowMs = [] { return std::int64_t{1797508800000}; };
-  p.clock.zoneOffset = [](const std::string&, std::int64_t) { return std::optional<int>(120); };
-  p.places.weatherReport = [] { return success(std::string("weather")); };
-  p.places.placeWeather = [](const WeatherAsk&) {
-    return Result<std::optional<std::string>>(std::optional<std::string>("weather"));
-  };
-  p.places.findPlace = [](const WeatherAsk&) {
-    return Result<std::optional<Place>>(std::optional<Place>(homePlace()));
-  };
-  p.places.homePlace = [] { return homePlace(); };
-  p.places.setHomePlace = [](const Place&) { return Status(); };
-  p.reminders.answer = [](const ReminderIntent&) { return std::string("reminded"); };
-  const CatalogueLookups veto{findApp, findSite, findFolder};
-  p.music.isMusicRequest = [veto](const std::string& n) { return isMusicRequest(n, veto); };
-  p.music.extractMusicQuery = [](const std::string& n) { return extractMusicQuery(n); };
-  p.music.searchYouTube = [](const std::string&) { return success(std::vector<Video>{}); };
-  p.music.embeddable = [](const std::string&) { return true; };
-  p.music.playerQueue = &queue;
+  CascadePorts p = standInPorts(queue);
+  useRealWords(p);
   p.chat.llmReply = [](const std::string&) { return success(std::string("chat")); };
-  p.chat.forgetConversation = [] {};
   return p;
 }
 

@@ -7,6 +7,7 @@ root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build/linux}
 out=${TMPDIR:-/tmp}/yaro-bench-understanding
 mkdir -p "$out"
-g++ -std=c++20 -O2 -I"$build/layers/core" "$here/ask_bench.cpp" "$build/libyaro_core.a" \
-  "$build/libyaro_common.a" -lpthread -o "$out/ask_bench"
+# tests/unit holds support/stand_in_ports.h, the stand-in ports the unit tests share.
+g++ -std=c++20 -O2 -I"$build/layers/core" -I"$root/tests/unit" "$here/ask_bench.cpp" \
+  "$build/libyaro_core.a" "$build/libyaro_common.a" -lpthread -o "$out/ask_bench"
 "$out/ask_bench"

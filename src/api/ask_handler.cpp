@@ -29,7 +29,7 @@ std::string encodeAskResponse(const AskResponse& r) {
 
 void handleAsk(App& app, const Request& req, Reply& reply) {
   std::string text;
-  const std::string body = req.readBody ? req.readBody(kAskBodyLimit) : std::string();
+  const std::string body = requestBody(req, kAskBodyLimit);
   const bool ok = decodeLenient(body, {{"text", &text}});
   text = utf8::trim(text);
   if (!ok || text.empty()) {

@@ -9,7 +9,7 @@ namespace {
 // The boolean "on" of the body, or nothing when it is missing or not a boolean. The body is
 // decoded twice from opposite defaults: a member that was given sets both alike.
 std::optional<bool> askedState(const Request& req) {
-  const std::string body = req.readBody ? req.readBody(kSmallBodyLimit) : std::string();
+  const std::string body = requestBody(req, kSmallBodyLimit);
   bool fromFalse = false;
   bool fromTrue = true;
   if (!decodeLenient(body, {{"on", &fromFalse}}) || !decodeLenient(body, {{"on", &fromTrue}}))

@@ -26,9 +26,12 @@ void errorReply(Reply& reply, const std::string& message, int status) {
   reply.body = message + "\n";
 }
 
+std::string requestBody(const Request& req, std::size_t limit) {
+  return req.readBody ? req.readBody(limit) : std::string();
+}
+
 bool readJSONBody(const Request& req, std::size_t limit, std::initializer_list<JsonField> fields) {
-  const std::string body = req.readBody ? req.readBody(limit) : std::string();
-  return decodeLenient(body, fields);
+  return decodeLenient(requestBody(req, limit), fields);
 }
 
 }  // namespace yaro

@@ -372,15 +372,8 @@ std::string ReminderStore::setLocked(const ReminderIntent& intent, bool& changed
   }
   if (item.dueMs - now > kMaxReminderAheadMs) return kReminderTooFar;
   if (items_.size() >= kMaxPendingReminders) return kReminderTooMany;
-  item.id = newId(now);
-  items_.push_back(item);
-  sortLocked();
-  // Written before the answer goes out; what could not be written is not kept (the error goes
-  // to the log through lastWrite()).
-  if (!saveLocked().ok()) {
-    removeById(item.id);
-    return kReminderNotSaved;
-  }
+  // Written before the answer goes out; what could not be written is not kept.
+  if (!addLocked(item, now)) return kReminderNotSaved;
   changed = true;
   return reminderSetReply(item, clock_.toLocal(now));
 }
@@ -392,6 +385,12 @@ bool ReminderStore::nextPrayerLocked(Reminder& item, std::int64_t afterMs) {
   item.dueLocal = clock_.toLocal(call->atMs);
   item.text = call->prayer;
   return true;
+}
+
+void ReminderStore::nextPrayerOrRetryLocked(Reminder& item, std::int64_t nowMs) {
+  if (nextPrayerLocked(item, nowMs)) return;
+  item.dueMs = nowMs + kPrayerRetryMs;
+  item.dueLocal = clock_.toLocal(item.dueMs);
 }
 
 std::string ReminderStore::prayerCallLocked(bool& changed) {
@@ -407,13 +406,7 @@ std::string ReminderStore::prayerCallLocked(bool& changed) {
   item.kind = ReminderKind::prayer;
   item.createdMs = now;
   if (!nextPrayerLocked(item, now)) return kPrayerCallNoTimes;
-  item.id = newId(now);
-  items_.push_back(item);
-  sortLocked();
-  if (!saveLocked().ok()) {
-    removeById(item.id);
-    return kReminderNotSaved;
-  }
+  if (!addLocked(item, now)) return kReminderNotSaved;
   changed = true;
   return prayerCallSetReply(place);
 }
@@ -620,10 +613,7 @@ std::vector<Reminder> ReminderStore::takeDue(std::int64_t nowMs) {
     if (r.rung || r.dueMs > nowMs) continue;
     if (r.kind == ReminderKind::prayer && r.of.empty() && r.dueMs < startedMs_) {
       // A prayer that passed while the assistant was not running is not called late.
-      if (!nextPrayerLocked(r, nowMs)) {
-        r.dueMs = nowMs + kPrayerRetryMs;
-        r.dueLocal = clock_.toLocal(r.dueMs);
-      }
+      nextPrayerOrRetryLocked(r, nowMs);
       moved = true;
       continue;
     }
@@ -636,10 +626,7 @@ std::vector<Reminder> ReminderStore::takeDue(std::int64_t nowMs) {
       ring.rung = true;
       if (r.kind == ReminderKind::prayer) {
         // The ring says the prayer's name, kept in the item's words; the item moves on.
-        if (!nextPrayerLocked(r, nowMs)) {
-          r.dueMs = nowMs + kPrayerRetryMs;  // no times known now: looked at again later
-          r.dueLocal = clock_.toLocal(r.dueMs);
-        }
+        nextPrayerOrRetryLocked(r, nowMs);
       } else {
         advanceRepeat(r, clock_, nowMs);
       }
@@ -698,6 +685,15 @@ std::vector<Reminder> ReminderStore::takePowerDue(std::int64_t nowMs, bool pageO
 bool ReminderStore::missed(const Reminder& item) const {
   std::lock_guard<std::mutex> lock(mu_);
   return item.dueMs < startedMs_;
+}
+
+bool ReminderStore::addLocked(Reminder& item, std::int64_t nowMs) {
+  item.id = newId(nowMs);
+  items_.push_back(item);
+  sortLocked();
+  if (saveLocked().ok()) return true;
+  removeById(item.id);
+  return false;
 }
 
 bool ReminderStore::removeById(const std::string& id) {

@@ -101,6 +101,9 @@ class ReminderStore {
   Status saveLocked();
   void sortLocked();
   bool removeById(const std::string& id);
+  // A new item given its id and kept, written before it counts; false (and not kept) when the
+  // write failed, the error left in lastWrite().
+  bool addLocked(Reminder& item, std::int64_t nowMs);
   std::string setLocked(const ReminderIntent& intent, bool& changed);
   std::string cancelLocked(const ReminderIntent& intent, bool& changed);
   std::string skipLocked(Reminder& item, bool& changed);
@@ -108,6 +111,8 @@ class ReminderStore {
   std::string stopPrayerCallLocked(bool& changed);
   // The call to prayer moved to the first prayer after `afterMs`; false when none is known.
   bool nextPrayerLocked(Reminder& item, std::int64_t afterMs);
+  // The same, or with no prayer time known now, looked at again an hour after `nowMs`.
+  void nextPrayerOrRetryLocked(Reminder& item, std::int64_t nowMs);
   bool followHomePlaceLocked();
   std::string changeLocked(const ReminderIntent& intent, bool& changed);
 

@@ -58,12 +58,10 @@ constexpr const char* kItemProperties[] = {"Category",
                                            "Menu"};
 constexpr const char* kMenuProperties[] = {"Version", "TextDirection", "Status", "IconThemePath"};
 
-// What a host learns by introspection: the two objects' interfaces.
+// What a host learns by introspection: each object's own interface (introspectionXml adds
+// the rest).
 constexpr const char* kItemXml =
-    R"xml(<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd">
-<node>
- <interface name="org.kde.StatusNotifierItem">
+    R"xml( <interface name="org.kde.StatusNotifierItem">
   <property name="Category" type="s" access="read"/>
   <property name="Id" type="s" access="read"/>
   <property name="Title" type="s" access="read"/>
@@ -86,18 +84,10 @@ constexpr const char* kItemXml =
   <signal name="NewTitle"/><signal name="NewIcon"/><signal name="NewToolTip"/>
   <signal name="NewStatus"><arg name="status" type="s"/></signal>
  </interface>
- <interface name="org.freedesktop.DBus.Properties">
-  <method name="Get"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
-  <method name="GetAll"><arg type="s" direction="in"/><arg type="a{sv}" direction="out"/></method>
- </interface>
-</node>
 )xml";
 
 constexpr const char* kMenuXml =
-    R"xml(<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd">
-<node>
- <interface name="com.canonical.dbusmenu">
+    R"xml( <interface name="com.canonical.dbusmenu">
   <property name="Version" type="u" access="read"/>
   <property name="TextDirection" type="s" access="read"/>
   <property name="Status" type="s" access="read"/>
@@ -113,12 +103,25 @@ constexpr const char* kMenuXml =
   <signal name="LayoutUpdated"><arg type="u"/><arg type="i"/></signal>
   <signal name="ItemActivationRequested"><arg type="i"/><arg type="u"/></signal>
  </interface>
- <interface name="org.freedesktop.DBus.Properties">
+)xml";
+
+// The whole introspection document of an object: the header, its own interface and the
+// properties interface both objects answer on.
+std::string introspectionXml(std::string_view ownInterface) {
+  std::string xml =
+      R"xml(<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd">
+<node>
+)xml";
+  xml += ownInterface;
+  xml += R"xml( <interface name="org.freedesktop.DBus.Properties">
   <method name="Get"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
   <method name="GetAll"><arg type="s" direction="in"/><arg type="a{sv}" direction="out"/></method>
  </interface>
 </node>
 )xml";
+  return xml;
+}
 
 struct Item {
   TrayActions actions;
@@ -446,7 +449,7 @@ DBusHandlerResult onObject(DBusConnection* /*conn*/, DBusMessage* message, void*
     handled = answerProperties(item, message, member, Menu);
   } else if (in == kIntrospectable && std::string_view(member) == "Introspect") {
     DBusMessage* reply = dbus().newMethodReturn(message);
-    DbusWriter(reply).str(Menu ? kMenuXml : kItemXml);
+    DbusWriter(reply).str(introspectionXml(Menu ? kMenuXml : kItemXml));
     send(item, reply);
     handled = true;
   } else if (in.empty() || in == (Menu ? kMenuInterface : kItemInterface)) {
