@@ -1,6 +1,7 @@
 #include "core/prayer_reply.h"
 
 #include "core/phrases.h"
+#include "core/reminder_calendar.h"
 #include "core/reminder_words.h"
 
 namespace yaro {
@@ -121,6 +122,34 @@ std::string prayerReply(const CascadePorts& ports, const PrayerAsk& ask) {
     }
   }
   return kSayPrayerNoZone;
+}
+
+PrayerClock prayerClockTime(const CascadePorts& ports, PrayerSlot slot,
+                            std::optional<int> daysAhead, const LocalDateTime& nowLocal) {
+  const Place place = ports.places.homePlace();
+  const std::int64_t now = ports.clock.nowMs();
+  const auto offset = ports.clock.zoneOffset(place.timeZone, now);
+  if (!offset) return {std::nullopt, kSayPrayerNoZone};
+  const std::int64_t today = floorDiv(now + *offset * kMinuteMs, kDayMs);
+  const auto dayOf = [&](std::int64_t n) {
+    return prayerTimes(civilFromDayNumber(n), place.latitude, place.longitude);
+  };
+  const bool next = !daysAhead || *daysAhead <= 0;
+  PrayerDay day = dayOf(today + (next ? 0 : *daysAhead));
+  if (next && day.at[0] != 0 && slotAt(day, slot) <= now) day = dayOf(today + 1);
+  if (day.at[0] == 0) return {std::nullopt, kSayPrayerNoSun};
+  // On the computer's clock: the prayer's minute moved by the clock's offset from UTC now, in
+  // whole minutes (the clock may not show the seconds).
+  const std::int64_t clockOffset =
+      floorDiv(clockSeconds(nowLocal) * 1000 - now + kMinuteMs / 2, kMinuteMs) * kMinuteMs;
+  const std::int64_t local = (slotAt(day, slot) + clockOffset) / 1000;
+  const std::int64_t days = floorDiv(local, kDayMs / 1000);
+  const std::int64_t inDay = local - days * (kDayMs / 1000);
+  const CivilDate date = civilFromDayNumber(days);
+  LocalDateTime at;
+  at.year = date.year, at.month = date.month, at.day = date.day;
+  at.hour = static_cast<int>(inDay / 3600), at.minute = static_cast<int>(inDay / 60 % 60);
+  return {at, nullptr};
 }
 
 }  // namespace yaro

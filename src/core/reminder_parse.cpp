@@ -1037,6 +1037,36 @@ void setClockTime(Reader& r, const Reader::Clock& clock, std::size_t clockFrom, 
   if (intent.kind == ReminderKind::timer) intent.unparsed = true;  // a timer runs for a while
 }
 
+// «صحيني الفجر», «فكرني بعد العصر اكلم ماما», «ذكرني على صلاه المغرب»: a prayer named as the
+// time of an alarm or reminder; its words and the day's are used. Not «قبل الفجر»: the prayer's
+// time would be late.
+bool usePrayerTime(Reader& r, const DayNamed& day, ReminderIntent& intent) {
+  if (intent.kind != ReminderKind::alarm && intent.kind != ReminderKind::reminder) return false;
+  static const std::map<std::string, PrayerSlot> names = {
+      {"الفجر", PrayerSlot::fajr},     {"للفجر", PrayerSlot::fajr},
+      {"الضهر", PrayerSlot::dhuhr},    {"الظهر", PrayerSlot::dhuhr},
+      {"للضهر", PrayerSlot::dhuhr},    {"للظهر", PrayerSlot::dhuhr},
+      {"العصر", PrayerSlot::asr},      {"للعصر", PrayerSlot::asr},
+      {"المغرب", PrayerSlot::maghrib}, {"للمغرب", PrayerSlot::maghrib},
+      {"العشا", PrayerSlot::isha},     {"العشاء", PrayerSlot::isha},
+      {"للعشا", PrayerSlot::isha},     {"للعشاء", PrayerSlot::isha},
+  };
+  static const std::set<std::string> leads = {"علي", "مع", "وقت", "بعد", "صلاه", "اذان", "الساعه"};
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    const auto name = names.find(r.at(i));
+    if (r.used(i) || name == names.end()) continue;
+    std::size_t from = i;
+    while (from > 0 && !r.used(from - 1) && leads.count(r.at(from - 1))) --from;
+    if (from > 0 && r.at(from - 1) == "قبل") return false;
+    r.use(from, i + 1);
+    if (day.offset) r.use(day.from, day.to);
+    intent.prayer = name->second;
+    intent.prayerDay = day.offset;
+    return true;
+  }
+  return false;
+}
+
 // A repeating alarm or reminder: every so long from now, or at a clock time on the weekdays
 // said (its first time the next one after `now`). Nothing is set without a clock time for
 // weekdays; a bare repeat with neither a time nor words is no reminder at all (a song title).
@@ -1142,7 +1172,7 @@ std::optional<ReminderIntent> readTimedIntent(std::string_view said, std::string
     setDuration(r, when, intent);
   else if (when.clock)
     setClockTime(r, *when.clock, when.clockFrom, day, now, verb && verb->wake, false, intent);
-  else
+  else if (!usePrayerTime(r, day, intent))
     intent.unparsed = true;
   if (intent.kind == ReminderKind::reminder && !intent.unparsed)
     intent.text = leftWords(r, saidWords);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/prayer_words.h"
+
 namespace yaro {
 
 // shutdown and restart: the computer's power action at a time the user confirmed. prayer: the
@@ -78,6 +80,11 @@ struct ReminderIntent {
   // set: the sentence that answers instead when the words cannot be kept (a repeat rule that
   // cannot be read); nothing is stored.
   const char* refusal = nullptr;
+  // set: the time is a prayer's, with neither a clock time nor a duration («صحيني الفجر»,
+  // «فكرني بعد العصر اكلم ماما»): on the day `prayerDay` days ahead, or its next time when no
+  // day was named. The cascade puts it on the clock in `at` (it needs the home place).
+  std::optional<PrayerSlot> prayer;
+  std::optional<int> prayerDay;
 };
 
 }  // namespace yaro

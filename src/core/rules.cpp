@@ -134,11 +134,16 @@ const PortNeed kNeedForgetConversation =
 // answered here.
 Answer reminders(const CascadePorts& ports, const Turn& t) {
   const LocalDateTime now = ports.clock.localDateTime();
-  const auto intent = readReminderIntent(t.text, t.normalized, now);
+  auto intent = readReminderIntent(t.text, t.normalized, now);
   if (!intent) return std::nullopt;
   if (intent->verb == ReminderVerb::set) {
     if (intent->refusal) return done(intent->refusal);
     if (intent->unparsed) return done(kReminderUnparsed);
+    if (intent->prayer) {  // «صحيني الفجر»: the prayer's time at home, on this clock
+      const PrayerClock clock = prayerClockTime(ports, *intent->prayer, intent->prayerDay, now);
+      if (!clock.at) return done(clock.failure);
+      intent->at = clock.at;
+    }
     if (intent->durationMs > kMaxReminderAheadMs) return done(kReminderTooFar);
     if (isPowerAction(intent->kind)) {
       return askFirst(ports, powerActionKind(intent->kind), powerScheduleArg(*intent),
@@ -375,7 +380,8 @@ const std::vector<Rule>& cascadeRules() {
   static const std::vector<Rule> rules = {
       {"reminders",
        nullptr,
-       {kNeedRemind, kNeedLocalDateTime, kNeedAddPending},
+       {kNeedRemind, kNeedLocalDateTime, kNeedAddPending, kNeedNowMs, kNeedZoneOffset,
+        kNeedHomePlace},
        reminders,
        Acts::yes},
       {"sum", nullptr, {}, sum},

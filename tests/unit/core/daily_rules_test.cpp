@@ -2,6 +2,8 @@
 // with the near misses that must keep their old rules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/hijri_words.h"
 #include "core/normalize.h"
 #include "core/places.h"
@@ -107,6 +109,49 @@ TEST(DailyRules, PrayerTimes) {
              {"الجو في المغرب", "weather", nullptr},
              {"الساعه كام في المغرب", "time abroad", nullptr},
          });
+}
+
+// A prayer named as an alarm's or a reminder's time sets it at that prayer's minute at home (the
+// same minutes as the prayer times above), on the computer's own clock.
+TEST(DailyRules, APrayerNamedAsTheTimeOfAnAlarmOrReminder) {
+  const struct {
+    const char* said;
+    LocalDateTime clock;  // what the computer's clock shows at 14:00 in Egypt
+    const char* want;     // "-" when no time is set
+  } cases[] = {
+      {"صحيني الفجر", {2026, 12, 17, 14, 0, 0}, "alarm 2026-12-18 05:19"},  // today's passed
+      {"صحيني على الفجر", {2026, 12, 17, 14, 0, 0}, "alarm 2026-12-18 05:19"},
+      {"فكرني المغرب اكلم ماما", {2026, 12, 17, 14, 0, 0}, "reminder 2026-12-17 17:00 | اكلم ماما"},
+      {"ذكرني بكره بعد العصر", {2026, 12, 17, 14, 0, 0}, "reminder 2026-12-18 14:42"},
+      {"فكرني على صلاة الضهر بعد بكره", {2026, 12, 17, 14, 0, 0}, "reminder 2026-12-19 11:58"},
+      // A computer kept on UTC: the same moment on its clock.
+      {"فكرني المغرب", {2026, 12, 17, 12, 0, 0}, "reminder 2026-12-17 15:00"},
+      // Before a prayer is no time at it; a timer runs for a while.
+      {"صحيني قبل الفجر", {2026, 12, 17, 14, 0, 0}, "-"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    std::vector<ReminderIntent> kept;
+    f.ports.clock.localDateTime = [&c] { return c.clock; };
+    f.ports.reminders.answer = [&kept](const ReminderIntent& intent) {
+      kept.push_back(intent);
+      return std::string("kept");
+    };
+    const RuledReply r = askWithRule(f.ports, c.said);
+    EXPECT_EQ(r.rule, "reminders") << c.said;
+    if (std::string(c.want) == "-") {
+      EXPECT_TRUE(kept.empty()) << c.said;
+      continue;
+    }
+    ASSERT_EQ(kept.size(), 1u) << c.said;
+    ASSERT_TRUE(kept[0].at.has_value()) << c.said;
+    const LocalDateTime& at = *kept[0].at;
+    char got[64];
+    std::snprintf(got, sizeof got, "%s %04d-%02d-%02d %02d:%02d",
+                  kept[0].kind == ReminderKind::alarm ? "alarm" : "reminder", at.year, at.month,
+                  at.day, at.hour, at.minute);
+    EXPECT_EQ(got + (kept[0].text.empty() ? "" : " | " + kept[0].text), c.want) << c.said;
+  }
 }
 
 TEST(DailyRules, HomePlaceMovesThePrayerTimes) {
