@@ -23,6 +23,9 @@ const PhraseList& kOpenFile = lexicon::list("open-file");
 const PhraseList& kOpen = lexicon::list("open");
 const PhraseList& kWebSearch = lexicon::list("web-search");
 const PhraseList& kGreeting = lexicon::list("greeting");
+const PhraseList& kThanks = lexicon::list("thanks");
+const PhraseList& kGoodNight = lexicon::list("good-night");
+const PhraseList& kNameAlone = lexicon::list("name-alone");
 const PhraseList& kHowTo = lexicon::list("how-to");
 const PhraseList& kNotWanted = lexicon::list("not-wanted");
 const std::vector<std::string> kReminderWords = {
@@ -37,6 +40,9 @@ const char* const kSayWeatherFailed = "مش قادر أجيب حالة الجو 
 std::string unknownPlace(const std::string& said) {
   return "مش عارف مكان اسمه " + said + " يا دابيل.";
 }
+const char* const kSayThanks = "العفو يا دابيل، تحت أمرك.";
+const char* const kSayGoodNight = "وانت من أهله يا دابيل.";
+const char* const kSayCalled = "أيوه يا دابيل، سامعك.";
 const char* const kSayIdentity =
     "أنا يارو، مساعدك على اللابتوب. بفتحلك برامج، بشغلك أغاني، وبقولك الجو والساعة.";
 const char* const kSayHelp =

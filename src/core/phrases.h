@@ -10,7 +10,7 @@ namespace yaro::phrases {
 // The trigger lists of the rules, read from the lexicon files (src/core/lexicon/).
 extern const PhraseList &kQuit, &kShutdown, &kRestart, &kVolumeUp, &kVolumeDown, &kMute, &kUnmute,
     &kLock, &kScreenshot, &kTime, &kDate, &kWeather, &kIdentity, &kHelp, &kStopMusic, &kOpenFile,
-    &kOpen, &kWebSearch, &kGreeting;
+    &kOpen, &kWebSearch, &kGreeting, &kThanks, &kGoodNight, &kNameAlone;
 
 // Talk about doing rather than asking for it: a how-to question, a wish not to.
 extern const PhraseList &kHowTo, &kNotWanted;
@@ -26,6 +26,9 @@ extern const char* const kSayWeatherFailed;
 // The reply to a weather question about a place no table or service knows; `said` as said.
 std::string unknownPlace(const std::string& said);
 extern const char* const kSayIdentity;
+extern const char* const kSayThanks;
+extern const char* const kSayGoodNight;
+extern const char* const kSayCalled;
 extern const char* const kSayHelp;
 extern const char* const kSayStopMusic;
 extern const char* const kSayMusicFailed;

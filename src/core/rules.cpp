@@ -367,6 +367,22 @@ Answer greeting(const CascadePorts& ports, const Turn& t) {
   if (utf8::count(t.normalized) >= kGreetingMax) return std::nullopt;
   return done(ports.clock.greetingLine());
 }
+// Said briefly, each is answered at once; inside a longer sentence the chat takes it.
+Answer thanks(const CascadePorts&, const Turn& t) {
+  if (utf8::count(t.normalized) >= kGreetingMax) return std::nullopt;
+  return done(kSayThanks);
+}
+Answer goodNight(const CascadePorts&, const Turn& t) {
+  if (utf8::count(t.normalized) >= kGreetingMax) return std::nullopt;
+  return done(kSayGoodNight);
+}
+// The name alone calls the assistant; «يارو انت بتحبني» is for the chat.
+Answer called(const CascadePorts&, const Turn& t) {
+  const bool alone = std::any_of(kNameAlone.begin(), kNameAlone.end(),
+                                 [&](const Phrase& p) { return p.text == t.normalized; });
+  if (!alone) return std::nullopt;
+  return done(kSayCalled);
+}
 
 // The chat service gets the utterance as said, not normalised.
 Answer fallback(const CascadePorts& ports, const Turn& t) {
@@ -445,6 +461,9 @@ const std::vector<Rule>& cascadeRules() {
        Acts::yes},
       {"web search", &kWebSearch, {kNeedRunAction}, webSearch, Acts::yes},
       {"greeting", &kGreeting, {kNeedGreetingLine}, greeting},
+      {"thanks", &kThanks, {}, thanks},
+      {"good night", &kGoodNight, {}, goodNight},
+      {"called", &kNameAlone, {}, called},
       {"fallback", nullptr, {kNeedLlmReply}, fallback},
   };
   return rules;

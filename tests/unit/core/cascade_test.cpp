@@ -186,7 +186,7 @@ TEST(Cascade, RuleOrderAndReplies) {
 
 TEST(CascadeRules, OrderedNamedAndEachFiredByItsOwnPhrases) {
   const auto& rules = cascadeRules();
-  ASSERT_EQ(rules.size(), 35u);
+  ASSERT_EQ(rules.size(), 38u);
   std::set<std::string_view> names;
   for (const Rule& rule : rules)
     EXPECT_TRUE(names.insert(rule.name).second) << "twice: " << rule.name;

@@ -545,6 +545,14 @@ hello yaro|greeting|
 hi yaro|greeting|
 hey yaro|greeting|
 good morning|greeting|
+شكرا يا يارو|thanks|
+متشكر قوي|thanks|
+تسلم يا يارو|thanks|
+thank you|thanks|
+تصبح على خير|good night|
+تصبح على خير يا يارو|good night|
+يا يارو|called|
+يارو|called|
 remind me in 10 minutes to call mom|reminders|
 every day at 7|reminders|
 wake me up every weekday at 6:30|reminders|
@@ -572,6 +580,8 @@ inline constexpr const char* kChat = R"rows(
 عداد الكهربا بيعد بسرعه ليه
 انا عندي اعدادات كتير في الموبايل
 التاريخ الفرعوني
+يارو انت بتحبني
+شكرا بس انا عايز اعرف مين اول واحد طلع القمر
 # Talk about a command, not a request for it: a how-to question or a wish not to, before
 # the command's words.
 ازاي اقفل الجهاز
