@@ -176,7 +176,10 @@ def test_a_watcher_that_comes_later_is_told_of_the_item(start_yaro, fake_tools, 
                     in y.own_log_lines(), timeout=60), y.own_log_lines()
     watcher.start()
     items = wait_for(watcher.items, timeout=60)
-    assert len(items) == 1, items
+    # Without a registration, what the server and the bus knew then.
+    assert len(items) == 1, (items, y.proc.poll(), watcher.proc.poll(), y.own_log_lines(),
+                             bus_call(session_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                      "org.freedesktop.DBus.ListNames"))
     assert "Title" in bus_call(session_bus, items[0][0], "/StatusNotifierItem",
                                "org.freedesktop.DBus.Introspectable.Introspect")
 

@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
     return 1;
   std::printf("ready\n");
   std::fflush(stdout);
-  while (dbus_connection_read_write(conn, -1)) {
+  // What came while the name was asked for is already queued (an item that saw the name appear
+  // may call at once): answer the queue first, then wait for more.
+  do {
     while (DBusMessage* message = dbus_connection_pop_message(conn)) {
       if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL) {
         DBusMessage* reply = nullptr;
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
       }
       dbus_message_unref(message);
     }
-  }
+  } while (dbus_connection_read_write(conn, -1));
   return 0;
 }
 #else
