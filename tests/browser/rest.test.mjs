@@ -135,6 +135,9 @@ describe('at rest', () => {
     await sp.fake(() => window.__yaro.setState('speaking'));
     smooth(await sp.fake(seekValues, [[...AMBIENT, '.bar'], 200]), 'speaking');
     assert.equal(await sp.fake(() => window.__fake.waveRunning()), 0);
+    // A hidden page shows no waveform (it comes back with the page): on a busy machine the
+    // browser may hide a new window for a moment.
+    await sp.until(() => document.visibilityState === 'visible');
     assert.equal(await sp.fake(() => getComputedStyle(document.querySelector('.bars')).display), 'block');
     await sp.fake(() => window.__yaro.setState('idle'));
     assert.equal(await sp.fake(() => getComputedStyle(document.querySelector('.bars')).display), 'none', 'the bars go at rest');
