@@ -1,6 +1,7 @@
 // One utterance through the reminder reader from a "now" the first bytes choose, then the
 // sentences of the item it would set. Clock times must land on a real minute ahead of now,
-// within the day after tomorrow; durations are positive; the words are valid UTF-8.
+// within the day after tomorrow; durations are positive; a prayer's time is left for the cascade
+// to put on the clock; the words are valid UTF-8. A refusal stores nothing and is passed over.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -32,8 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string said = utf8::trim(utf8::sanitize(in.ConsumeRemainingBytesAsString()));
   const auto intent = readReminderIntent(said, normalize(said), now);
   if (!intent || intent->verb != ReminderVerb::set || intent->unparsed) return 0;
+  if (intent->refusal != nullptr) return 0;
   check(utf8::valid(intent->text));
   check(utf8::trim(intent->text) == intent->text);
+  if (intent->prayer) {
+    check(!intent->at && intent->durationMs == 0);
+    return 0;
+  }
   Reminder item;
   item.kind = intent->kind;
   item.text = intent->text;

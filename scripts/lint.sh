@@ -107,6 +107,22 @@ mingw_args() {
   done
 }
 
+# A build's database without its precompiled header: clang would take g++'s .gch beside the
+# header for a precompiled header of its own and stop. Each unit still includes what it uses.
+tidy_dbs=$(mktemp -d /tmp/yaro-tidy-db.XXXXXX)
+trap 'rm -rf "$tidy_dbs"' EXIT
+tidy_db() {
+  mkdir -p "$tidy_dbs/$2"
+  /usr/bin/python3 - "$1/compile_commands.json" "$tidy_dbs/$2/compile_commands.json" <<'EOF'
+import json, re, sys
+db = json.load(open(sys.argv[1]))
+for e in db:
+    e["command"] = re.sub(r" -Winvalid-pch| -include \S*cmake_pch\.hxx", "", e["command"])
+json.dump(db, open(sys.argv[2], "w"))
+EOF
+  echo "$tidy_dbs/$2"
+}
+
 tidy_build() {
   local name=$1 dir=$2 list=$3
   shift 3
@@ -115,10 +131,11 @@ tidy_build() {
     failed+=("clang-tidy $name")
     return
   fi
-  local out
+  local out db
   mapfile -t files < <("$list" "$dir")
+  db=$(tidy_db "$dir" "$name")
   out=$(printf '%s\n' "${files[@]}" |
-    xargs -P "$jobs" -n 1 "$tidy" -p "$dir" --quiet --warnings-as-errors='*' "$@" 2>&1 |
+    xargs -P "$jobs" -n 1 "$tidy" -p "$db" --quiet --warnings-as-errors='*' "$@" 2>&1 |
     grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter=|^Use -system-headers|^[0-9]+ warnings? treated as errors?$|^Error while processing ' ||
     true)
   if grep -q -E ': (error|warning):' <<<"$out"; then

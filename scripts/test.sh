@@ -97,7 +97,7 @@ for san in asan tsan; do
   step "integration ($san)" /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/integration \
     --target linux --yaro-bin "build/$san/yaro"
 done
-step "fuzz targets (20 s each)" env YARO_FUZZ_BUILD=build/asan YARO_FUZZ_TESTS=ON bash fuzz/run.sh 20
+step "fuzz targets (20 s each, one per core)" env YARO_FUZZ_BUILD=build/asan YARO_FUZZ_TESTS=ON bash fuzz/run.sh 20
 if [ -x tests/browser/run.sh ] || [ -f tests/browser/run.sh ]; then
   step "page in headless chromium" env YARO_BIN="$PWD/build/linux/yaro" bash tests/browser/run.sh
 fi

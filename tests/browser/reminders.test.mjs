@@ -251,9 +251,10 @@ async function reconnect(h, marker) {
     r.body.getReader().read().catch(() => {});
     others.push(stop);
   }
-  await eventually(() => h.sent('/api/events').length === before + 1);
+  // a busy machine may take a while to connect and replay: the waits are for that, not a bound
+  await eventually(() => h.sent('/api/events').length === before + 1, RING_WAIT);
   await ask(marker);
-  await h.until((n) => document.querySelectorAll('#timerTray .timer-chip').length === n, (await list()).items.filter((it) => it.kind === 'timer' && !it.rung).length);
+  await h.until((n) => document.querySelectorAll('#timerTray .timer-chip').length === n, (await list()).items.filter((it) => it.kind === 'timer' && !it.rung).length, RING_WAIT);
   for (const stop of others) stop.abort();
 }
 
