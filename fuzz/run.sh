@@ -25,7 +25,7 @@ export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # Each target is single-threaded: as many run side by side as there are cores (YARO_FUZZ_JOBS),
 # each still for SECONDS of its own. A target's verdict goes to a file and is printed in order.
-jobs=${YARO_FUZZ_JOBS:-$(nproc)}
+width=${YARO_FUZZ_JOBS:-$(nproc)}
 fuzz_one() {
   local t=$1 log="$build/$1.log"
   mkdir -p "$build/corpus/$t" "$build/crashes/$t"
@@ -34,20 +34,14 @@ fuzz_one() {
     echo "$t: ok, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs" >"$build/$t.verdict"
   else
     { echo "$t: FAILED (see $log)"; tail -30 "$log"; } >"$build/$t.verdict"
-    return 1
   fi
 }
-running=0
 for t in "${targets[@]}"; do
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n || true
-    running=$((running - 1))
-  fi
+  while [ "$(jobs -rp | wc -l)" -ge "$width" ]; do wait -n; done
   rm -f "$build/$t.verdict"
   fuzz_one "$t" &
-  running=$((running + 1))
 done
-wait || true
+wait
 failed=()
 for t in "${targets[@]}"; do
   cat "$build/$t.verdict" 2>/dev/null || echo "$t: FAILED (no verdict)"
